@@ -16,6 +16,9 @@
 
 namespace {
 
+// Seconds a sprung zone waits for its members before it launches anyway.
+constexpr float kReadyWait = 20.0f;
+
 // Fifteen directions around the circle.
 constexpr float kAngleStep = 0.41887903f;
 constexpr int32_t kRings = 4;
@@ -174,7 +177,7 @@ void ReadyCheck(VNAMBUSHZONE* zone) {
   for (int32_t i = 0; i < zone->unitCount; ++i) all = all && (zone->ready[i] & VNAMBUSH_READY);
   if (all) {
     zone->flags |= VNAMBUSH_F_LAUNCHED;
-  } else if (zone->readyTime > VNAMBUSH_READY_WAIT) {
+  } else if (zone->readyTime > kReadyWait) {
     PLAT_Trace("[AMBUSH_ZONES] Some unit[s] took more than twenty seconds to get ready, launching "
                "ambush anyway.\n");
     zone->flags |= VNAMBUSH_F_LAUNCHED;

@@ -26,8 +26,6 @@ constexpr uint32_t VNAMBUSH_F_LAUNCHED = 0x4;
 constexpr uint32_t VNAMBUSH_READY = 0x1;
 // No enemy seen since the last reset.
 constexpr float VNAMBUSH_NONE_SEEN = 1e17f;
-// Seconds a sprung zone waits for its members before it launches anyway.
-constexpr float VNAMBUSH_READY_WAIT = 20.0f;
 
 struct VNAMBUSHZONE {
   SGE_DLLNODE link;  // in the task's zone list

@@ -17,11 +17,11 @@ namespace {
 
 constexpr float kWalkAnimSpeed = 0.12f;  // times the ground speed
 constexpr float kTurnAnimSpeed = 2.5f;
-constexpr int32_t kSoundDying = 633;
-constexpr int32_t kSoundCallDone = 640;
-constexpr int32_t kSoundBurst = 641;
-constexpr int32_t kSoundCall = 642;
-constexpr int32_t kSoundHurt = 643;  // and the next one
+constexpr VNBUGFIGHT_SOUND kSoundDying{633, 1};
+constexpr VNBUGFIGHT_SOUND kSoundCallDone{640, 1};
+constexpr VNBUGFIGHT_SOUND kSoundBurst{641, 1};
+constexpr VNBUGFIGHT_SOUND kSoundCall{642, 1};
+constexpr VNBUGFIGHT_SOUND kSoundHurt{643, 2};
 // Deaths by a random number mod 5: one plain death each, three bursts in five.
 constexpr int32_t kDeaths[5] = {VNBLISTER_DEATH1, VNBLISTER_DEATH2, VNBLISTER_ATTACK2,
                                 VNBLISTER_ATTACK2, VNBLISTER_ATTACK2};
@@ -63,13 +63,13 @@ void Walk(VNBLISTER* b, float speed, int32_t walk) {
 void Communicate(VNBLISTER* b) {
   VNBUG_AI* ai = &b->ai;
   if (!(ai->flags & VNBUG_F_COMMUNICATING)) {
-    if (Play(b, VNBLISTER_COMMUNICATE, true)) vnBugFight_Sound(ai, {kSoundCall, 1});
+    vnLesserBug_Start(b, VNBLISTER_COMMUNICATE, true, kSoundCall);
     return;
   }
   const bool changed = (ai->flags & VNBUG_F_TARGET_CHANGED) != 0;
   ai->flags &= ~VNBUG_F_TARGET_CHANGED;
   if (vnBug_RemoveGoalByType(ai, VNBUG_GOAL_CALL_ALLIES) > 0 || changed)
-    vnBugFight_Sound(ai, {kSoundCallDone, 1});
+    vnBugFight_Sound(ai, kSoundCallDone);
 }
 
 void Die(VNBLISTER* b) {
@@ -79,8 +79,8 @@ void Die(VNBLISTER* b) {
   vnBug_OnDeath(ai);
   const int32_t death = kDeaths[PLAT_Rand() % 5];
   Play(b, death, true);
-  if (death == VNBLISTER_ATTACK2) vnBugFight_Sound(ai, {kSoundBurst, 1});
-  vnBugFight_Sound(ai, {kSoundDying, 1});
+  if (death == VNBLISTER_ATTACK2) vnBugFight_Sound(ai, kSoundBurst);
+  vnBugFight_Sound(ai, kSoundDying);
 }
 
 void PostMove(VNBLISTER* b) {
@@ -91,16 +91,15 @@ void PostMove(VNBLISTER* b) {
     case VNBUG_MODE_AGGRESSIVE: Walk(b, speed, VNBLISTER_AGGRESSIVEWALK); break;
     case VNBUG_MODE_ATTACKING: Play(b, VNBLISTER_SPRAY, false); break;
     case VNBUG_MODE_SELF_DESTRUCTING:
-      if (Play(b, VNBLISTER_ATTACK2, false)) vnBugFight_Sound(ai, {kSoundBurst, 1});
+      vnLesserBug_Start(b, VNBLISTER_ATTACK2, false, kSoundBurst);
       break;
     case VNBUG_MODE_ERUPTING: ai->flags &= ~VNBUG_F_SCRIPTED; break;
     case VNBUG_MODE_COMMUNICATING: Communicate(b); break;
     case VNBUG_MODE_BEING_WOUNDED:
-      if (Play(b, VNBLISTER_WOUNDED, true)) vnBugFight_Sound(ai, {kSoundHurt, 2});
+      vnLesserBug_Start(b, VNBLISTER_WOUNDED, true, kSoundHurt);
       break;
     case VNBUG_MODE_BEING_THROWN:
-      vnLesserBug_Thrown(ai, Play(b, VNBLISTER_KNOCKEDBACK, true), b->anims[VNBLISTER_KNOCKEDBACK],
-                         {kSoundHurt, 2});
+      vnLesserBug_KnockedBack(b, VNBLISTER_KNOCKEDBACK, kSoundHurt);
       break;
     case VNBUG_MODE_DYING: Die(b); break;
     case VNBUG_MODE_DEAD: vnBugClass_Fade(ai); break;
@@ -215,27 +214,7 @@ constexpr VNLESSERBUG_CLASS kClass{
     [](VNBUG_AI* ai) { Spray(Of(ai)); },
     Own};
 
-constexpr VNBUGFIGHT_ROW kRows[] = {
-    {1, VNBUG_TRIGGER_STANDING, VNBUG_GOAL_RANDOM_POINT, 0.0f, -10, 0},
-    {1, VNBUG_TRIGGER_REGION, VNBUG_GOAL_WANDER, 0.0f, -9, 0},
-    {1, VNBUG_TRIGGER_PATROL_ZONE, VNBUG_GOAL_PATROL_ZONE, 0.0f, -8, 0},
-    {1, VNBUG_TRIGGER_PATH, VNBUG_GOAL_FOLLOW_PATH, 0.0f, -5, 0},
-    {1, VNBUG_TRIGGER_CONSULT, VNBUG_GOAL_CONSULT_FRIEND, 1.0f, 2, 0},
-    {1, VNBUG_TRIGGER_DAMAGED, VNBUG_GOAL_ATTACK, 1.0f, 3, 0},
-    {1, VNBUG_TRIGGER_SEES_ENEMY, VNBUG_GOAL_ATTACK, 2.5f, 5, 0},
-    {1, VNBUG_TRIGGER_TARGET, VNBUG_GOAL_HIT_AND_RUN, 0.0f, 6, 1},
-    {1, VNBUG_TRIGGER_LOW_HEALTH, VNBUG_GOAL_SELF_DESTRUCT, 0.0f, 8, 50},
-    {1, VNBUG_TRIGGER_TARGET_CHANGED, VNBUG_GOAL_CALL_ALLIES, 0.0f, 9, 0},
-    {2, VNBUG_TRIGGER_STANDING, VNBUG_GOAL_RANDOM_POINT, 0.0f, -10, 0},
-    {2, VNBUG_TRIGGER_DAMAGED, VNBUG_GOAL_ATTACK, 1.0f, 3, 0},
-    {2, VNBUG_TRIGGER_SEES_ENEMY, VNBUG_GOAL_ATTACK, 2.5f, 6, 0},
-    {2, VNBUG_TRIGGER_TARGET, VNBUG_GOAL_SELF_DESTRUCT, 0.0f, 7, 0},
-    {2, VNBUG_TRIGGER_TARGET_CHANGED, VNBUG_GOAL_CALL_ALLIES, 0.0f, 9, 0},
-};
-
 }  // namespace
-
-void vnBlisterBomber_BuildGoalTable(VNBUG_GOALTABLE* table) { vnBugFight_BuildGoalTable(table, 0, kRows); }
 
 SGE_RESULT vnBlisterbomberBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg,
                                       SGE_PARAM p1, SGE_PARAM p2) {

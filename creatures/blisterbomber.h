@@ -47,8 +47,7 @@ struct VNBLISTER {
 
 SGE_RESULT vnBlisterbomberBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg,
                                       SGE_PARAM p1, SGE_PARAM p2);
-void vnBlisterBomber_BuildGoalTable(VNBUG_GOALTABLE* table);
 
 inline constexpr VNUNIT_CLASSROW VNBLISTER_CLASSROW{VNTT_BUG_BLISTERBOMBER,
                                                     vnBlisterbomberBug_Handler, sizeof(VNBLISTER),
-                                                    "BlisterBomber", SGE_TTF_ZERO_DATA};
+                                                    "BlisterBomber"};

@@ -38,17 +38,6 @@ struct VNBUG_BURSTDEF {
 constexpr uint32_t VNBUG_BURST_DIE_END = 0;
 constexpr uint32_t VNBUG_BURST_DIE_SOUND = 2;
 
-constexpr int32_t VNBUG_BURST_REQUESTS = 10;  // gib requests per gib unit
-constexpr float VNBUG_BURST_REQUEST_SIZE = 7.0f;
-constexpr float VNBUG_BURST_REQUEST_SPEED = 20.0f;
-// The gib units' launch: the node's x axis turned by up to a quarter turn about x and y, at a
-// speed in this range.
-constexpr float VNBUG_BURST_MAX_TURN = 0.7853982f;
-constexpr float VNBUG_BURST_MIN_SPEED = 4666.6665f;
-constexpr float VNBUG_BURST_SPEED_RANGE = 2333.3333f;
-constexpr float VNBUG_BURST_FLASH_SIZE = 25.0f;
-constexpr float VNBUG_BURST_FLASH_VALUE = 0.4f;
-
 // The burst, once: the body is replaced by the explosion model (the bug's scene object from then
 // on, playing "die" once with `dieEnded` at its end and breakpoints), the gib units are thrown,
 // the second model plays "explode" with `gibsEnded` at its end, and the flash shows. 1 when the

@@ -11,7 +11,6 @@
 #include "engine/math/vecmath.h"
 #include "world/unittype/unittype.h"
 
-struct SPW_DOBJECT;
 struct VNUNIT;
 struct VNUNIT_CREATE;
 
@@ -137,3 +136,22 @@ void vnBugClass_EndOfAction(VNBUG_AI* ai);
 // The end of a wound's animation: the hold the hit put on the bug (AI flag bit 1) goes with it.
 // Left standing, it would keep every later action's end from handing the bug back to its AI.
 void vnBugClass_EndOfWound(VNBUG_AI* ai);
+
+// The handler of a bug class whose instance T begins with its AI record `ai`: SGM_TASK_CREATE
+// makes the instance with Create; while the bug has a unit, Own takes the class's messages (true
+// when it answered, in *answer, and the message goes no further); every message Own leaves goes
+// on to the common bug handler.
+template <typename T, void (*Create)(T*, SGE_TASK*, VNUNIT*, const VNUNIT_CREATE*),
+          bool (*Own)(T*, SGE_TASK*, int32_t, SGE_PARAM, SGE_RESULT*)>
+SGE_RESULT vnBugClass_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
+                              SGE_PARAM p2) {
+  T* bug = SGE_TaskData<T>(task);
+  if (!bug) return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+  if (msg == SGM_TASK_CREATE) {
+    Create(bug, task, SGE_ParamPtr<VNUNIT>(p1), SGE_ParamPtr<const VNUNIT_CREATE>(p2));
+  } else if (bug->ai.unit) {
+    SGE_RESULT answer = 0;
+    if (Own(bug, task, msg, p1, &answer)) return answer;
+  }
+  return vnBug_CommonHandler(task, data, msg, p1, p2);
+}

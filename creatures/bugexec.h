@@ -12,8 +12,6 @@
 // attackers, or the one with the fewest attackers.
 constexpr int32_t VNBUG_SEARCH_NEAREST = 0;
 constexpr int32_t VNBUG_SEARCH_FEWEST_ATTACKERS = 1;
-// An enemy with more attackers than this is only a second choice.
-constexpr int32_t VNBUG_SEARCH_MAX_ATTACKERS = 2;
 
 // VNBUG_GOAL_CHARGE keeps the nearest distance it has seen in the class's own fields: a class whose
 // table holds VNBUG_GOAL_CHARGE begins them with this float.

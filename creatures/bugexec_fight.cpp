@@ -20,6 +20,9 @@ using namespace vnbugexec;
 
 namespace {
 
+// An enemy with more attackers than this is only a second choice.
+constexpr int32_t kSearchMaxAttackers = 2;
+
 // The search passes by units that are never sighted, out of play, items, projectiles, weapons.
 constexpr uint32_t kSearchExclude = VNUNIT_F_NEVER_SIGHTED | VNUNIT_F_OUT_OF_PLAY |
                                     VNUNIT_F_PROJECTILE | VNUNIT_F_ITEM | VNUNIT_F_WEAPON;
@@ -49,7 +52,7 @@ bool Beats(const Search& s, float dSq, int32_t attackers) {
 
 void Weigh(Search& s, VNUNIT* unit, float dSq) {
   const int32_t attackers = Attackers(unit);
-  if (attackers > VNBUG_SEARCH_MAX_ATTACKERS) {
+  if (attackers > kSearchMaxAttackers) {
     if (!s.second || dSq < s.secondSq) {
       s.second = unit;
       s.secondSq = dSq;

@@ -130,10 +130,17 @@ struct VNBUGFIGHT_ROW {
   float value;
   int32_t priority, param;
 };
+// The rows in order, each put at the front of its list.
+void vnBugFight_AddRows(VNBUG_GOALTABLE* table, std::span<const VNBUGFIGHT_ROW> rows);
 // A walking class's table: the five rows of list 0 that all of them begin with (the first, go
-// home, with the priority given), then the class's rows, each put at the front of its list.
+// home, with the priority given), then the class's rows.
 void vnBugFight_BuildGoalTable(VNBUG_GOALTABLE* table, int32_t goHomePriority,
                                std::span<const VNBUGFIGHT_ROW> rows);
+// The same for a class that roams before it has a foe: between the common rows and the class's
+// come list 1's roaming rows (standing, a random point; in a region, the wander; in a patrol
+// zone, its patrol; on a path, along it).
+void vnBugFight_BuildRoamingGoalTable(VNBUG_GOALTABLE* table, int32_t goHomePriority,
+                                      std::span<const VNBUGFIGHT_ROW> rows);
 
 // Unless a report came, a bug consulting a friend (its best goal of type 26) hears that friend's
 // noise; the talk's flags clear and the quiet time restarts.

@@ -13,6 +13,9 @@
 
 namespace {
 
+// A goal below this priority is dropped; one exactly at it may still be chosen.
+constexpr float kGoalFloor = -10.0f;
+
 SGE_MEMBLOCK* Block() {
   const VNUNITMAN* manager = vnUNITMAN_Get();
   return manager ? manager->pBlock : nullptr;
@@ -51,7 +54,7 @@ void* NewGoal(VNBUG_AI* ai, uint32_t bytes) {
 void NoteDecay(VNBUG_AI* ai, const VNBUG_GOAL* goal) {
   const int32_t slot = SlotOf(ai, goal);
   if (slot < 0) return;
-  if (goal->decay != 0.0f || goal->priority < VNBUG_GOAL_FLOOR)
+  if (goal->decay != 0.0f || goal->priority < kGoalFloor)
     ai->goalSlotsDecaying |= 1u << slot;
   else
     ai->goalSlotsDecaying &= ~(1u << slot);
@@ -197,7 +200,7 @@ void vnBug_ClearGoals(VNBUG_AI* ai) {
 
 VNBUG_GOAL* vnBug_BestGoal(const SGE_DLLNODE* goals) {
   VNBUG_GOAL* choice = nullptr;
-  float best = VNBUG_GOAL_FLOOR;
+  float best = kGoalFloor;
   // ">=" hands equal priorities to the goal nearer the tail: the older one.
   for (VNBUG_GOAL* goal : SGE_ListRecords<VNBUG_GOAL>(goals))
     if (goal->priority >= best) {
@@ -211,7 +214,7 @@ namespace {
 
 void Decay(VNBUG_AI* ai, VNBUG_GOAL* goal, float dt) {
   goal->priority -= goal->decay * dt;
-  if (goal->priority < VNBUG_GOAL_FLOOR) vnBug_ClearGoal(ai, goal);
+  if (goal->priority < kGoalFloor) vnBug_ClearGoal(ai, goal);
 }
 
 }  // namespace

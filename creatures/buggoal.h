@@ -10,8 +10,6 @@ struct VNBUG_GOALTABLE;
 
 constexpr int32_t VNBUG_GOAL_TYPES = 45;
 constexpr int32_t VNBUG_TRIGGER_TYPES = 33;
-// A goal below this priority is dropped; one exactly at it may still be chosen.
-constexpr float VNBUG_GOAL_FLOOR = -10.0f;
 
 // Goal types, each run by its routine (bugexec.cpp); a class's goal table names them.
 enum VNBUG_GOAL_TYPE : int32_t {
@@ -81,11 +79,6 @@ enum VNBUG_TRIGGER_TYPE : int32_t {
   VNBUG_TRIGGER_PATH = 24,
   VNBUG_TRIGGER_AMBUSH_MEMBER = 25,
 };
-
-// Friends within this distance (ground plane) are consulted.
-constexpr float VNBUG_CONSULT_RADIUS = 10.0f;
-// Trigger 8 redraws the wander radius as (120 x (1 + r))^2, r uniform in [0, 0.5].
-constexpr float VNBUG_WANDER_RADIUS = 120.0f;
 
 // One trigger row of a goal table (allocated from the unit manager's block).
 struct VNBUG_GOALTRIGGER {

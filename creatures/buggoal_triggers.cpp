@@ -11,6 +11,11 @@
 
 namespace {
 
+// Friends within this distance (ground plane) are consulted.
+constexpr float kConsultRadius = 10.0f;
+// Trigger 8 redraws the wander radius as (120 x (1 + r))^2, r uniform in [0, 0.5].
+constexpr float kWanderRadius = 120.0f;
+
 float Uniform01() { return static_cast<float>(PLAT_Rand()) / static_cast<float>(PLAT_RAND_MAX); }
 
 bool TargetExists(const VNBUG_AI* ai) {
@@ -32,7 +37,7 @@ bool LowHealth(const VNBUG_AI* ai, const VNBUG_GOALTRIGGER* row) {
 // region's centre; the flag says the target lies outside it, and a new radius is drawn each time.
 void CheckWanderRadius(VNBUG_AI* ai) {
   if (ai->flags & VNBUG_F_OUTSIDE_WANDER) {
-    const float r = VNBUG_WANDER_RADIUS * (1.0f + 0.5f * Uniform01());
+    const float r = kWanderRadius * (1.0f + 0.5f * Uniform01());
     ai->wanderRadiusSq = r * r;
   }
   const VNUNIT* target = vnUNITMAN_GetUnit(ai->targetId);
@@ -47,7 +52,7 @@ void CheckWanderRadius(VNBUG_AI* ai) {
 
 bool FriendToConsult(VNBUG_AI* ai, uint32_t player, uint32_t* friendId) {
   if (!(ai->flags & VNBUG_F_CONSULT) || (ai->flags & VNBUG_F_NO_CONSULT)) return false;
-  const uint32_t id = vnBug_NearestFriend(ai, player, VNBUG_CONSULT_RADIUS);
+  const uint32_t id = vnBug_NearestFriend(ai, player, kConsultRadius);
   if (!id || id == ai->lastFriend) return false;
   *friendId = id;
   return true;

@@ -24,6 +24,9 @@ const char* const vnBugHole_Keywords[VNBHK_COUNT] = {
 
 namespace {
 
+// Height above the hole of a cage's health marker.
+constexpr float kCageMarkerHeight = 10.0f;
+
 constexpr char kWorkerWord[] = "worker";
 constexpr float kWallMarkerReach = 6.0f;
 constexpr float kWallUnitReach = 2.0f;
@@ -130,7 +133,7 @@ void ApplyDesignator(VNBUGHOLE* hole, const Designator& d) {
   if (d.healthScale == 0.0f || !hole->pUnit) return;
   vnUNIT_SetAttrFloat(hole->pUnit, VN_ATTR_HEALTH,
                       vnUNIT_AttrFloat(hole->pUnit, VN_ATTR_HEALTH) * d.healthScale);
-  MarkerAbove(hole, VNBUGHOLE_CAGE_MARKER_HEIGHT);
+  MarkerAbove(hole, kCageMarkerHeight);
 }
 
 void ApplySpawningPoint(VNBUGHOLE* hole) {

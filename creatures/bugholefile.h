@@ -38,9 +38,6 @@ enum VNBUGHOLE_KEYWORD : int32_t {
 };
 extern const char* const vnBugHole_Keywords[VNBHK_COUNT];
 
-// Height above the hole of a cage's health marker.
-constexpr float VNBUGHOLE_CAGE_MARKER_HEIGHT = 10.0f;
-
 // Fetches the file of the hole's node (none for a node without a name, or a file that cannot be
 // read) and sends its text to the hole task.
 void vnBugHole_ReadFile(VNBUGHOLE* hole, const BSTAR_Node* node, SGE_TASK* holeTask);

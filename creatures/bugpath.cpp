@@ -14,6 +14,9 @@
 
 namespace {
 
+// Start nodes farther than this (squared) from a point are no candidates for the nearest path.
+constexpr float kNearestRangeSq = 1e8f;
+
 constexpr char kStartPrefix[] = "PS_";
 constexpr char kEndPrefix[] = "PE_";
 
@@ -118,7 +121,7 @@ BSTAR_Node* vnBugPath_GetPath(BSTAR_Node* const* table, int32_t n) {
 BSTAR_Node* vnBugPath_Nearest(BSTAR_Node* const* table, const SPW_VECTOR* point) {
   if (!table || !point) return nullptr;
   BSTAR_Node* best = nullptr;
-  float bestSq = VNBUGPATH_NEAREST_RANGE_SQ;
+  float bestSq = kNearestRangeSq;
   for (int32_t n = 0; n < VNBUGPATH_MAX_PATHS; ++n) {
     if (!table[n]) continue;
     const float dSq = SPW_VecDistSq(&table[n]->vCentre, point);

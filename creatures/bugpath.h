@@ -14,8 +14,6 @@ constexpr int32_t VNBUGPATH_MAX_PATHS = 30;
 // Walk directions of vnBugPath_FindByNote.
 constexpr int32_t VNBUGPATH_TOWARDS_START = 0;
 constexpr int32_t VNBUGPATH_TOWARDS_END = 1;
-// Start nodes farther than this (squared) from a point are no candidates for the nearest path.
-constexpr float VNBUGPATH_NEAREST_RANGE_SQ = 1e8f;
 
 // The task's instance: start and end node of each path number, null when missing.
 struct VNBUGPATH_SET {

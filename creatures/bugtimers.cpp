@@ -5,6 +5,14 @@
 #include "creatures/bugai.h"
 #include "world/unitman/unitman.h"
 
+namespace {
+
+// Seconds of quiet after which a bug consults a friend: with an unhandled noise held, and without.
+constexpr float kConsultWithNoise = 4.0f;
+constexpr float kConsultQuiet = 30.0f;
+
+}  // namespace
+
 int32_t vnBug_CheckDeath(VNBUG_AI* ai) {
   if (!ai || !ai->unit || vnUNIT_AttrFloat(ai->unit, VN_ATTR_HEALTH) > 0.0f) return 0;
   if (ai->mode == VNBUG_MODE_DYING || ai->mode == VNBUG_MODE_DEAD) return 0;
@@ -21,7 +29,7 @@ void vnBug_ShiftDamage(VNBUG_AI* ai) {
 void vnBug_NoiseTick(VNBUG_AI* ai) {
   if (ai->baseAiState == VNBUG_AISTATE_FIRST) ai->aggression = std::max(ai->aggression - 1, 0);
   const bool unhandledNoise = ai->noiseKey != 0 && !ai->noiseHandled;
-  const float quiet = unhandledNoise ? VNBUG_CONSULT_WITH_NOISE : VNBUG_CONSULT_QUIET;
+  const float quiet = unhandledNoise ? kConsultWithNoise : kConsultQuiet;
   if (ai->lifeTime2 > quiet) ai->flags |= VNBUG_F_CONSULT;
   if (!(ai->flags2 & VNBUG_F2_NO_SWEEP)) ai->flags |= VNBUG_F_SWEEP_PAIR;
 }

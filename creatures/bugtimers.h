@@ -5,9 +5,6 @@
 
 struct VNBUG_AI;
 
-// Seconds of quiet after which a bug consults a friend: with an unhandled noise held, and without.
-constexpr float VNBUG_CONSULT_WITH_NOISE = 4.0f;
-constexpr float VNBUG_CONSULT_QUIET = 30.0f;
 // Seconds of being bumped by others after which it counts as sustained.
 constexpr float VNBUG_SUSTAINED_ALERT = 6.0f;
 

@@ -20,16 +20,22 @@
 
 namespace {
 
+// The stealth flag word.
+constexpr uint32_t kStealthFlag = 0x1;
+// Per second: fading while it stands in `normal`, showing in any other mode or when hit.
+constexpr float kFadeRate = 10.0f;
+constexpr float kShowRate = 40.0f;
+
 constexpr float kWalkAnimSpeed = 0.13f;  // times the ground speed
 constexpr float kWindDownSpeed = 0.5f;
 // Walking shows it at this rate per second up to the cap: slowly while it stays stealthy.
 constexpr float kStealthWalkRate = 10.0f, kStealthWalkCap = 20.0f;
 constexpr float kWalkRate = 30.0f, kWalkCap = 80.0f;
-constexpr int32_t kSoundShown = 627;
+constexpr VNBUGFIGHT_SOUND kSoundShown{627, 1};
 constexpr int32_t kSoundAttacks[5] = {629, 630, 624, 625, 626};
-constexpr int32_t kSoundThreat = 631;
-constexpr int32_t kSoundKnocked = 632;
-constexpr int32_t kSoundDeath = 622;  // and the next one
+constexpr VNBUGFIGHT_SOUND kSoundThreat{631, 1};
+constexpr VNBUGFIGHT_SOUND kSoundKnocked{632, 1};
+constexpr VNBUGFIGHT_SOUND kSoundDeath{622, 2};
 
 constexpr VNBUG_BREAKPOINT kBreakpoints[] = {{VNCHAMELEON_ATTACKLOOP, 0.0f, VNCHAMELEON_BLOW},
                                              {VNCHAMELEON_ATTACKLOOP, 5.0f, VNCHAMELEON_BLOW},
@@ -48,7 +54,7 @@ constexpr VNBUG_BODYDEF kBody{"Export/Pows/ccham.pow",
 constexpr auto Play = vnLesserBug_Play<VNCHAMELEON>;
 
 bool Stealthy(const VNCHAMELEON* c) {
-  return (c->ai.flags2 & VNBUG_F2_COMMUNICATING) || (c->stealth & VNCHAMELEON_F_STEALTH);
+  return (c->ai.flags2 & VNBUG_F2_COMMUNICATING) || (c->stealth & kStealthFlag);
 }
 
 void AttackSound(const VNCHAMELEON* c) { vnBugFight_Sound(&c->ai, {kSoundAttacks[PLAT_Rand() % 5], 1}); }
@@ -74,20 +80,20 @@ void UpdateVisibility(VNCHAMELEON* c, float speed) {
   float& v = c->visibility;
   const bool hit = (ai->flags & VNBUG_F_WAS_HIT) != 0;
   if (hit) {
-    if (v < VNCHAMELEON_HIT_VISIBLE) v = std::min(VNCHAMELEON_HIT_VISIBLE, v + VNCHAMELEON_SHOW_RATE * dt);
+    if (v < VNCHAMELEON_HIT_VISIBLE) v = std::min(VNCHAMELEON_HIT_VISIBLE, v + kShowRate * dt);
   } else if (ai->mode == VNBUG_MODE_NORMAL) {
     if (speed > 0.0f) {
       const bool slow = Stealthy(c);
       const float rate = slow ? kStealthWalkRate : kWalkRate, cap = slow ? kStealthWalkCap : kWalkCap;
       if (v < cap) v = std::min(cap, v + rate * dt);
-      if (v == VNCHAMELEON_VISIBLE) vnBugFight_Sound(ai, {kSoundShown, 1});
+      if (v == VNCHAMELEON_VISIBLE) vnBugFight_Sound(ai, kSoundShown);
     } else {
-      v = std::max(0.0f, v - VNCHAMELEON_FADE_RATE * dt);
+      v = std::max(0.0f, v - kFadeRate * dt);
     }
   } else if (v < VNCHAMELEON_VISIBLE) {
     const bool wasGone = v == 0.0f;
-    v = std::min(VNCHAMELEON_VISIBLE, v + VNCHAMELEON_SHOW_RATE * dt);
-    if (wasGone) vnBugFight_Sound(ai, {kSoundShown, 1});
+    v = std::min(VNCHAMELEON_VISIBLE, v + kShowRate * dt);
+    if (wasGone) vnBugFight_Sound(ai, kSoundShown);
   }
   if (SPW_DOBJECT* object = ai->sceneObject) {
     object->colourA.a = ai->fade * 0.01f * v * 0.01f * 255.0f;
@@ -106,7 +112,7 @@ float LoopSpeed(VNCHAMELEON* c) {
 }
 
 void Attack(VNCHAMELEON* c) {
-  c->stealth &= ~VNCHAMELEON_F_STEALTH;
+  c->stealth &= ~kStealthFlag;
   if (c->animState < VNCHAMELEON_ATTACKWINDUP || c->animState > VNCHAMELEON_ATTACKWINDDOWN)
     c->phase = 0;
   switch (c->phase) {
@@ -136,15 +142,15 @@ void Walk(VNCHAMELEON* c, float speed) {
   if (speed > 0.0f) {
     int32_t state = VNCHAMELEON_WALK;
     if (ai->flags2 & VNBUG_F2_COMMUNICATING) {
-      c->stealth |= VNCHAMELEON_F_STEALTH;
+      c->stealth |= kStealthFlag;
       state = VNCHAMELEON_STEALTHWALK;
-    } else if (c->stealth & VNCHAMELEON_F_STEALTH) {
+    } else if (c->stealth & kStealthFlag) {
       state = VNCHAMELEON_STEALTHTOWALK;
     }
     Play(c, state, false);
     vnLesserBug_AnimSpeed(ai, c->anims[state], speed * kWalkAnimSpeed);
   } else if (Stealthy(c)) {
-    c->stealth |= VNCHAMELEON_F_STEALTH;
+    c->stealth |= kStealthFlag;
     Play(c, VNCHAMELEON_STEALTHSTATIONARY, false);
   } else {
     Play(c, VNCHAMELEON_STATIONARY, false);
@@ -160,14 +166,14 @@ void ByMode(VNCHAMELEON* c, float speed) {
     case VNBUG_MODE_ERUPTING: ai->flags &= ~VNBUG_F_SCRIPTED; break;
     case VNBUG_MODE_COMMUNICATING:
       if (Play(c, Stealthy(c) ? VNCHAMELEON_STEALTHTHREATDISPLAY : VNCHAMELEON_COMMUNICATE, true))
-        vnBugFight_Sound(ai, {kSoundThreat, 1});
+        vnBugFight_Sound(ai, kSoundThreat);
       break;
     case VNBUG_MODE_BEING_WOUNDED:
     case VNBUG_MODE_BEING_THROWN:
-      if (Play(c, VNCHAMELEON_KNOCKEDBACK, true)) vnBugFight_Sound(ai, {kSoundKnocked, 1});
+      vnLesserBug_Start(c, VNCHAMELEON_KNOCKEDBACK, true, kSoundKnocked);
       break;
     case VNBUG_MODE_DYING:
-      vnLesserBug_Dies(ai, Play(c, VNCHAMELEON_DEATH1, true), {kSoundDeath, 2});
+      vnLesserBug_Dies(ai, Play(c, VNCHAMELEON_DEATH1, true), kSoundDeath);
       break;
     case VNBUG_MODE_DEAD:
       vnBugClass_Fade(ai);
@@ -235,7 +241,7 @@ void AnimationEvent(VNCHAMELEON* c, int32_t context) {
       break;
     case VNCHAMELEON_DEATH1: ai->mode = VNBUG_MODE_DEAD; break;
     case VNCHAMELEON_STEALTHTOWALK:
-      c->stealth &= ~VNCHAMELEON_F_STEALTH;
+      c->stealth &= ~kStealthFlag;
       Back(ai);
       break;
     case VNCHAMELEON_WALK:
@@ -258,23 +264,7 @@ constexpr VNLESSERBUG_CLASS kClass{
     [](VNBUG_AI* ai) { vnLesserBug_Strike(ai); },
     nullptr};
 
-constexpr VNBUGFIGHT_ROW kRows[] = {
-    {1, VNBUG_TRIGGER_STANDING, VNBUG_GOAL_IDLE, 0.0f, -10, 0},
-    {1, VNBUG_TRIGGER_PATH, VNBUG_GOAL_FOLLOW_PATH, 0.0f, -8, 0},
-    {1, VNBUG_TRIGGER_SEES_ENEMY, VNBUG_GOAL_ATTACK, 25.0f, -4, 0},
-    {1, VNBUG_TRIGGER_TARGET, VNBUG_GOAL_APPROACH, 0.0f, -3, 0},
-    {1, VNBUG_TRIGGER_AMBUSH_MEMBER, VNBUG_GOAL_STAND_AMBUSH_POINT, 0.0f, 2, 0},
-    {1, VNBUG_TRIGGER_AMBUSH_SPRUNG, VNBUG_GOAL_AMBUSH, 0.5f, 4, 0},
-    {1, VNBUG_TRIGGER_AMBUSH_LAUNCHED, VNBUG_GOAL_AMBUSH_ATTACK, 0.5f, 6, 0},
-    {2, VNBUG_TRIGGER_STANDING, VNBUG_GOAL_RANDOM_POINT, 0.0f, -10, 0},
-    {2, VNBUG_TRIGGER_CONSULT, VNBUG_GOAL_CONSULT_FRIEND, 1.0f, 2, 0},
-    {2, VNBUG_TRIGGER_SEES_ENEMY, VNBUG_GOAL_ATTACK, 25.0f, 7, 0},
-    {2, VNBUG_TRIGGER_TARGET, VNBUG_GOAL_APPROACH, 0.0f, 8, 0},
-};
-
 }  // namespace
-
-void vnChameleon_BuildGoalTable(VNBUG_GOALTABLE* table) { vnBugFight_BuildGoalTable(table, 0, kRows); }
 
 SGE_RESULT vnChameleonBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                   SGE_PARAM p2) {

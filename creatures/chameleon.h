@@ -35,14 +35,9 @@ inline constexpr const char* VNCHAMELEON_ANIM_NAMES[VNCHAMELEON_ANIMS] = {
 constexpr int32_t VNCHAMELEON_BLOW = 15;
 constexpr int32_t VNCHAMELEON_GOAL_TABLE = 0;
 
-// The stealth flag word.
-constexpr uint32_t VNCHAMELEON_F_STEALTH = 0x1;
 // Visibility: full, and what a hit brings it back to.
 constexpr float VNCHAMELEON_VISIBLE = 100.0f;
 constexpr float VNCHAMELEON_HIT_VISIBLE = 50.0f;
-// Per second: fading while it stands in `normal`, showing in any other mode or when hit.
-constexpr float VNCHAMELEON_FADE_RATE = 10.0f;
-constexpr float VNCHAMELEON_SHOW_RATE = 40.0f;
 
 struct VNCHAMELEON {
   VNBUG_AI ai;
@@ -55,8 +50,6 @@ struct VNCHAMELEON {
 
 SGE_RESULT vnChameleonBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                   SGE_PARAM p2);
-void vnChameleon_BuildGoalTable(VNBUG_GOALTABLE* table);
 
 inline constexpr VNUNIT_CLASSROW VNCHAMELEON_CLASSROW{VNTT_BUG_CHAMELEON, vnChameleonBug_Handler,
-                                                      sizeof(VNCHAMELEON), "ChameleonBug",
-                                                      SGE_TTF_ZERO_DATA};
+                                                      sizeof(VNCHAMELEON), "ChameleonBug"};

@@ -12,10 +12,10 @@ namespace {
 
 constexpr float kWalkAnimSpeed = 0.2f;  // times the ground speed
 constexpr float kStandAnimSpeed = 3.0f;
-constexpr int32_t kSoundDeath = 666;
-constexpr int32_t kSoundWounded = 667;
-constexpr int32_t kSoundCall = 668;   // while communicating
-constexpr int32_t kSoundOther = 669;
+constexpr VNBUGFIGHT_SOUND kSoundDeath{666, 1};
+constexpr VNBUGFIGHT_SOUND kSoundWounded{667, 1};
+constexpr VNBUGFIGHT_SOUND kSoundCall{668, 1};  // while communicating
+constexpr VNBUGFIGHT_SOUND kSoundOther{669, 1};
 
 constexpr VNBUG_BODYDEF kBody{"Export/Pows/chariot.pow",
                               1.8f,
@@ -43,18 +43,16 @@ void PostMove(VNCHARIOT* c) {
     case VNBUG_MODE_AGGRESSIVE: Walk(c, speed, VNCHARIOT_AGGRESSIVEWALK); break;
     case VNBUG_MODE_ERUPTING: ai->flags &= ~VNBUG_F_SCRIPTED; break;
     case VNBUG_MODE_COMMUNICATING:
-      if (Play(c, VNCHARIOT_COMMUNICATE, true))
-        vnBugFight_Sound(ai, {(ai->flags & VNBUG_F_COMMUNICATING) ? kSoundCall : kSoundOther, 1});
+      vnLesserBug_Call(c, VNCHARIOT_COMMUNICATE, true, kSoundCall, kSoundOther);
       break;
     case VNBUG_MODE_BEING_WOUNDED:
-      if (Play(c, VNCHARIOT_WOUNDED, true)) vnBugFight_Sound(ai, {kSoundWounded, 1});
+      vnLesserBug_Start(c, VNCHARIOT_WOUNDED, true, kSoundWounded);
       break;
     case VNBUG_MODE_BEING_THROWN:
-      vnLesserBug_Thrown(ai, Play(c, VNCHARIOT_KNOCKEDBACK, true), c->anims[VNCHARIOT_KNOCKEDBACK],
-                         VNBUGFIGHT_SILENT);
+      vnLesserBug_KnockedBack(c, VNCHARIOT_KNOCKEDBACK, VNBUGFIGHT_SILENT);
       break;
     case VNBUG_MODE_DYING:
-      vnLesserBug_Dies(ai, Play(c, VNCHARIOT_DEATH1, true), {kSoundDeath, 1});
+      vnLesserBug_Dies(ai, Play(c, VNCHARIOT_DEATH1, true), kSoundDeath);
       break;
     case VNBUG_MODE_DEAD: vnBugClass_Fade(ai); break;
     default: break;
@@ -92,20 +90,7 @@ constexpr VNLESSERBUG_CLASS kClass{
     [](VNBUG_AI* ai) { vnLesserBug_Strike(ai); },
     nullptr};
 
-constexpr VNBUGFIGHT_ROW kRows[] = {
-    {1, VNBUG_TRIGGER_STANDING, VNBUG_GOAL_RANDOM_POINT, 0.0f, -10, 0},
-    {1, VNBUG_TRIGGER_REGION, VNBUG_GOAL_WANDER, 0.0f, -9, 0},
-    {1, VNBUG_TRIGGER_PATROL_ZONE, VNBUG_GOAL_PATROL_ZONE, 0.0f, -8, 0},
-    {1, VNBUG_TRIGGER_PATH, VNBUG_GOAL_FOLLOW_PATH, 0.0f, -5, 0},
-    {1, VNBUG_TRIGGER_CONSULT, VNBUG_GOAL_CONSULT_FRIEND, 1.0f, 8, 0},
-    {1, VNBUG_TRIGGER_SEES_ENEMY, VNBUG_GOAL_VISIT_COMMANDER, 0.0f, 10, 0},
-    {2, VNBUG_TRIGGER_STANDING, VNBUG_GOAL_RANDOM_POINT, 0.0f, -10, 0},
-    {2, VNBUG_TRIGGER_CONSULT, VNBUG_GOAL_CONSULT_FRIEND, 1.0f, 2, 0},
-};
-
 }  // namespace
-
-void vnChariot_BuildGoalTable(VNBUG_GOALTABLE* table) { vnBugFight_BuildGoalTable(table, 0, kRows); }
 
 SGE_RESULT vnChariotBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                 SGE_PARAM p2) {

@@ -31,8 +31,6 @@ struct VNCHARIOT {
 
 SGE_RESULT vnChariotBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                 SGE_PARAM p2);
-void vnChariot_BuildGoalTable(VNBUG_GOALTABLE* table);
 
 inline constexpr VNUNIT_CLASSROW VNCHARIOT_CLASSROW{VNTT_BUG_CHARIOT, vnChariotBug_Handler,
-                                                    sizeof(VNCHARIOT), "ChariotBug",
-                                                    SGE_TTF_ZERO_DATA};
+                                                    sizeof(VNCHARIOT), "ChariotBug"};

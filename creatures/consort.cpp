@@ -14,11 +14,11 @@ namespace {
 
 constexpr float kWalkAnimSpeed = 0.1f;  // times the ground speed
 constexpr int32_t kIdleSoundOdds = 3;
-constexpr int32_t kSoundDeath = 645;  // and the next one
-constexpr int32_t kSoundHurt = 647;   // and the next one
-constexpr int32_t kSoundOther = 652;
-constexpr int32_t kSoundIdle = 653;
-constexpr int32_t kSoundCall = 654;   // while communicating
+constexpr VNBUGFIGHT_SOUND kSoundDeath{645, 2};
+constexpr VNBUGFIGHT_SOUND kSoundHurt{647, 2};
+constexpr VNBUGFIGHT_SOUND kSoundOther{652, 1};
+constexpr VNBUGFIGHT_SOUND kSoundIdle{653, 1};
+constexpr VNBUGFIGHT_SOUND kSoundCall{654, 1};  // while communicating
 
 constexpr VNBUG_BREAKPOINT kBreakpoints[] = {{VNCONSORT_ATTACK1, 19.0f, VNCONSORT_ATTACK_MID},
                                              {VNCONSORT_ATTACK1, 33.0f, VNCONSORT_ATTACK_LATE}};
@@ -55,7 +55,7 @@ void Walk(VNCONSORT* c, float speed, int32_t walk) {
   vnBugFight_BodyLimits(&c->ai);
   const bool stood = vnLesserBug_Walk(c, speed, walk, kWalkAnimSpeed, VNCONSORT_STATIONARY);
   if (stood && walk == VNCONSORT_WALK && PLAT_Rand() % kIdleSoundOdds == 0)
-    vnBugFight_Sound(&c->ai, {kSoundIdle, 1});
+    vnBugFight_Sound(&c->ai, kSoundIdle);
 }
 
 void PostMove(VNCONSORT* c) {
@@ -68,18 +68,16 @@ void PostMove(VNCONSORT* c) {
     case VNBUG_MODE_ATTACKING: Play(c, VNCONSORT_ATTACK1, false); break;
     case VNBUG_MODE_ERUPTING: ai->flags &= ~VNBUG_F_SCRIPTED; break;
     case VNBUG_MODE_COMMUNICATING:
-      if (Play(c, VNCONSORT_COMMUNICATE, true))
-        vnBugFight_Sound(ai, {(ai->flags & VNBUG_F_COMMUNICATING) ? kSoundCall : kSoundOther, 1});
+      vnLesserBug_Call(c, VNCONSORT_COMMUNICATE, true, kSoundCall, kSoundOther);
       break;
     case VNBUG_MODE_BEING_WOUNDED:
-      if (Play(c, VNCONSORT_WOUNDED, true)) vnBugFight_Sound(ai, {kSoundHurt, 2});
+      vnLesserBug_Start(c, VNCONSORT_WOUNDED, true, kSoundHurt);
       break;
     case VNBUG_MODE_BEING_THROWN:
-      vnLesserBug_Thrown(ai, Play(c, VNCONSORT_KNOCKEDBACK, true), c->anims[VNCONSORT_KNOCKEDBACK],
-                         {kSoundHurt, 2});
+      vnLesserBug_KnockedBack(c, VNCONSORT_KNOCKEDBACK, kSoundHurt);
       break;
     case VNBUG_MODE_DYING:
-      vnLesserBug_Dies(ai, Play(c, VNCONSORT_DEATH1, true), {kSoundDeath, 2});
+      vnLesserBug_Dies(ai, Play(c, VNCONSORT_DEATH1, true), kSoundDeath);
       break;
     case VNBUG_MODE_DEAD: vnBugClass_Fade(ai); break;
     default: break;
@@ -142,26 +140,7 @@ constexpr VNLESSERBUG_CLASS kClass{
     [](VNBUG_AI* ai) { Strike(Of(ai)); },
     Own};
 
-constexpr VNBUGFIGHT_ROW kRows[] = {
-    {1, VNBUG_TRIGGER_STANDING, VNBUG_GOAL_RANDOM_POINT, 0.0f, -10, 0},
-    {1, VNBUG_TRIGGER_REGION, VNBUG_GOAL_WANDER, 0.0f, -9, 0},
-    {1, VNBUG_TRIGGER_PATH, VNBUG_GOAL_FOLLOW_PATH, 0.0f, -5, 0},
-    {1, VNBUG_TRIGGER_CONSULT, VNBUG_GOAL_CONSULT_FRIEND, 1.0f, 2, 0},
-    {1, VNBUG_TRIGGER_DAMAGED, VNBUG_GOAL_ATTACK, 1.0f, 3, 0},
-    {1, VNBUG_TRIGGER_SEES_ENEMY, VNBUG_GOAL_ATTACK, 2.5f, 6, 0},
-    {1, VNBUG_TRIGGER_TARGET, VNBUG_GOAL_APPROACH, 0.0f, 7, 1},
-    {1, VNBUG_TRIGGER_TARGET_CHANGED, VNBUG_GOAL_CALL_ALLIES, 0.0f, 9, 0},
-    {2, VNBUG_TRIGGER_STANDING, VNBUG_GOAL_RANDOM_POINT, 0.0f, -10, 0},
-    {2, VNBUG_TRIGGER_CONSULT, VNBUG_GOAL_CONSULT_FRIEND, 1.0f, 2, 0},
-    {2, VNBUG_TRIGGER_DAMAGED, VNBUG_GOAL_ATTACK, 1.0f, 3, 0},
-    {2, VNBUG_TRIGGER_SEES_ENEMY, VNBUG_GOAL_ATTACK, 2.5f, 7, 0},
-    {2, VNBUG_TRIGGER_TARGET, VNBUG_GOAL_APPROACH, 0.0f, 8, 0},
-    {2, VNBUG_TRIGGER_TARGET_CHANGED, VNBUG_GOAL_CALL_ALLIES, 0.0f, 9, 0},
-};
-
 }  // namespace
-
-void vnConsort_BuildGoalTable(VNBUG_GOALTABLE* table) { vnBugFight_BuildGoalTable(table, 0, kRows); }
 
 SGE_RESULT vnConsortBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                 SGE_PARAM p2) {

@@ -45,8 +45,6 @@ struct VNCONSORT {
 
 SGE_RESULT vnConsortBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                 SGE_PARAM p2);
-void vnConsort_BuildGoalTable(VNBUG_GOALTABLE* table);
 
 inline constexpr VNUNIT_CLASSROW VNCONSORT_CLASSROW{VNTT_BUG_CONSORT, vnConsortBug_Handler,
-                                                    sizeof(VNCONSORT), "ConsortBug",
-                                                    SGE_TTF_ZERO_DATA};
+                                                    sizeof(VNCONSORT), "ConsortBug"};

@@ -2,6 +2,7 @@
 // animation by mode, its animation callback and its capture.
 #include "creatures/cortex.h"
 
+#include "creatures/bugfight.h"
 #include "creatures/patrolzone.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
@@ -21,10 +22,10 @@ constexpr float kRange = 30.0f;
 constexpr int32_t kAggressionRange = 6;  // 0..5 at creation
 constexpr int32_t kEnergyPerAggression = 5;
 // Sounds.
-constexpr int32_t kSoundDeath = 659;
-constexpr int32_t kSoundWounded = 660;  // and the next one
-constexpr int32_t kSoundCall = 662;
-constexpr int32_t kSoundCallCommunicating = 663;
+constexpr VNBUGFIGHT_SOUND kSoundDeath{659, 1};
+constexpr VNBUGFIGHT_SOUND kSoundWounded{660, 2};
+constexpr VNBUGFIGHT_SOUND kSoundCall{662, 1};
+constexpr VNBUGFIGHT_SOUND kSoundCallCommunicating{663, 1};
 constexpr int32_t kSoundHum = 665;
 
 VNBUG_BODYDEF Body(const char* model) {
@@ -42,10 +43,6 @@ VNBUG_BODYDEF Body(const char* model) {
 
 bool Dying(const VNBUG_AI* ai) {
   return ai->mode == VNBUG_MODE_DYING || ai->mode == VNBUG_MODE_DEAD;
-}
-
-void Sound(const VNBUG_CORTEX* c, int32_t id) {
-  if (c->ai.unit) vnSOUND_PlayEffect(id, &c->ai.unit->vPos.x);
 }
 
 bool Play(VNBUG_CORTEX* c, int32_t state, bool once) {
@@ -173,7 +170,7 @@ void Die(VNBUG_CORTEX* c) {
   const int32_t state = (PLAT_Rand() & 1) ? VNCORTEX_DEATH2 : VNCORTEX_DEATH1;
   // Without a body the state still marks the death as done.
   if (Play(c, state, true))
-    Sound(c, kSoundDeath);
+    vnBugFight_Sound(&c->ai, kSoundDeath);
   else
     c->animState = state;
 }
@@ -192,11 +189,12 @@ void ByMode(VNBUG_CORTEX* c, float speed) {
     case VNBUG_MODE_ERUPTING: ai->flags &= ~VNBUG_F_SCRIPTED; break;
     case VNBUG_MODE_COMMUNICATING:
       if (Play(c, VNCORTEX_COMMUNICATE, true))
-        Sound(c, (ai->flags & VNBUG_F_COMMUNICATING) ? kSoundCallCommunicating : kSoundCall);
+        vnBugFight_Sound(ai, (ai->flags & VNBUG_F_COMMUNICATING) ? kSoundCallCommunicating
+                                                                  : kSoundCall);
       break;
     case VNBUG_MODE_BEING_WOUNDED:
     case VNBUG_MODE_BEING_THROWN:
-      if (Play(c, VNCORTEX_WOUNDED, true)) Sound(c, kSoundWounded + (PLAT_Rand() & 1));
+      if (Play(c, VNCORTEX_WOUNDED, true)) vnBugFight_Sound(&c->ai, kSoundWounded);
       break;
     case VNBUG_MODE_DYING: Die(c); break;
     case VNBUG_MODE_DEAD: vnBugClass_Fade(ai); break;

@@ -107,8 +107,8 @@ struct VNBUG_CORTEX {
 SGE_RESULT vnCortexBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                SGE_PARAM p2);
 
-inline constexpr VNUNIT_CLASSROW VNCORTEX_CLASSROW{
-    VNTT_BUG_CORTEX, vnCortexBug_Handler, sizeof(VNBUG_CORTEX), "Cortex", SGE_TTF_ZERO_DATA};
+inline constexpr VNUNIT_CLASSROW VNCORTEX_CLASSROW{VNTT_BUG_CORTEX, vnCortexBug_Handler,
+                                                   sizeof(VNBUG_CORTEX), "Cortex"};
 
 // The Cortex record of a Cortex or Graven bug; null for any other bug.
 VNBUG_CORTEX* vnBug_Cortex(const VNBUG_AI* ai);

@@ -17,6 +17,9 @@
 
 namespace {
 
+// Piece flags.
+constexpr uint32_t kSplatsFlag = 0x1;  // leaves a splat where its step meets something
+
 constexpr float kPieceSize = 0.22f;    // of the request's size
 constexpr float kPieceValue = 0.3f;
 constexpr float kSplatSize = 0.3f;     // of (6 to 14) x the piece's size
@@ -136,7 +139,7 @@ int32_t vnGIB_MakePiece(VNGIBS* self, const VNGIB_REQUEST* r, int32_t kind,
     return 0;
   }
   *piece = VNGIB_PIECE{};
-  piece->dwFlags = splats ? VNGIB_F_SPLATS : 0;
+  piece->dwFlags = splats ? kSplatsFlag : 0;
   piece->vVelocity = velocity;
   piece->pOwner = self;
   piece->nKind = kind;
@@ -156,7 +159,7 @@ int32_t vnGIB_StepPiece(SPW_SPRITE* s, void* user) {
   piece->vVelocity.z -= VNGIB_GRAVITY * dt;
   const SPW_VECTOR from{s->place.x, s->place.y, s->place.z};
   const SPW_VECTOR step = SPW_VScale(piece->vVelocity, dt);
-  if (piece->dwFlags & VNGIB_F_SPLATS) {
+  if (piece->dwFlags & kSplatsFlag) {
     const float length = SPW_VLength(step);
     SPW_VECTOR hit{}, normal{};
     if (length > 0.0f) {

@@ -41,9 +41,6 @@ constexpr int32_t VNGIB_SPLAT_CLASS = 3;
 constexpr int32_t VNGIB_SMOKE_CLASS = 6;
 constexpr int32_t VNGIB_FLAME_CLASS = 15;
 
-// Piece flags.
-constexpr uint32_t VNGIB_F_SPLATS = 0x1;  // leaves a splat where its step meets something
-
 constexpr float VNGIB_GRAVITY = 9.8f;
 constexpr float VNGIB_PIECE_LIFE = 2.0f;   // seconds
 constexpr float VNGIB_SPLAT_LIFE = 3.0f;   // seconds

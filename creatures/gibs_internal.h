@@ -2,9 +2,6 @@
 // What the gib service's files share: records from their free lists, the pieces' sprites.
 #include "creatures/gibs.h"
 
-struct SPW_SCENE;
-struct SPW_SPRITESET;
-
 // A record from the free list, else a new one of the named block; null after a trace.
 void* vnGIB_Take(SGE_DLLNODE* freeList, uint32_t bytes, const char* what);
 // Back to its free list.

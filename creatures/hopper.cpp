@@ -2,6 +2,7 @@
 // animation by mode, take-off and landing, and its animation callback.
 #include "creatures/hopper.h"
 
+#include "creatures/bugfight.h"
 #include "engine/dobject/dobject.h"
 #include "platform/random.h"
 #include "shell/sound/sound.h"
@@ -16,11 +17,11 @@ constexpr float kSizeFactor = 1.2f;
 constexpr float kWalkAnimSpeed = 0.3f;  // times the ground speed
 constexpr int32_t kIdleSoundOdds = 3;
 // Sounds.
-constexpr int32_t kSoundDeath = 670;
-constexpr int32_t kSoundIdle = 671;  // and the next one
-constexpr int32_t kSoundWounded = 673;
-constexpr int32_t kSoundThreat = 675;
-constexpr int32_t kSoundWings = 676;
+constexpr VNBUGFIGHT_SOUND kSoundDeath{670, 1};
+constexpr VNBUGFIGHT_SOUND kSoundIdle{671, 2};
+constexpr VNBUGFIGHT_SOUND kSoundWounded{673, 1};
+constexpr VNBUGFIGHT_SOUND kSoundThreat{675, 1};
+constexpr VNBUGFIGHT_SOUND kSoundWings{676, 1};
 // Animation flags the hopper keeps of its flight's when hit in the air.
 constexpr uint32_t kKeptWhenHit =
     VNBUG_FLIGHT_F_STEADY | VNBUG_FLIGHT_F_WANDER_UP | VNBUG_FLIGHT_F_STRUCK;
@@ -46,10 +47,6 @@ bool Wounded(const VNHOPPER* h) {
   const VNUNIT_ATTR* row = unit ? vnUNITATTR_LoadedRow(unit->nType) : nullptr;
   if (!row) return false;
   return vnUNIT_AttrFloat(unit, VN_ATTR_HEALTH) <= VNHOPPER_WOUNDED * vnUNITATTR_Float(*row, VN_ATTR_HEALTH);
-}
-
-void Sound(const VNHOPPER* h, int32_t id) {
-  if (h->ai.unit) vnSOUND_PlayEffect(id, &h->ai.unit->vPos.x);
 }
 
 bool Play(VNHOPPER* h, int32_t state, bool once) {
@@ -122,15 +119,14 @@ void AnimationEnded(void* object, uint32_t* values) {
     AnimationEvent(h, static_cast<int32_t>(values[VNBUG_ANIM_CONTEXT]));
 }
 
-SGE_RESULT Create(VNHOPPER* h, SGE_TASK* task, VNUNIT* unit, const VNUNIT_CREATE* create) {
-  if (!unit) return 0;
+void Create(VNHOPPER* h, SGE_TASK* task, VNUNIT* unit, const VNUNIT_CREATE* create) {
+  if (!unit) return;
   VNBUG_HOOKS* hooks = vnBug_Hooks();
   hooks->flightStep = FlightStep;
   hooks->clearFlightTarget = ClearFlightTarget;
-  const int32_t made = vnBugClass_Create(&h->ai, h, task, unit, create, &kBody, h->anims, AnimationEnded);
+  vnBugClass_Create(&h->ai, h, task, unit, create, &kBody, h->anims, AnimationEnded);
   h->flight.owner = unit;
   h->animState = VNHOPPER_ANIMS;
-  return made;
 }
 
 void Destroy(VNHOPPER* h) {
@@ -158,14 +154,14 @@ void NormalInTheAir(VNHOPPER* h) {
   if (flags & VNBUG_FLIGHT_F_ATTACK_RUN) {
     if (flags & VNBUG_FLIGHT_F_LOCKED_PITCH) {
       if (Play(h, VNHOPPER_THREATDISPLAY, false)) {
-        Sound(h, kSoundWings);
-        Sound(h, kSoundThreat);
+        vnBugFight_Sound(&h->ai, kSoundWings);
+        vnBugFight_Sound(&h->ai, kSoundThreat);
       }
     } else {
       Play(h, (flags & VNBUG_FLIGHT_F_CLOSE) ? VNHOPPER_AIRATTACK : VNHOPPER_ATTACKDIVE, false);
     }
   } else if (flags & VNBUG_FLIGHT_F_STEADY) {
-    if (Play(h, VNHOPPER_FLAP, false)) Sound(h, kSoundWings);
+    if (Play(h, VNHOPPER_FLAP, false)) vnBugFight_Sound(&h->ai, kSoundWings);
   } else {
     Play(h, VNHOPPER_GLIDE, false);
   }
@@ -177,14 +173,14 @@ void NormalOnTheGround(VNHOPPER* h, float speed) {
     if (h->ai.sceneObject)
       SPW_SetAnimationSpeed(h->ai.sceneObject, h->anims[h->animState], speed * kWalkAnimSpeed);
   } else if (Play(h, VNHOPPER_STATIONARY, false) && PLAT_Rand() % kIdleSoundOdds == 0) {
-    Sound(h, kSoundIdle + (PLAT_Rand() & 1));
+    vnBugFight_Sound(&h->ai, kSoundIdle);
   }
 }
 
 // Hit or dying in the air: the wound plays once and the flight drops without lift or thrust.
-void HitInTheAir(VNHOPPER* h, int32_t sound) {
+void HitInTheAir(VNHOPPER* h, VNBUGFIGHT_SOUND sound) {
   VNBUG_FLIGHT* f = &h->flight;
-  if (Play(h, VNHOPPER_AIRWOUNDED, true)) Sound(h, sound);
+  if (Play(h, VNHOPPER_AIRWOUNDED, true)) vnBugFight_Sound(&h->ai, sound);
   f->mode = VNBUG_FLIGHT_UNPOWERED;
   f->flags = (f->flags & ~0xFFu) | (f->flags & kKeptWhenHit);
 }
@@ -219,7 +215,7 @@ void ByMode(VNHOPPER* h, float speed) {
         HitInTheAir(h, kSoundWounded);
       } else if (ai->flags & VNBUG_F_SCRIPTED) {
         // Once as the wound is taken: the flag is the bounce's and is let go here.
-        Sound(h, kSoundWounded);
+        vnBugFight_Sound(&h->ai, kSoundWounded);
         ai->flags &= ~VNBUG_F_SCRIPTED;
       }
       break;
@@ -325,7 +321,7 @@ void AnimationEvent(VNHOPPER* h, int32_t context) {
       TakeOff(h);
       return;
     case VNHOPPER_THREAT_CALL:
-      Sound(h, kSoundWings);
+      vnBugFight_Sound(&h->ai, kSoundWings);
       return;
     default:
       break;
@@ -333,21 +329,26 @@ void AnimationEvent(VNHOPPER* h, int32_t context) {
   vnBugClass_EndOfAction(ai);
 }
 
-}  // namespace
-
-void vnHopper_BuildGoalTable(VNBUG_GOALTABLE* table) {
-  vnBug_AddRow(table, 0, VNBUG_TRIGGER_GOTO, VNBUG_GOAL_GOTO, 0.0f, 11);
-  vnBug_AddRow(table, 0, VNBUG_TRIGGER_GOTO_ALT, VNBUG_GOAL_GOTO_ALT, 0.0f, 11);
-  vnBug_AddRow(table, 0, VNBUG_TRIGGER_SCRIPT, VNBUG_GOAL_INVESTIGATE, 0.0f, 10);
-  vnBug_AddRow(table, 0, VNBUG_TRIGGER_CARRIED, VNBUG_GOAL_HOLD, 0.0f, 21);
-  vnBug_AddRow(table, VNBUG_AISTATE_FIRST, VNBUG_TRIGGER_STANDING, VNBUG_GOAL_SEEK_GATE, 0.0f, -10);
-  vnBug_AddRow(table, VNBUG_AISTATE_FIRST, VNBUG_TRIGGER_PATH, VNBUG_GOAL_FOLLOW_PATH, 0.0f, -8);
-  vnBug_AddRow(table, VNBUG_AISTATE_FIRST, VNBUG_TRIGGER_SEES_ENEMY, VNBUG_GOAL_LAUNCH, 2.5f, 6);
-  vnBug_AddRow(table, VNBUG_AISTATE_SECOND, VNBUG_TRIGGER_STANDING, VNBUG_GOAL_FLIGHT_ORDER, 0.0f,
-               -10);
-  vnBug_AddRow(table, VNBUG_AISTATE_SECOND, VNBUG_TRIGGER_SEES_ENEMY, VNBUG_GOAL_FLIGHT_TARGET,
-               0.5f, 8);
+bool Own(VNHOPPER* h, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_RESULT* answer) {
+  switch (msg) {
+    case SGM_UNIT_UPDATE: Update(h, task); break;
+    case SGM_UNIT_FRAME_EXTRA: PostMove(h); break;
+    case SGM_BUG_STRIKE: vnBugClass_Strike(&h->ai); break;
+    case SGM_BUG_SIZE_CLASS:
+      *answer = vnBugClass_SizeClass(SGE_ParamPtr<const int32_t>(p1), 5, 9);
+      return true;
+    case SGM_HOPPER_LANDED: Landed(h); break;
+    case SGM_HOPPER_BOUNCED:
+      h->ai.mode = VNBUG_MODE_BEING_WOUNDED;
+      h->ai.flags |= VNBUG_F_SCRIPTED;
+      break;
+    case SGM_TASK_DESTROY: Destroy(h); break;
+    default: break;
+  }
+  return false;
 }
+
+}  // namespace
 
 VNBUG_FLIGHT* vnHopper_Flight(VNBUG_AI* ai) {
   if (!ai || !ai->classRecord || !ai->unit || ai->unit->nType != VN_UNIT_TYPE_BUG_HOPPER) return nullptr;
@@ -356,36 +357,5 @@ VNBUG_FLIGHT* vnHopper_Flight(VNBUG_AI* ai) {
 
 SGE_RESULT vnHopperBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                SGE_PARAM p2) {
-  auto* h = SGE_TaskData<VNHOPPER>(task);
-  if (!h) return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
-  if (msg == SGM_TASK_CREATE) {
-    Create(h, task, SGE_ParamPtr<VNUNIT>(p1), SGE_ParamPtr<const VNUNIT_CREATE>(p2));
-  } else if (h->ai.unit) {
-    switch (msg) {
-      case SGM_UNIT_UPDATE:
-        Update(h, task);
-        break;
-      case SGM_UNIT_FRAME_EXTRA:
-        PostMove(h);
-        break;
-      case SGM_BUG_STRIKE:
-        vnBugClass_Strike(&h->ai);
-        break;
-      case SGM_BUG_SIZE_CLASS:
-        return vnBugClass_SizeClass(SGE_ParamPtr<const int32_t>(p1), 5, 9);
-      case SGM_HOPPER_LANDED:
-        Landed(h);
-        break;
-      case SGM_HOPPER_BOUNCED:
-        h->ai.mode = VNBUG_MODE_BEING_WOUNDED;
-        h->ai.flags |= VNBUG_F_SCRIPTED;
-        break;
-      case SGM_TASK_DESTROY:
-        Destroy(h);
-        break;
-      default:
-        break;
-    }
-  }
-  return vnBug_CommonHandler(task, data, msg, p1, p2);
+  return vnBugClass_Handler<VNHOPPER, Create, Own>(task, data, msg, p1, p2);
 }

@@ -57,11 +57,8 @@ struct VNHOPPER {
 SGE_RESULT vnHopperBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                SGE_PARAM p2);
 
-// The hopper's goal-trigger table (its slot): list 1 walks, list 2 flies.
-void vnHopper_BuildGoalTable(VNBUG_GOALTABLE* table);
-
 // The flight record of a hopper's AI record; null for any other bug.
 VNBUG_FLIGHT* vnHopper_Flight(VNBUG_AI* ai);
 
 inline constexpr VNUNIT_CLASSROW VNHOPPER_CLASSROW{VNTT_BUG_HOPPER, vnHopperBug_Handler,
-                                                   sizeof(VNHOPPER), "Hopper", SGE_TTF_ZERO_DATA};
+                                                   sizeof(VNHOPPER), "Hopper"};

@@ -12,12 +12,16 @@
 
 namespace {
 
+// The size classes of a count: small up to 3, medium up to 6.
+constexpr int32_t kSmall = 3;
+constexpr int32_t kMedium = 6;
+
 constexpr float kWalkAnimSpeed = 0.3f;  // times the ground speed
-constexpr int32_t kSoundDeath = 611;  // and the next one
-constexpr int32_t kSoundOther = 618;
-constexpr int32_t kSoundCall = 619;   // while communicating
-constexpr int32_t kSoundAttack = 620;
-constexpr int32_t kSoundHurt = 621;
+constexpr VNBUGFIGHT_SOUND kSoundDeath{611, 2};
+constexpr VNBUGFIGHT_SOUND kSoundOther{618, 1};
+constexpr VNBUGFIGHT_SOUND kSoundCall{619, 1};  // while communicating
+constexpr VNBUGFIGHT_SOUND kSoundAttack{620, 1};
+constexpr VNBUGFIGHT_SOUND kSoundHurt{621, 1};
 
 constexpr VNBUG_BREAKPOINT kBreakpoints[] = {{VNLARVAL_ATTACK, VNLARVAL_BLOW_FRAME, VNLARVAL_BLOW}};
 constexpr VNBUG_BODYDEF kBody{"Export/Pows/clarvm.pow",
@@ -43,7 +47,7 @@ void Die(VNLARVAL* l) {
   vnLesserBug_SendSelf(ai, SGM_BUG_DYING_AT, SGE_PtrParam(&at));
   if (DeathRuns(l)) return;
   Play(l, VNLARVAL_DEATH1 + PLAT_Rand() % 3, true);
-  vnBugFight_Sound(ai, {kSoundDeath, 2});
+  vnBugFight_Sound(ai, kSoundDeath);
 }
 
 void PostMove(VNLARVAL* l) {
@@ -55,19 +59,17 @@ void PostMove(VNLARVAL* l) {
       vnLesserBug_Walk(l, speed, VNLARVAL_SQUIRM, kWalkAnimSpeed, VNLARVAL_STATIONARY);
       break;
     case VNBUG_MODE_ATTACKING:
-      if (Play(l, VNLARVAL_ATTACK, true)) vnBugFight_Sound(ai, {kSoundAttack, 1});
+      vnLesserBug_Start(l, VNLARVAL_ATTACK, true, kSoundAttack);
       break;
     case VNBUG_MODE_ERUPTING: ai->flags &= ~VNBUG_F_SCRIPTED; break;
     case VNBUG_MODE_COMMUNICATING:
-      if (Play(l, VNLARVAL_COMMUNICATE, false))
-        vnBugFight_Sound(ai, {(ai->flags & VNBUG_F_COMMUNICATING) ? kSoundCall : kSoundOther, 1});
+      vnLesserBug_Call(l, VNLARVAL_COMMUNICATE, false, kSoundCall, kSoundOther);
       break;
     case VNBUG_MODE_BEING_WOUNDED:
-      if (Play(l, VNLARVAL_WOUNDED, true)) vnBugFight_Sound(ai, {kSoundHurt, 1});
+      vnLesserBug_Start(l, VNLARVAL_WOUNDED, true, kSoundHurt);
       break;
     case VNBUG_MODE_BEING_THROWN:
-      vnLesserBug_Thrown(ai, Play(l, VNLARVAL_KNOCKEDBACK, true), l->anims[VNLARVAL_KNOCKEDBACK],
-                         {kSoundHurt, 1});
+      vnLesserBug_KnockedBack(l, VNLARVAL_KNOCKEDBACK, kSoundHurt);
       break;
     case VNBUG_MODE_DYING: Die(l); break;
     case VNBUG_MODE_DEAD: vnBugClass_Fade(ai); break;
@@ -118,31 +120,13 @@ void AnimationEvent(VNLARVAL* l, int32_t context) {
 }
 
 constexpr VNLESSERBUG_CLASS kClass{
-    &kBody, offsetof(VNLARVAL, anims), offsetof(VNLARVAL, animState), VNLARVAL_SMALL, VNLARVAL_MEDIUM,
+    &kBody, offsetof(VNLARVAL, anims), offsetof(VNLARVAL, animState), kSmall, kMedium,
     vnLesserBug_AnimationEnded<VNLARVAL, VNTT_BUG_LARVAL, AnimationEvent>, nullptr, nullptr,
     [](VNBUG_AI* ai) { PostMove(static_cast<VNLARVAL*>(ai->classRecord)); },
     [](VNBUG_AI* ai) { Strike(static_cast<VNLARVAL*>(ai->classRecord)); },
     nullptr};
 
-constexpr VNBUGFIGHT_ROW kRows[] = {
-    {1, VNBUG_TRIGGER_STANDING, VNBUG_GOAL_RANDOM_POINT, 0.0f, -10, 0},
-    {1, VNBUG_TRIGGER_REGION, VNBUG_GOAL_WANDER, 0.0f, -9, 0},
-    {1, VNBUG_TRIGGER_PATROL_ZONE, VNBUG_GOAL_PATROL_ZONE, 0.0f, -8, 0},
-    {1, VNBUG_TRIGGER_PATH, VNBUG_GOAL_FOLLOW_PATH, 0.0f, -5, 0},
-    {1, VNBUG_TRIGGER_CONSULT, VNBUG_GOAL_CONSULT_FRIEND, 1.0f, 2, 0},
-    {1, VNBUG_TRIGGER_SEEN_ENEMY, VNBUG_GOAL_NORMAL, 0.0f, 5, 0},
-    {1, VNBUG_TRIGGER_SEES_ENEMY, VNBUG_GOAL_ATTACK, 1.0f, 7, 0},
-    {1, VNBUG_TRIGGER_TARGET, VNBUG_GOAL_APPROACH, 0.0f, 8, 1},
-    {2, VNBUG_TRIGGER_STANDING, VNBUG_GOAL_RANDOM_POINT, 0.0f, -10, 0},
-    {2, VNBUG_TRIGGER_CONSULT, VNBUG_GOAL_CONSULT_FRIEND, 1.0f, 2, 0},
-    {2, VNBUG_TRIGGER_SEEN_ENEMY, VNBUG_GOAL_NORMAL, 0.0f, 5, 0},
-    {2, VNBUG_TRIGGER_SEES_ENEMY, VNBUG_GOAL_ATTACK, 1.0f, 7, 0},
-    {2, VNBUG_TRIGGER_TARGET, VNBUG_GOAL_APPROACH, 0.0f, 8, 0},
-};
-
 }  // namespace
-
-void vnLarval_BuildGoalTable(VNBUG_GOALTABLE* table) { vnBugFight_BuildGoalTable(table, 0, kRows); }
 
 SGE_RESULT vnLarvalBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                SGE_PARAM p2) {

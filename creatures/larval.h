@@ -28,9 +28,6 @@ inline constexpr const char* VNLARVAL_ANIM_NAMES[VNLARVAL_ANIMS] = {
 constexpr int32_t VNLARVAL_BLOW = 10;
 constexpr float VNLARVAL_BLOW_FRAME = 16.0f;
 constexpr int32_t VNLARVAL_GOAL_TABLE = 10;
-// The size classes of a count: small up to 3, medium up to 6.
-constexpr int32_t VNLARVAL_SMALL = 3;
-constexpr int32_t VNLARVAL_MEDIUM = 6;
 
 struct VNLARVAL {
   VNBUG_AI ai;
@@ -40,7 +37,6 @@ struct VNLARVAL {
 
 SGE_RESULT vnLarvalBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                SGE_PARAM p2);
-void vnLarval_BuildGoalTable(VNBUG_GOALTABLE* table);
 
 inline constexpr VNUNIT_CLASSROW VNLARVAL_CLASSROW{VNTT_BUG_LARVAL, vnLarvalBug_Handler,
-                                                   sizeof(VNLARVAL), "LarvalBug", SGE_TTF_ZERO_DATA};
+                                                   sizeof(VNLARVAL), "LarvalBug"};

@@ -11,7 +11,6 @@
 #include "creatures/bugfight.h"
 #include "engine/kernel/kernel.h"
 
-struct VNBUG_GOALTABLE;
 struct VNUNIT;
 struct VNUNIT_CREATE;
 
@@ -47,7 +46,6 @@ int32_t vnLesserBug_Create(VNBUG_AI* ai, void* instance, SGE_TASK* task, VNUNIT*
                            VNBUG_ANIMFN callback);
 // The creation record's AI state: 1 or 2, else 1.
 int32_t vnLesserBug_BaseState(const VNUNIT_CREATE* create);
-
 
 // The post-move step's start: the model on the mover, the shadow turned with the body; the
 // ground speed.
@@ -93,6 +91,28 @@ void vnLesserBug_Dies(VNBUG_AI* ai, bool started, VNBUGFIGHT_SOUND sound);
 template <class BUG>
 bool vnLesserBug_Play(BUG* bug, int32_t state, bool once) {
   return vnBugClass_Play(&bug->ai, &bug->animState, state, bug->anims[state], once) != 0;
+}
+
+// Starts the state's animation as vnLesserBug_Play does and plays the sound when it started.
+template <class BUG>
+bool vnLesserBug_Start(BUG* bug, int32_t state, bool once, VNBUGFIGHT_SOUND sound) {
+  if (!vnLesserBug_Play(bug, state, once)) return false;
+  vnBugFight_Sound(&bug->ai, sound);
+  return true;
+}
+
+// A call: the state's animation, with the answer's sound while the bug answers a call (the
+// communicating flag) and the other sound otherwise.
+template <class BUG>
+void vnLesserBug_Call(BUG* bug, int32_t state, bool once, VNBUGFIGHT_SOUND answer,
+                      VNBUGFIGHT_SOUND other) {
+  vnLesserBug_Start(bug, state, once, (bug->ai.flags & VNBUG_F_COMMUNICATING) ? answer : other);
+}
+
+// Thrown, with the state's animation played once: as vnLesserBug_Thrown.
+template <class BUG>
+void vnLesserBug_KnockedBack(BUG* bug, int32_t state, VNBUGFIGHT_SOUND sound) {
+  vnLesserBug_Thrown(&bug->ai, vnLesserBug_Play(bug, state, true), bug->anims[state], sound);
 }
 
 // A class's animation callback: the instance whose scene object raised it hears the context.

@@ -20,6 +20,9 @@
 
 namespace {
 
+// Seconds of calm after which the alert bits clear.
+constexpr float kCalmTime = 40.0f;
+
 constexpr uint32_t kPatrolNodeKind = 14;
 constexpr uint32_t kLarvalPatrolNode = 0x4000000;
 // Squared distance no leader candidate reaches.
@@ -171,7 +174,7 @@ void Reinforce(VNPATROLZONE* zone) {
 }
 
 bool Calm(const VNPATROLZONE* zone) {
-  return zone->fAlertTimer > VNPATROLZONE_CALM_TIME && zone->nMembers > 0;
+  return zone->fAlertTimer > kCalmTime && zone->nMembers > 0;
 }
 
 struct TreeWalk {

@@ -14,8 +14,6 @@ struct VNUNIT;
 constexpr int32_t VNPATROLZONE_MAX_MEMBERS = 20;
 constexpr float VNPATROLZONE_ROOT_RADIUS = 25.0f;
 constexpr float VNPATROLZONE_CHILD_RADIUS = 15.0f;
-// Seconds of calm after which the alert bits clear.
-constexpr float VNPATROLZONE_CALM_TIME = 40.0f;
 
 // Zone flags.
 constexpr uint32_t VNPATROLZONE_F_ALERTED = 0x1;

@@ -14,6 +14,11 @@
 
 namespace {
 
+// The most bug holes vnBug_RandomBugHole chooses among.
+constexpr int32_t kRandomHoles = 10;
+// Within 350 of a bug, the nearest Cortex of its side commands it.
+constexpr float kCommandRangeSq = 122500.0f;
+
 // A unit that is a weapon, an item or a projectile, or out of play, or never sighted, is no
 // target; one that cannot be observed neither.
 constexpr uint32_t kNoTarget = VNUNIT_F_WEAPON | VNUNIT_F_ITEM | VNUNIT_F_PROJECTILE;
@@ -251,8 +256,8 @@ void vnBug_UpdateCommander(VNBUG_AI* ai) {
   if (!ai || !ai->unit || (ai->flags & VNBUG_F_BOUND)) return;
   if (IsCortex(ai->unit)) return;
   const VNUNIT* current = ai->commander ? vnUNITMAN_GetUnit(ai->commander) : nullptr;
-  if (current && SPW_VecDistSq(&current->vPos, &ai->unit->vPos) <= VNBUG_COMMAND_RANGE_SQ) return;
-  ai->commander = vnBug_NearestCortex(ai->unit->dwPlayer, &ai->unit->vPos, VNBUG_COMMAND_RANGE_SQ);
+  if (current && SPW_VecDistSq(&current->vPos, &ai->unit->vPos) <= kCommandRangeSq) return;
+  ai->commander = vnBug_NearestCortex(ai->unit->dwPlayer, &ai->unit->vPos, kCommandRangeSq);
 }
 
 int32_t vnBug_WeaponCanHit(const VNBUG_AI* ai, const VNUNIT* target) {
@@ -299,11 +304,11 @@ void vnBug_EruptWave(const VNBUG_AI* ai, int32_t wave) {
 }
 
 VNUNIT* vnBug_RandomBugHole(uint32_t player) {
-  VNUNIT* holes[VNBUG_RANDOM_HOLES];
+  VNUNIT* holes[kRandomHoles];
   int32_t count = 0;
   if (VNPLAYER* p = PlayerOf(player))
     for (VNUNIT* unit : SGE_ListRecords<VNUNIT>(&p->units))
-      if (unit->nType == VN_UNIT_TYPE_PE_BUGHOLE && count < VNBUG_RANDOM_HOLES) holes[count++] = unit;
+      if (unit->nType == VN_UNIT_TYPE_PE_BUGHOLE && count < kRandomHoles) holes[count++] = unit;
   return count ? holes[PLAT_Rand() % count] : nullptr;
 }
 

@@ -8,11 +8,6 @@
 struct VNBUG_AI;
 struct VNUNIT;
 
-// The most bug holes vnBug_RandomBugHole chooses among.
-constexpr int32_t VNBUG_RANDOM_HOLES = 10;
-// Within 350 of a bug, the nearest Cortex of its side commands it.
-constexpr float VNBUG_COMMAND_RANGE_SQ = 122500.0f;
-
 // Whether the bug sees the other unit: within its type's range times the other's threat weight
 // (a hopper measures on the ground plane, other bugs in 3D).
 int32_t vnBug_CanSee(const VNUNIT* bug, const VNUNIT* other);

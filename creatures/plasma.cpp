@@ -3,6 +3,7 @@
 #include "creatures/plasma.h"
 
 #include "creatures/bugclass.h"
+#include "creatures/bugfight.h"
 #include "engine/dobject/dobject.h"
 #include "platform/random.h"
 #include "shell/sound/sound.h"
@@ -18,11 +19,11 @@ constexpr float kTurn = 0.7853982f;         // an eighth of a turn per "turnleft
 constexpr float kTurnFrames = 102.0f;       // of "turnleft" at speed 1
 constexpr float kAttackSpeedSpread = 0.3f;
 // Sounds.
-constexpr int32_t kSoundIdle = 569;    // and the next one
-constexpr int32_t kSoundAttack = 571;  // and the next two
-constexpr int32_t kSoundRoar = 574;
-constexpr int32_t kSoundStep = 575;    // and the next one
-constexpr int32_t kSoundDeath = 577;
+constexpr VNBUGFIGHT_SOUND kSoundIdle{569, 2};
+constexpr VNBUGFIGHT_SOUND kSoundAttack{571, 3};
+constexpr VNBUGFIGHT_SOUND kSoundRoar{574, 1};
+constexpr VNBUGFIGHT_SOUND kSoundStep{575, 2};
+constexpr VNBUGFIGHT_SOUND kSoundDeath{577, 1};
 constexpr const char* kMuzzle = "w";
 
 constexpr VNBUG_BREAKPOINT kBreakpoints[] = {
@@ -53,10 +54,6 @@ constexpr VNBUG_BURSTDEF kBurst{"Export/Pows/plasmaexplode.pow",
                                 0.4f};
 
 float Rand01() { return static_cast<float>(PLAT_Rand()) / static_cast<float>(PLAT_RAND_MAX); }
-
-void Sound(const VNPLASMABUG* b, int32_t id) {
-  if (b->ai.unit) vnSOUND_PlayEffect(id, &b->ai.unit->vPos.x);
-}
 
 // Starts the animation of the state afresh at that speed when the state changes; 1 when it did.
 bool Play(VNPLASMABUG* b, int32_t state, bool once, float speed) {
@@ -90,8 +87,8 @@ void AnimationEvent(VNPLASMABUG* b, int32_t context) {
     case VNPLASMA_SHOT:
       if (ai->unit->pController) SGE_Send(ai->unit->pController, SGM_BUG_STRIKE, 0, 0);
       return;
-    case VNPLASMA_ROAR: Sound(b, kSoundRoar); return;
-    case VNPLASMA_STEP: Sound(b, kSoundStep + (PLAT_Rand() & 1)); return;
+    case VNPLASMA_ROAR: vnBugFight_Sound(&b->ai, kSoundRoar); return;
+    case VNPLASMA_STEP: vnBugFight_Sound(&b->ai, kSoundStep); return;
     default: break;
   }
   vnBugClass_EndOfAction(ai);
@@ -108,7 +105,7 @@ void DieEvent(void* object, uint32_t* values) {
     b->ai.mode = VNBUG_MODE_DEAD;
     b->classFlags &= ~VNPLASMA_F_DYING;
   } else if (values[VNBUG_ANIM_CONTEXT] == VNBUG_BURST_DIE_SOUND) {
-    Sound(b, kSoundStep + (PLAT_Rand() & 1));
+    vnBugFight_Sound(&b->ai, kSoundStep);
   }
 }
 
@@ -137,7 +134,7 @@ void Create(VNPLASMABUG* b, SGE_TASK* task, VNUNIT* unit, const VNUNIT_CREATE* c
 void Die(VNPLASMABUG* b) {
   if (b->classFlags & VNPLASMA_F_DYING) return;
   vnBug_OnDeath(&b->ai);
-  Sound(b, kSoundDeath);
+  vnBugFight_Sound(&b->ai, kSoundDeath);
   if (!(b->classFlags & VNPLASMA_F_EXPLODED)) {
     vnBugBurst_Explode(&b->ai, &b->burst, &kBurst, DieEvent, GibsEnded);
     b->classFlags |= VNPLASMA_F_EXPLODED;
@@ -152,13 +149,13 @@ void ByMode(VNPLASMABUG* b) {
     case VNBUG_MODE_NORMAL:
       if (Play(b, VNPLASMA_STATIONARY, false, 0.5f + Rand01())) {
         const int32_t pick = PLAT_Rand() % 4;
-        if (pick < 2) Sound(b, kSoundIdle + pick);
+        if (pick < 2) vnBugFight_Sound(&b->ai, {kSoundIdle.first + pick, 1});
       }
       break;
     case VNBUG_MODE_AGGRESSIVE: Play(b, VNPLASMA_STATIONARY, false, 0.5f + Rand01()); break;
     case VNBUG_MODE_ATTACKING:
       if (Play(b, VNPLASMA_ATTACK, false, 1.0f + (Rand01() - 0.5f) * kAttackSpeedSpread))
-        Sound(b, kSoundAttack + PLAT_Rand() % 3);
+        vnBugFight_Sound(&b->ai, kSoundAttack);
       break;
     case VNBUG_MODE_ERUPTING: ai->flags &= ~VNBUG_F_SCRIPTED; break;
     case VNBUG_MODE_DYING: Die(b); break;
@@ -184,37 +181,30 @@ void PostMove(VNPLASMABUG* b) {
 // The muzzle's shot goes where the muzzle points; no target is looked up.
 void Strike(VNPLASMABUG* b) { vnBugBurst_FireFromNode(&b->ai, kMuzzle, 0, 1.0f); }
 
-}  // namespace
-
-void vnPlasmaBug_BuildGoalTable(VNBUG_GOALTABLE* table) {
-  vnBug_AddRow(table, 0, VNBUG_TRIGGER_CARRIED, VNBUG_GOAL_HOLD, 0.0f, 21);
-  vnBug_AddRow(table, VNBUG_AISTATE_FIRST, VNBUG_TRIGGER_STANDING, VNBUG_GOAL_TURN_ATTACK, 0.0f,
-               -10);
-  vnBug_AddRow(table, VNBUG_AISTATE_SECOND, VNBUG_TRIGGER_STANDING, VNBUG_GOAL_IDLE, 0.0f, -10);
+bool Own(VNPLASMABUG* b, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_RESULT* answer) {
+  switch (msg) {
+    case SGM_UNIT_UPDATE: vnBug_UpdateAI(&b->ai, b->ai.unit->dwPlayer, task); break;
+    case SGM_UNIT_FRAME_EXTRA: PostMove(b); break;
+    case SGM_BUG_STRIKE: Strike(b); break;
+    case SGM_BUG_SIZE_CLASS:
+      *answer = vnBugClass_SizeClass(SGE_ParamPtr<const int32_t>(p1), 10, 15);
+      return true;
+    case SGM_PLASMA_HOLD_CYCLE:
+      if (p1 == 1)
+        b->classFlags |= VNPLASMA_F_HOLD_CYCLE;
+      else
+        b->classFlags &= ~VNPLASMA_F_HOLD_CYCLE;
+      break;
+    case SGM_PLASMA_GIBS_ENDED: vnBugBurst_DestroyGibsModel(&b->burst); break;
+    case SGM_TASK_DESTROY: vnBugBurst_Destroy(&b->ai, &b->burst); break;
+    default: break;
+  }
+  return false;
 }
+
+}  // namespace
 
 SGE_RESULT vnPlasmaBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                SGE_PARAM p2) {
-  auto* b = SGE_TaskData<VNPLASMABUG>(task);
-  if (!b) return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
-  if (msg == SGM_TASK_CREATE) {
-    Create(b, task, SGE_ParamPtr<VNUNIT>(p1), SGE_ParamPtr<const VNUNIT_CREATE>(p2));
-  } else if (b->ai.unit) {
-    switch (msg) {
-      case SGM_UNIT_UPDATE: vnBug_UpdateAI(&b->ai, b->ai.unit->dwPlayer, task); break;
-      case SGM_UNIT_FRAME_EXTRA: PostMove(b); break;
-      case SGM_BUG_STRIKE: Strike(b); break;
-      case SGM_BUG_SIZE_CLASS: return vnBugClass_SizeClass(SGE_ParamPtr<const int32_t>(p1), 10, 15);
-      case SGM_PLASMA_HOLD_CYCLE:
-        if (p1 == 1)
-          b->classFlags |= VNPLASMA_F_HOLD_CYCLE;
-        else
-          b->classFlags &= ~VNPLASMA_F_HOLD_CYCLE;
-        break;
-      case SGM_PLASMA_GIBS_ENDED: vnBugBurst_DestroyGibsModel(&b->burst); break;
-      case SGM_TASK_DESTROY: vnBugBurst_Destroy(&b->ai, &b->burst); break;
-      default: break;
-    }
-  }
-  return vnBug_CommonHandler(task, data, msg, p1, p2);
+  return vnBugClass_Handler<VNPLASMABUG, Create, Own>(task, data, msg, p1, p2);
 }

@@ -49,9 +49,5 @@ struct VNPLASMABUG {
 SGE_RESULT vnPlasmaBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                SGE_PARAM p2);
 
-// The plasma bug's goal-trigger table (its slot and the spare slot after it).
-void vnPlasmaBug_BuildGoalTable(VNBUG_GOALTABLE* table);
-
 inline constexpr VNUNIT_CLASSROW VNPLASMA_CLASSROW{VNTT_BUG_PLASMA, vnPlasmaBug_Handler,
-                                                   sizeof(VNPLASMABUG), "PlasmaBug",
-                                                   SGE_TTF_ZERO_DATA};
+                                                   sizeof(VNPLASMABUG), "PlasmaBug"};

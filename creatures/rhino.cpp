@@ -9,6 +9,11 @@
 
 namespace {
 
+// Timed breakpoints: the horn's blow 25 frames into "attack1"; the footfalls of the walks.
+constexpr int32_t kGore = 10;
+constexpr int32_t kFootfall = 11;
+constexpr float kGoreFrame = 25.0f;
+
 constexpr float kSizeFactor = 0.525f;
 constexpr float kRaise = 0.55f;
 // The weapon is told to strike at full strength.
@@ -21,21 +26,15 @@ constexpr VNBUGFIGHT_SOUND kSoundHurt{657, 1};
 constexpr VNBUGFIGHT_SOUND kSoundCall{658, 1};
 
 constexpr VNBUG_BREAKPOINT kBreakpoints[] = {
-    {VNRHINO_ATTACK1, VNRHINO_GORE_FRAME, VNRHINO_GORE},
-    {VNRHINO_WALK, VNRHINO_WALK_STEPS[0], VNRHINO_FOOTFALL},
-    {VNRHINO_WALK, VNRHINO_WALK_STEPS[1], VNRHINO_FOOTFALL},
-    {VNRHINO_AGGRESSIVEWALK, VNRHINO_AGGRESSIVE_STEPS[0], VNRHINO_FOOTFALL},
-    {VNRHINO_AGGRESSIVEWALK, VNRHINO_AGGRESSIVE_STEPS[1], VNRHINO_FOOTFALL}};
+    {VNRHINO_ATTACK1, kGoreFrame, kGore},
+    {VNRHINO_WALK, VNRHINO_WALK_STEPS[0], kFootfall},
+    {VNRHINO_WALK, VNRHINO_WALK_STEPS[1], kFootfall},
+    {VNRHINO_AGGRESSIVEWALK, VNRHINO_AGGRESSIVE_STEPS[0], kFootfall},
+    {VNRHINO_AGGRESSIVEWALK, VNRHINO_AGGRESSIVE_STEPS[1], kFootfall}};
 constexpr VNBUG_BODYDEF kBody{"Export/Pows/crhim.pow", kSizeFactor, kRaise, VNRHINO_ANIM_NAMES,
                               VNRHINO_ANIMS, kBreakpoints, static_cast<int32_t>(std::size(kBreakpoints)),
                               VNRHINO_GOAL_TABLE, VNBUG_AISTATE_FIRST,
                               {VNBUG_SHADOW_FLAGS, 0.3f, 0, 0, 0, 0}};
-
-constexpr VNBUGFIGHT_ROW kRows[] = {
-    {1, 0, 36, 0.0f, -10, 0}, {1, 24, 41, 0.0f, -5, 0}, {1, 18, 3, 0.2f, 2, 0},
-    {1, 6, 3, 0.2f, 7, 0},    {1, 8, 9, 0.0f, 8, 0},    {2, 0, 23, 0.0f, -10, 0},
-    {2, 17, 26, 1.0f, 2, 0},  {2, 18, 3, 0.2f, 5, 0},   {2, 6, 3, 0.2f, 7, 0},
-    {2, 8, 9, 0.0f, 8, 0},    {2, 9, 25, 0.0f, 9, 0}};
 
 void Looped(const VNBUGFIGHTER& f, int32_t state, VNBUGFIGHT_SOUND sound) { vnBugFight_Start(f, state, false, sound); }
 
@@ -90,8 +89,8 @@ void Event(const VNBUGFIGHTER& f, int32_t context) {
       vnBugFight_Back(ai);
       ai->flags &= ~VNBUG_F_STAND_AND_FIGHT;
       break;
-    case VNRHINO_GORE: vnBugFight_StrikeNow(ai, VNRHINO_HORN); return;
-    case VNRHINO_FOOTFALL: vnBugFight_Sound(ai, kSoundFootfall); return;
+    case kGore: vnBugFight_StrikeNow(ai, VNRHINO_HORN); return;
+    case kFootfall: vnBugFight_Sound(ai, kSoundFootfall); return;
     default: break;
   }
   vnBugFight_EndOfAction(ai);
@@ -115,10 +114,6 @@ constexpr VNBUGFIGHT_CLASS kClass{VNTT_BUG_RHINO, &kBody, offsetof(VNRHINO, anim
                                   Event, Strike, nullptr};
 
 }  // namespace
-
-void vnRhino_BuildGoalTable(VNBUG_GOALTABLE* table) {
-  vnBugFight_BuildGoalTable(table, 0, kRows);
-}
 
 SGE_RESULT vnRhinoBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                               SGE_PARAM p2) {

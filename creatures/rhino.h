@@ -26,10 +26,7 @@ enum VNRHINO_ANIM : int32_t {
 inline constexpr const char* VNRHINO_ANIM_NAMES[VNRHINO_ANIMS] = {
     "walk", "aggressivewalk", "stationaryalert", "stationary", "communicate",
     "knockedback", "death1", "wounded", "attack1"};
-// Timed breakpoints: the horn's blow 25 frames into "attack1"; the footfalls of the walks.
-constexpr int32_t VNRHINO_GORE = 10;
-constexpr int32_t VNRHINO_FOOTFALL = 11;
-constexpr float VNRHINO_GORE_FRAME = 25.0f;
+// The footfalls' frames in the walks.
 constexpr float VNRHINO_WALK_STEPS[2] = {15.0f, 30.0f};
 constexpr float VNRHINO_AGGRESSIVE_STEPS[2] = {8.0f, 16.0f};
 constexpr int32_t VNRHINO_GOAL_TABLE = 8;
@@ -46,7 +43,6 @@ struct VNRHINO {
 
 SGE_RESULT vnRhinoBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                               SGE_PARAM p2);
-void vnRhino_BuildGoalTable(VNBUG_GOALTABLE* table);
 
-inline constexpr VNUNIT_CLASSROW VNRHINO_CLASSROW{VNTT_BUG_RHINO, vnRhinoBug_Handler, sizeof(VNRHINO),
-                                                  "RhinoBug", SGE_TTF_ZERO_DATA};
+inline constexpr VNUNIT_CLASSROW VNRHINO_CLASSROW{VNTT_BUG_RHINO, vnRhinoBug_Handler,
+                                                  sizeof(VNRHINO), "RhinoBug"};

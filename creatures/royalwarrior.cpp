@@ -14,6 +14,9 @@
 
 namespace {
 
+// The landing blow reaches the unit's scale attribute times this.
+constexpr float kLandingReach = 2.0f;
+
 constexpr float kSizeFactor = 0.85f;
 constexpr float kRaise = 0.55f;
 // Units the landing blow passes by: weapons, items, projectiles and units out of play.
@@ -33,13 +36,6 @@ constexpr VNBUG_BODYDEF kBody{"Export/Pows/crwarm.pow", kSizeFactor, kRaise, VNR
                               VNROYAL_ANIMS, kBreakpoints, static_cast<int32_t>(std::size(kBreakpoints)),
                               VNROYAL_GOAL_TABLE, VNBUG_AISTATE_FIRST,
                               {VNBUG_SHADOW_FLAGS, 0.3f, 0, 0, 0, 0}};
-
-constexpr VNBUGFIGHT_ROW kRows[] = {
-    {1, 0, 23, 0.0f, -10, 0}, {1, 5, 21, 0.0f, -9, 0}, {1, 2, 18, 0.0f, -8, 0},
-    {1, 24, 41, 0.0f, -5, 0}, {1, 17, 26, 1.0f, 2, 0}, {1, 18, 3, 1.0f, 3, 0},
-    {1, 6, 3, 1.0f, 6, 0},    {1, 8, 12, 0.0f, 7, 1},  {1, 9, 25, 0.0f, 9, 0},
-    {2, 0, 23, 0.0f, -10, 0}, {2, 17, 26, 1.0f, 2, 0}, {2, 18, 3, 1.0f, 3, 0},
-    {2, 6, 3, 1.0f, 7, 0},    {2, 8, 12, 0.0f, 8, 0},  {2, 9, 25, 0.0f, 9, 0}};
 
 VNROYALWARRIOR* Royal(const VNBUGFIGHTER& f) { return static_cast<VNROYALWARRIOR*>(f.ai->classRecord); }
 
@@ -147,7 +143,7 @@ void LandingBlow(const VNBUGFIGHTER& f) {
   VNUNIT* bug = f.ai->unit;
   VNUNIT* weapon = vnBugFight_Weapon(f.ai, 1);
   if (!weapon || !bug->ppSighted) return;
-  const float reach = vnUNIT_AttrFloat(bug, VN_ATTR_RADIUS) * VNROYAL_LANDING_REACH;
+  const float reach = vnUNIT_AttrFloat(bug, VN_ATTR_RADIUS) * kLandingReach;
   for (int32_t i = 0; i < bug->nSighted; ++i) {
     VNUNIT* unit = bug->ppSighted[i];
     if (!unit || unit == bug || (unit->dwFlags & kNotStruck)) continue;
@@ -180,10 +176,6 @@ constexpr VNBUGFIGHT_CLASS kClass{VNTT_BUG_ROYALWARRIOR, &kBody, offsetof(VNROYA
                                   Event, Strike, Own};
 
 }  // namespace
-
-void vnRoyalWarrior_BuildGoalTable(VNBUG_GOALTABLE* table) {
-  vnBugFight_BuildGoalTable(table, 0, kRows);
-}
 
 SGE_RESULT vnRoyalWarrior_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                   SGE_PARAM p2) {

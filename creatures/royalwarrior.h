@@ -39,8 +39,6 @@ constexpr float VNROYAL_LEAP_FRAME = 57.0f;
 constexpr int32_t VNROYAL_GOAL_TABLE = 9;
 // The class flag bit set while the leap is off the ground.
 constexpr uint32_t VNROYAL_F_LEFT_GROUND = 0x1;
-// The landing blow reaches the unit's scale attribute times this.
-constexpr float VNROYAL_LANDING_REACH = 2.0f;
 
 struct VNROYALWARRIOR {
   VNBUG_AI ai;
@@ -51,8 +49,7 @@ struct VNROYALWARRIOR {
 
 SGE_RESULT vnRoyalWarrior_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                   SGE_PARAM p2);
-void vnRoyalWarrior_BuildGoalTable(VNBUG_GOALTABLE* table);
 
-inline constexpr VNUNIT_CLASSROW VNROYALWARRIOR_CLASSROW{VNTT_BUG_ROYALWARRIOR, vnRoyalWarrior_Handler,
-                                                         sizeof(VNROYALWARRIOR), "RoyalWarrior",
-                                                         SGE_TTF_ZERO_DATA};
+inline constexpr VNUNIT_CLASSROW VNROYALWARRIOR_CLASSROW{VNTT_BUG_ROYALWARRIOR,
+                                                         vnRoyalWarrior_Handler,
+                                                         sizeof(VNROYALWARRIOR), "RoyalWarrior"};

@@ -15,6 +15,9 @@
 
 namespace {
 
+// The hop's speed: 10 x (1 + 0.1 x (rand % 6 - 3)), 7 to 12.
+constexpr float kHopSpeed = 10.0f;
+
 constexpr float kSizeFactor = 1.8f;
 constexpr float kRaise = 0.55f;
 constexpr float kAttackSpeed = 1.3f;
@@ -33,13 +36,6 @@ constexpr VNBUG_BODYDEF kBody{"Export/Pows/CspitM.pow", kSizeFactor, kRaise, VNS
                               VNSPITBUG_ANIMS, kBreakpoints, static_cast<int32_t>(std::size(kBreakpoints)),
                               VNSPITBUG_GOAL_TABLE, VNBUG_AISTATE_FIRST,
                               {VNBUG_SHADOW_FLAGS, 0.17f, 0, 0, 0, 0}};
-
-constexpr VNBUGFIGHT_ROW kRows[] = {
-    {1, 0, 23, 0.0f, -10, 0}, {1, 5, 21, 0.0f, -9, 0}, {1, 2, 18, 0.0f, -8, 0},
-    {1, 24, 41, 0.0f, -5, 0}, {1, 17, 26, 1.0f, 2, 0}, {1, 6, 3, 2.5f, 5, 0},
-    {1, 8, 7, 0.0f, 6, 0},    {1, 8, 7, 0.0f, 7, 1},   {1, 9, 25, 0.0f, 9, 0},
-    {2, 0, 23, 0.0f, -10, 0}, {2, 17, 26, 1.0f, 2, 0}, {2, 6, 3, 1.0f, 7, 0},
-    {2, 8, 7, 0.0f, 8, 0},    {2, 9, 25, 0.0f, 9, 0}};
 
 void Once(const VNBUGFIGHTER& f, int32_t state, VNBUGFIGHT_SOUND sound) { vnBugFight_Start(f, state, true, sound); }
 
@@ -79,7 +75,7 @@ void ByMode(const VNBUGFIGHTER& f, float speed) {
 // The hop slides the bug along its side axis (to the left against it) at 7 to 12; only a strafe
 // gives it a direction.
 void HopStart(VNBUG_AI* ai) {
-  ai->stepTime[3] = VNSPITBUG_HOP_SPEED * (1.0f + 0.1f * static_cast<float>(PLAT_Rand() % 6 - 3));
+  ai->stepTime[3] = kHopSpeed * (1.0f + 0.1f * static_cast<float>(PLAT_Rand() % 6 - 3));
   const VNMOVER_RECORD* body = ai->unit->pMove;
   if (!body) return;
   const float sign = ai->mode == VNBUG_MODE_STRAFE_RIGHT ? 1.0f : ai->mode == VNBUG_MODE_STRAFE_LEFT ? -1.0f : 0.0f;
@@ -160,10 +156,6 @@ constexpr VNBUGFIGHT_CLASS kClass{VNTT_BUG_SPITBUG, &kBody, offsetof(VNSPITBUG, 
                                   Event, Strike, nullptr};
 
 }  // namespace
-
-void vnSpitBug_BuildGoalTable(VNBUG_GOALTABLE* table) {
-  vnBugFight_BuildGoalTable(table, 0, kRows);
-}
 
 SGE_RESULT vnSpitBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                              SGE_PARAM p2) {

@@ -34,8 +34,6 @@ constexpr float VNSPITBUG_SPIT_FRAME = 14.0f;
 constexpr float VNSPITBUG_HOP_START_FRAME = 6.0f;
 constexpr float VNSPITBUG_HOP_END_FRAME = 14.0f;
 constexpr int32_t VNSPITBUG_GOAL_TABLE = 11;
-// The hop's speed: 10 x (1 + 0.1 x (rand % 6 - 3)), 7 to 12.
-constexpr float VNSPITBUG_HOP_SPEED = 10.0f;
 // The node the spit leaves from.
 constexpr const char* VNSPITBUG_MUZZLE = "w";
 
@@ -47,7 +45,6 @@ struct VNSPITBUG {
 
 SGE_RESULT vnSpitBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                              SGE_PARAM p2);
-void vnSpitBug_BuildGoalTable(VNBUG_GOALTABLE* table);
 
-inline constexpr VNUNIT_CLASSROW VNSPITBUG_CLASSROW{VNTT_BUG_SPITBUG, vnSpitBug_Handler, sizeof(VNSPITBUG),
-                                                    "SpitBug", SGE_TTF_ZERO_DATA};
+inline constexpr VNUNIT_CLASSROW VNSPITBUG_CLASSROW{VNTT_BUG_SPITBUG, vnSpitBug_Handler,
+                                                    sizeof(VNSPITBUG), "SpitBug"};

@@ -5,6 +5,7 @@
 #include "creatures/tanker_internal.h"
 
 #include "creatures/bugclass.h"
+#include "creatures/bugfight.h"
 #include "engine/dobject/dobject.h"
 #include "platform/random.h"
 #include "shell/sound/sound.h"
@@ -144,6 +145,22 @@ void Update(VNTANKER* t, SGE_TASK* task) {
   if (t->flame == 1) SGE_Send(task, SGM_BUG_STRIKE, 0, 0);
 }
 
+bool Own(VNTANKER* t, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_RESULT* answer) {
+  switch (msg) {
+    case SGM_UNIT_UPDATE: Update(t, task); break;
+    case SGM_UNIT_FRAME_EXTRA: vnTanker_PostMove(t); break;
+    case SGM_BUG_STRIKE: Flame(t); break;
+    case SGM_BUG_SIZE_CLASS:
+      *answer = vnBugClass_SizeClass(SGE_ParamPtr<const int32_t>(p1), 10, 15);
+      return true;
+    case SGM_TANKER_GIBS_ENDED: vnBugBurst_DestroyGibsModel(&t->burst); break;
+    // The gibs model goes with the task too: its end would post to a freed task.
+    case SGM_TASK_DESTROY: vnBugBurst_Destroy(&t->ai, &t->burst); break;
+    default: break;
+  }
+  return false;
+}
+
 }  // namespace
 
 void vnTanker_Sound(const VNTANKER* t, int32_t id) {
@@ -165,37 +182,7 @@ void vnTanker_Burst(VNTANKER* t) {
   t->classFlags |= VNTANKER_F_EXPLODED;
 }
 
-void vnTanker_BuildGoalTable(VNBUG_GOALTABLE* table) {
-  vnBug_AddRow(table, 0, VNBUG_TRIGGER_GO_HOME, VNBUG_GOAL_GO_HOME, 0.0f, 0);
-  vnBug_AddRow(table, 0, VNBUG_TRIGGER_GOTO, VNBUG_GOAL_GOTO, 0.0f, 11);
-  vnBug_AddRow(table, 0, VNBUG_TRIGGER_GOTO_ALT, VNBUG_GOAL_GOTO_ALT, 0.0f, 11);
-  vnBug_AddRow(table, 0, VNBUG_TRIGGER_SCRIPT, VNBUG_GOAL_INVESTIGATE, 0.0f, 10);
-  vnBug_AddRow(table, 0, VNBUG_TRIGGER_CARRIED, VNBUG_GOAL_HOLD, 0.0f, 21);
-  vnBug_AddRow(table, VNBUG_AISTATE_FIRST, VNBUG_TRIGGER_STANDING, VNBUG_GOAL_IDLE, 0.0f, -10);
-  vnBug_AddRow(table, VNBUG_AISTATE_FIRST, VNBUG_TRIGGER_PATH, VNBUG_GOAL_FOLLOW_PATH, 0.0f, -5);
-  vnBug_AddRow(table, VNBUG_AISTATE_FIRST, VNBUG_TRIGGER_SEES_ENEMY, VNBUG_GOAL_FACE_CROWD, 1.0f,
-               7);
-  vnBug_AddRow(table, VNBUG_AISTATE_SECOND, VNBUG_TRIGGER_SEES_ENEMY, VNBUG_GOAL_FACE_CROWD, 1.0f,
-               7);
-}
-
 SGE_RESULT vnTankerBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                SGE_PARAM p2) {
-  auto* t = SGE_TaskData<VNTANKER>(task);
-  if (!t) return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
-  if (msg == SGM_TASK_CREATE) {
-    Create(t, task, SGE_ParamPtr<VNUNIT>(p1), SGE_ParamPtr<const VNUNIT_CREATE>(p2));
-  } else if (t->ai.unit) {
-    switch (msg) {
-      case SGM_UNIT_UPDATE: Update(t, task); break;
-      case SGM_UNIT_FRAME_EXTRA: vnTanker_PostMove(t); break;
-      case SGM_BUG_STRIKE: Flame(t); break;
-      case SGM_BUG_SIZE_CLASS: return vnBugClass_SizeClass(SGE_ParamPtr<const int32_t>(p1), 10, 15);
-      case SGM_TANKER_GIBS_ENDED: vnBugBurst_DestroyGibsModel(&t->burst); break;
-      // The gibs model goes with the task too: its end would post to a freed task.
-      case SGM_TASK_DESTROY: vnBugBurst_Destroy(&t->ai, &t->burst); break;
-      default: break;
-    }
-  }
-  return vnBug_CommonHandler(task, data, msg, p1, p2);
+  return vnBugClass_Handler<VNTANKER, Create, Own>(task, data, msg, p1, p2);
 }

@@ -70,9 +70,5 @@ struct VNTANKER {
 SGE_RESULT vnTankerBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                SGE_PARAM p2);
 
-// The tanker's goal-trigger table (its slot).
-void vnTanker_BuildGoalTable(VNBUG_GOALTABLE* table);
-
 inline constexpr VNUNIT_CLASSROW VNTANKER_CLASSROW{VNTT_BUG_TANKER, vnTankerBug_Handler,
-                                                   sizeof(VNTANKER), "TankerBug",
-                                                   SGE_TTF_ZERO_DATA};
+                                                   sizeof(VNTANKER), "TankerBug"};

@@ -13,16 +13,23 @@
 #include "platform/text.h"
 #include "platform/trace.h"
 
+namespace {
+
+// Characters a line holds; the rest of a longer line is dropped with a trace.
+constexpr int32_t kLineMax = 1023;
+
+}  // namespace
+
 void vnBugText_ForEachLine(std::string_view text, const std::function<void(const char* line)>& fn) {
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(start, end - start);
-    if (line.size() > static_cast<size_t>(VNBUGTEXT_LINE_MAX)) {
-      PLAT_Trace("[BUGTEXT] Line longer than %d characters cut: %.40s...\n", VNBUGTEXT_LINE_MAX,
+    if (line.size() > static_cast<size_t>(kLineMax)) {
+      PLAT_Trace("[BUGTEXT] Line longer than %d characters cut: %.40s...\n", kLineMax,
                  std::string(line.substr(0, 40)).c_str());
-      line = line.substr(0, VNBUGTEXT_LINE_MAX);
+      line = line.substr(0, kLineMax);
     }
     fn(PLAT_LowerAsciiText(line).c_str());
     start = end + 1;

@@ -5,8 +5,6 @@
 #include <functional>
 #include <string_view>
 
-// Characters a line holds; the rest of a longer line is dropped with a trace.
-constexpr int32_t VNBUGTEXT_LINE_MAX = 1023;
 // Bytes a word field of a line is read into, terminator included.
 constexpr int32_t VNBUGTEXT_WORD_SIZE = 64;
 

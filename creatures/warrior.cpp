@@ -28,13 +28,6 @@ constexpr VNBUG_BODYDEF kBody{"Export/Pows/cwarm.pow", kSizeFactor, kRaise, VNWA
                               VNWARRIOR_ANIMS, kBreakpoints, 2, VNWARRIOR_GOAL_TABLE,
                               VNBUG_AISTATE_FIRST, {VNBUG_SHADOW_FLAGS, 0.3f, 0, 0, 0, 0}};
 
-constexpr VNBUGFIGHT_ROW kRows[] = {
-    {1, 0, 23, 0.0f, -10, 0}, {1, 5, 21, 0.0f, -9, 0}, {1, 2, 18, 0.0f, -8, 0},
-    {1, 24, 41, 0.0f, -5, 0}, {1, 17, 26, 1.0f, 2, 0}, {1, 18, 3, 1.0f, 3, 0},
-    {1, 6, 3, 2.0f, 6, 0},    {1, 8, 6, 0.0f, 7, 1},   {1, 9, 25, 0.0f, 9, 0},
-    {2, 0, 23, 0.0f, -10, 0}, {2, 17, 26, 1.0f, 2, 0}, {2, 18, 3, 1.0f, 3, 0},
-    {2, 6, 3, 2.0f, 7, 0},    {2, 8, 6, 0.0f, 8, 0},   {2, 9, 25, 0.0f, 9, 0}};
-
 VNWARRIOR* Warrior(const VNBUGFIGHTER& f) { return static_cast<VNWARRIOR*>(f.ai->classRecord); }
 
 void Stand(const VNBUGFIGHTER& f) {
@@ -145,10 +138,6 @@ constexpr VNBUGFIGHT_CLASS kClass{VNTT_BUG_WARRIOR, &kBody, offsetof(VNWARRIOR, 
                                   Event, Strike, nullptr};
 
 }  // namespace
-
-void vnWarriorBug_BuildGoalTable(VNBUG_GOALTABLE* table) {
-  vnBugFight_BuildGoalTable(table, 0, kRows);
-}
 
 SGE_RESULT vnWarriorBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                 SGE_PARAM p2) {

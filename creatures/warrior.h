@@ -45,7 +45,6 @@ struct VNWARRIOR {
 
 SGE_RESULT vnWarriorBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                 SGE_PARAM p2);
-void vnWarriorBug_BuildGoalTable(VNBUG_GOALTABLE* table);
 
 inline constexpr VNUNIT_CLASSROW VNWARRIOR_CLASSROW{VNTT_BUG_WARRIOR, vnWarriorBug_Handler,
-                                                    sizeof(VNWARRIOR), "WarriorBug", SGE_TTF_ZERO_DATA};
+                                                    sizeof(VNWARRIOR), "WarriorBug"};

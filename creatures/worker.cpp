@@ -15,6 +15,9 @@
 
 namespace {
 
+// The emerging worker's rock is made with this class parameter.
+constexpr int32_t kRockParam = 100;
+
 constexpr float kSizeFactor = 1.8f;
 constexpr float kRaise = 0.55f;
 constexpr float kWalkAnimSpeed = 0.3f;  // times the ground speed
@@ -22,8 +25,6 @@ constexpr float kWalkAnimSpeed = 0.3f;  // times the ground speed
 constexpr float kCarrySpeed = 0.16666667f;
 constexpr float kCarryTurn = 0.6f;
 constexpr float kFullSpeed = 0.2777778f;
-// Fired as the worker erupts: its table's rows of work answer it.
-constexpr int32_t kTriggerEmerged = 15;
 // Burrowed, the goal's steps 2 to 16 move on one in three ticks.
 constexpr int32_t kBurrowFirstStep = 2, kBurrowLastStep = 16;
 // An item the worker set down is seen again.
@@ -39,18 +40,6 @@ constexpr VNBUG_BREAKPOINT kBreakpoints[] = {
 constexpr VNBUG_BODYDEF kBody{"Export/Pows/cworkm.pow", kSizeFactor, kRaise, VNWORKER_ANIM_NAMES,
                               VNWORKER_ANIMS, kBreakpoints, 2, VNWORKER_GOAL_TABLE,
                               VNBUG_AISTATE_FIRST, {VNBUG_SHADOW_FLAGS, 0.15f, 0, 0, 0, 0}};
-constexpr VNBUGFIGHT_ROW kRows[] = {
-    {1, 0, 27, 0.0f, -10, 0}, {1, 24, 41, 0.0f, -8, 0}, {1, 12, 28, 0.0f, -6, 0},
-    {1, 13, 29, 0.0f, -4, 0}, {1, 15, 32, 0.0f, -2, 0}, {1, 18, 29, 0.0f, 6, 0},
-    {1, 17, 26, 1.0f, 8, 0},  {2, 0, 2, 0.0f, -10, 0}};
-constexpr VNBUGFIGHT_ROW kPsychoRows[] = {
-    {1, 0, 23, 0.0f, -10, 0}, {1, 5, 21, 0.0f, -9, 0}, {1, 2, 18, 0.0f, -8, 0},
-    {1, 24, 41, 0.0f, -5, 0}, {1, 17, 26, 1.0f, 2, 0}, {1, 18, 3, 1.0f, 3, 0},
-    {1, 6, 3, 2.0f, 6, 0},    {1, 8, 6, 0.0f, 7, 1},   {1, 9, 25, 0.0f, 9, 0},
-    {2, 0, 2, 0.0f, -10, 0}};
-// List 0's go-home row: a worker goes home before anything else but a script.
-constexpr int32_t kGoHomePriority = 7;
-
 bool Carrying(const VNBUG_AI* ai) { return (ai->flags & VNBUG_F_AMBUSH) != 0; }
 
 VNUNIT* Item(const VNBUG_AI* ai) { return ai->childUnitId ? vnUNITMAN_GetUnit(ai->childUnitId) : nullptr; }
@@ -225,7 +214,7 @@ void Emerge(VNBUG_AI* ai) {
     create.vPos = ai->unit->vPos;
     create.nBinding = 1;
     create.vDir = {1.0f, 0.0f, 0.0f};
-    create.nVariant = VNWORKER_ROCK_PARAM;
+    create.nVariant = kRockParam;
     if (auto* rock = SGE_Ask<VNUNIT>(manager, SGM_UNITMAN_CREATE_UNIT, SGE_PtrParam(&create), 0)) {
       ai->childUnitId = rock->dwId;
       TellItem(rock, SGM_PROP_HOLD, ai->unit->dwId);
@@ -234,7 +223,7 @@ void Emerge(VNBUG_AI* ai) {
   ai->mode = VNBUG_MODE_ERUPTING;
   ai->returnMode = VNBUG_MODE_NORMAL;
   ai->flags |= VNBUG_F_SCRIPTED;
-  vnBug_FireTrigger(ai, kTriggerEmerged, vnBug_GoalDataSize);
+  vnBug_FireTrigger(ai, VNWORKER_TRIGGER_EMERGED, vnBug_GoalDataSize);
 }
 
 // Burrowed, the goal's steps move on by chance each 200 ms tick.
@@ -266,14 +255,6 @@ constexpr VNBUGFIGHT_CLASS kClass{VNTT_BUG_WORKER, &kBody, offsetof(VNWORKER, an
                                   Event, nullptr, Own};
 
 }  // namespace
-
-void vnWorker_BuildGoalTable(VNBUG_GOALTABLE* table) {
-  vnBugFight_BuildGoalTable(table, kGoHomePriority, kRows);
-}
-
-void vnWorker_BuildPsychoGoalTable(VNBUG_GOALTABLE* table) {
-  vnBugFight_BuildGoalTable(table, kGoHomePriority, kPsychoRows);
-}
 
 SGE_RESULT vnWorkerBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                SGE_PARAM p2) {

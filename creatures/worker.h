@@ -36,13 +36,13 @@ constexpr float VNWORKER_TAKE_HOLD_FRAME = 55.0f;
 constexpr float VNWORKER_LET_GO_FRAME = 44.0f;
 constexpr int32_t VNWORKER_GOAL_TABLE = 5;
 constexpr int32_t VNWORKER_PSYCHO_GOAL_TABLE = 6;
+// The trigger fired as the worker erupts: its table's rows of work answer it.
+constexpr int32_t VNWORKER_TRIGGER_EMERGED = 15;
 constexpr float VNWORKER_PSYCHO_SPEED = 30.0f;
 // The hole that spawns a worker tells it to emerge (864): with a rock while fewer than 30 lie
 // about.
 constexpr int32_t SGM_WORKER_EMERGE = 864;
 constexpr int32_t VNWORKER_MAX_ROCKS = 30;
-// The emerging worker's rock is made with this class parameter.
-constexpr int32_t VNWORKER_ROCK_PARAM = 100;
 // A dying worker throws its item forward at this speed.
 constexpr float VNWORKER_THROW_SPEED = 20.0f;
 
@@ -54,9 +54,6 @@ struct VNWORKER {
 
 SGE_RESULT vnWorkerBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                SGE_PARAM p2);
-// The worker's table (slot 5) and the psycho worker's (slot 6).
-void vnWorker_BuildGoalTable(VNBUG_GOALTABLE* table);
-void vnWorker_BuildPsychoGoalTable(VNBUG_GOALTABLE* table);
 
 inline constexpr VNUNIT_CLASSROW VNWORKER_CLASSROW{VNTT_BUG_WORKER, vnWorkerBug_Handler,
-                                                   sizeof(VNWORKER), "WorkerBug", SGE_TTF_ZERO_DATA};
+                                                   sizeof(VNWORKER), "WorkerBug"};

@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr int32_t kShadowKind = 6;
-constexpr uint32_t kShadowFlags = 0x6F7;
-constexpr float kShadowSize = 0.6f;
 constexpr uint32_t kVoiceDying = 16;
 
 // The messages a civilian takes; every other goes straight to the common handler.
@@ -80,8 +77,7 @@ SGE_RESULT Create(VNINFANTRY* foot, SGE_TASK* task, VNUNIT* unit, const VNUNIT_C
   const VNUNIT_ATTR* row = vnUNITATTR_LoadedRow(unit->nType);
   VNINFANTRY_MODEL model{};
   vnCIVILIAN_ModelFor(unit->nType, row ? row->dwFlags : 0, &model);
-  const VNINFANTRY_BODY body{model.path,  model.set,   nullptr, kShadowKind,
-                             kShadowFlags, kShadowSize, 1.0f,    0};
+  const VNINFANTRY_BODY body{model.path, model.set, nullptr, VNINFANTRY_SOLDIER_SHADOW, 0};
   SPW_DOBJECT* made = vnINFANTRY_CreateBody(foot, task, unit, create, &body);
   if (NotPlatoon(unit->nType)) foot->soldier.stateFlags |= VNTERUNIT_SF_NOT_PLATOON;
   return made ? 1 : 0;

@@ -20,5 +20,6 @@ void vnCIVILIAN_ModelFor(int32_t type, uint32_t rowFlags, VNINFANTRY_MODEL* out)
 SGE_RESULT vnTERUNIT_CivilianHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                      SGE_PARAM p2);
 
-inline constexpr VNUNIT_CLASSROW VNCIVILIAN_CLASSROW{VNTT_TERRAN_CIVILIAN, vnTERUNIT_CivilianHandler,
-                                                     sizeof(VNCIVILIAN), "Civilian", SGE_TTF_ZERO_DATA};
+inline constexpr VNUNIT_CLASSROW VNCIVILIAN_CLASSROW{VNTT_TERRAN_CIVILIAN,
+                                                     vnTERUNIT_CivilianHandler, sizeof(VNCIVILIAN),
+                                                     "Civilian"};

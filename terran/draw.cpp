@@ -20,6 +20,15 @@
 
 namespace {
 
+// The gauge runs from cool to hot as its number goes from 0 to 20.
+constexpr uint32_t kGaugeCool = 0xff00ff00u;
+constexpr uint32_t kGaugeHot = 0xffff0000u;
+constexpr float kGaugeStep = 0.05f;
+constexpr float kGaugeSize = 0.5f;
+constexpr int32_t kThrusterFrames = 6;
+constexpr float kThrusterFrameTime = 0.1f;
+constexpr float kThrusterHalfWidth = 0.375f;
+
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 // A flame is 0.75 to 1.5 long, anew every draw.
 constexpr int32_t kFlameSteps = 50;
@@ -73,16 +82,15 @@ void vnTERUNIT_DebugLine(const VNTERUNIT* s, uint32_t modeBit, float height, uin
 
 float vnTERUNIT_GaugeLevel(const char* text) {
   const long number = text ? std::strtol(text, nullptr, 10) : 0;
-  return std::clamp(static_cast<float>(number) * VNTERUNIT_GAUGE_STEP, 0.0f, 1.0f);
+  return std::clamp(static_cast<float>(number) * kGaugeStep, 0.0f, 1.0f);
 }
 
 int32_t vnTERUNIT_DrawGauge(const VNFX_ATTACHNODE* node, const char* text,
                             const SPW_VECTOR* position) {
   if (!position) return 0;
-  const uint32_t colour =
-      Blend(VNTERUNIT_GAUGE_COOL, VNTERUNIT_GAUGE_HOT, vnTERUNIT_GaugeLevel(text));
-  const SPW_VECTOR side = SPW_VScale(ViewSide(), 0.5f * VNTERUNIT_GAUGE_SIZE);
-  const SPW_VECTOR up{0.0f, 0.0f, 0.5f * VNTERUNIT_GAUGE_SIZE};
+  const uint32_t colour = Blend(kGaugeCool, kGaugeHot, vnTERUNIT_GaugeLevel(text));
+  const SPW_VECTOR side = SPW_VScale(ViewSide(), 0.5f * kGaugeSize);
+  const SPW_VECTOR up{0.0f, 0.0f, 0.5f * kGaugeSize};
   const SPW_VECTOR& p = *position;
   const SPW_VECTOR corners[4] = {SPW_VAdd(SPW_VSub(p, side), up), SPW_VAdd(SPW_VAdd(p, side), up),
                                  SPW_VSub(SPW_VAdd(p, side), up), SPW_VSub(SPW_VSub(p, side), up)};
@@ -95,13 +103,13 @@ int32_t vnTERUNIT_DrawThruster(const VNFX_ATTACHNODE* node, const VNTERUNIT* s,
                                const SPW_VECTOR* position, VNTERUNIT_THRUSTER* state) {
   if (!s || !position || !state) return 0;
   state->timer += SGE_GetFrameTime();
-  if (state->timer >= VNTERUNIT_THRUSTER_FRAME_TIME) {
+  if (state->timer >= kThrusterFrameTime) {
     state->timer = 0.0f;
-    state->frame = (state->frame + 1) % VNTERUNIT_THRUSTER_FRAMES;
+    state->frame = (state->frame + 1) % kThrusterFrames;
   }
   const float length =
       (kFlameBase + static_cast<float>(PLAT_Rand() % kFlameSteps) * kFlameStep) * kFlameScale;
-  const SPW_VECTOR side = SPW_VScale(ViewSide(), VNTERUNIT_THRUSTER_HALF_WIDTH);
+  const SPW_VECTOR side = SPW_VScale(ViewSide(), kThrusterHalfWidth);
   const SPW_VECTOR& top = *position;
   const SPW_VECTOR bottom{top.x, top.y, top.z - length};
   const SPW_VECTOR corners[4] = {SPW_VSub(top, side), SPW_VAdd(top, side),

@@ -17,17 +17,8 @@ constexpr uint32_t VNTERUNIT_FACING_LINE_COLOUR = 0xffff0000u;
 constexpr float VNTERUNIT_AIM_LINE_HEIGHT = 4.0f;
 constexpr uint32_t VNTERUNIT_AIM_LINE_COLOUR = 0xff7070ffu;
 
-// The gauge runs from cool to hot as its number goes from 0 to 20.
-constexpr uint32_t VNTERUNIT_GAUGE_COOL = 0xff00ff00u;
-constexpr uint32_t VNTERUNIT_GAUGE_HOT = 0xffff0000u;
-constexpr float VNTERUNIT_GAUGE_STEP = 0.05f;
-constexpr float VNTERUNIT_GAUGE_SIZE = 0.5f;
-
 // The thruster flame cycles six cells of its texture, two across, a frame each 0.1 s.
 constexpr const char* VNTERUNIT_THRUSTER_TEXTURE = "sprites/effects/thrusters2.ppm";
-constexpr int32_t VNTERUNIT_THRUSTER_FRAMES = 6;
-constexpr float VNTERUNIT_THRUSTER_FRAME_TIME = 0.1f;
-constexpr float VNTERUNIT_THRUSTER_HALF_WIDTH = 0.375f;
 
 struct VNTERUNIT_THRUSTER {
   int32_t texture;  // driver texture id, 0 none

@@ -18,10 +18,7 @@
 
 namespace {
 
-constexpr int32_t kShadowKind = 8;
-constexpr uint32_t kShadowFlags = 0x6F7;
-constexpr float kShadowSize = 1.0f;
-constexpr float kShadowOffset = 0.9f;
+constexpr VNINFANTRY_SHADOW kShadow{8, VNINFANTRY_SHADOW_FLAGS, 1.0f, 0.9f};
 constexpr uint32_t kVoiceDying = 16;
 
 // Infantry messages the engineer leaves to the common handler: attack orders, breath puffs, the
@@ -59,8 +56,7 @@ SGE_RESULT Create(VNINFANTRY* foot, SGE_TASK* task, VNUNIT* unit, const VNUNIT_C
   vnShockwave_CreatePool(&foot->soldier.shockwavePool, VNTERUNIT_SHOCKWAVES);
   VNINFANTRY_MODEL model{};
   vnENGINEER_ModelFor(unit->nType, &model);
-  const VNINFANTRY_BODY body{model.path,  model.set,   VNENGINEER_DEATH_MODEL, kShadowKind,
-                             kShadowFlags, kShadowSize, kShadowOffset,          1};
+  const VNINFANTRY_BODY body{model.path, model.set, VNENGINEER_DEATH_MODEL, kShadow, 1};
   if (!vnINFANTRY_CreateBody(foot, task, unit, create, &body)) return 0;
   vnINFANTRY_TakeUpRowWeapons(&foot->soldier);
   SGE_Send(task, SGM_INFANTRY_GIVE_ITEM, VN_UNIT_TYPE_WEAPON_MINE, 0);

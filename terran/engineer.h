@@ -46,9 +46,9 @@ void vnENGINEER_ModelFor(int32_t type, VNINFANTRY_MODEL* out);
 SGE_RESULT vnTERUNIT_EngineerHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                      SGE_PARAM p2);
 
-inline constexpr VNUNIT_CLASSROW VNENGINEER_CLASSROW{VNTT_TERRAN_COMBATENG, vnTERUNIT_EngineerHandler,
-                                                     sizeof(VNENGINEER), "CombatEngineer",
-                                                     SGE_TTF_ZERO_DATA};
+inline constexpr VNUNIT_CLASSROW VNENGINEER_CLASSROW{VNTT_TERRAN_COMBATENG,
+                                                     vnTERUNIT_EngineerHandler, sizeof(VNENGINEER),
+                                                     "CombatEngineer"};
 
 // engineer_work.cpp: the death discharge, mines and repairs.
 // Starts the discharge on the dead body: a jet of sparks, the model lit and a blast; nothing

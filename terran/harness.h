@@ -33,5 +33,4 @@ SGE_RESULT vnTERUNIT_RevolverPropHandler(SGE_TASK* task, SGE_DATAREF* data, int3
 
 inline constexpr VNUNIT_CLASSROW VNREVOLVERPROP_CLASSROW{VNTT_REVOLVER_PROP,
                                                          vnTERUNIT_RevolverPropHandler,
-                                                         sizeof(VNREVOLVERPROP), "",
-                                                         SGE_TTF_ZERO_DATA};
+                                                         sizeof(VNREVOLVERPROP), ""};

@@ -29,11 +29,10 @@
 
 namespace {
 
-constexpr uint32_t kShadowFlags = 0x6F7;
-constexpr int32_t kShadowKind = 6;
-constexpr float kShadowSize = 0.6f;
 // At creation the shadow is made without flag 0x200.
-constexpr uint32_t kShadowAtCreation = 0x4F7;
+constexpr VNINFANTRY_SHADOW kShadowAtCreation{VNINFANTRY_SOLDIER_SHADOW.kind, 0x4F7,
+                                              VNINFANTRY_SOLDIER_SHADOW.size,
+                                              VNINFANTRY_SOLDIER_SHADOW.offset};
 constexpr int32_t kRevolverHolders[] = {VN_UNIT_TYPE_TERRAN_ZR_0, VN_UNIT_TYPE_TERRAN_ZR_0_FEM,
                                         VN_UNIT_TYPE_TERRAN_ZR_DRAVIK, VN_UNIT_TYPE_TERRAN_ZR_QUELLIN,
                                         VN_UNIT_TYPE_TERRAN_ZR_HALVICK, VN_UNIT_TYPE_TERRAN_ZR_TOBRIN};
@@ -63,8 +62,7 @@ SGE_RESULT Create(VNINFANTRY* self, SGE_TASK* task, VNUNIT* unit, const VNUNIT_C
   const VNUNIT_ATTR* row = vnUNITATTR_LoadedRow(unit->nType);
   VNINFANTRY_MODEL model{};
   vnINFANTRY_ModelFor(unit->nType, row ? row->dwFlags : 0, &model);
-  const VNINFANTRY_BODY body{model.path, model.set,  VNINFANTRY_VICTIM_MODEL, kShadowKind,
-                             kShadowAtCreation, kShadowSize, 1.0f, 1};
+  const VNINFANTRY_BODY body{model.path, model.set, VNINFANTRY_VICTIM_MODEL, kShadowAtCreation, 1};
   SPW_DOBJECT* made = vnINFANTRY_CreateBody(self, task, unit, create, &body);
   VNTERUNIT* s = &self->soldier;
   if (model.zombie) {
@@ -622,8 +620,7 @@ bool vnINFANTRY_Handle(VNINFANTRY* self, SGE_TASK* task, int32_t msg, SGE_PARAM 
 void vnINFANTRY_ShadowOn(VNINFANTRY* self, bool on) {
   VNTERUNIT* s = &self->soldier;
   if (on && !self->shadow && s->model)
-    self->shadow = vnShadow_Add(kShadowKind, s->model, kShadowFlags, kShadowSize, 1.0f, 0.0f, 0.0f,
-                                0.0f, 0.0f, &VNSHADOW_NO_ROTATION);
+    self->shadow = vnINFANTRY_AddShadow(s->model, VNINFANTRY_SOLDIER_SHADOW);
   if (!on && self->shadow) {
     vnShadow_Remove(self->shadow);
     self->shadow = nullptr;

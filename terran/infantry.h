@@ -115,9 +115,9 @@ SGE_RESULT vnTERUNIT_InfantryHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t 
                                      SGE_PARAM p2);
 
 // The instance starts zeroed: destruction reads what a failed creation never set.
-inline constexpr VNUNIT_CLASSROW VNINFANTRY_CLASSROW{VNTT_TERRAN_INFANTRY, vnTERUNIT_InfantryHandler,
-                                                     sizeof(VNINFANTRY), "Infantry",
-                                                     SGE_TTF_ZERO_DATA};
+inline constexpr VNUNIT_CLASSROW VNINFANTRY_CLASSROW{VNTT_TERRAN_INFANTRY,
+                                                     vnTERUNIT_InfantryHandler, sizeof(VNINFANTRY),
+                                                     "Infantry"};
 
 // The scene object of the first entry of the unit's object list: the soldier's model.
 SPW_DOBJECT* vnTERUNIT_GetModel(const VNUNIT* unit);

@@ -7,15 +7,26 @@ struct VNDAMAGE;
 struct VNMOVER_RECORD;
 struct VNUNIT_CREATE;
 
+// A foot soldier's shadow: its kind, flags, size and offset.
+struct VNINFANTRY_SHADOW {
+  int32_t kind;
+  uint32_t flags;
+  float size, offset;
+};
+// The flags of a soldier's shadow in the world.
+constexpr uint32_t VNINFANTRY_SHADOW_FLAGS = 0x6F7;
+// The shadow of a soldier out of a suit (the engineer's is larger).
+inline constexpr VNINFANTRY_SHADOW VNINFANTRY_SOLDIER_SHADOW{
+    6, VNINFANTRY_SHADOW_FLAGS, 0.6f, 1.0f};
+// The shadow added under the model; null when none could be.
+VNSHADOW* vnINFANTRY_AddShadow(SPW_DOBJECT* model, const VNINFANTRY_SHADOW& shadow);
+
 // What a foot soldier's class builds at creation: its model, shared set, death model and shadow.
 struct VNINFANTRY_BODY {
   const char* path;
   const char* set;
   const char* deathModel;  // null: none
-  int32_t shadowKind;
-  uint32_t shadowFlags;
-  float shadowSize;
-  float shadowOffset;
+  VNINFANTRY_SHADOW shadow;
   int32_t lights;  // helmet lights and the treatment glow
 };
 

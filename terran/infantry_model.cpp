@@ -35,9 +35,13 @@ SPW_DOBJECT* vnINFANTRY_MakeModel(VNINFANTRY* self, VNUNIT* unit, const VNUNIT_C
   at.z += kRaise;
   SPW_DOBJECT* object = vnINFANTRY_AddModelObject(unit, slot, at, 0);
   if (!object) return nullptr;
-  self->shadow = vnShadow_Add(body->shadowKind, object, body->shadowFlags, body->shadowSize,
-                              body->shadowOffset, 0.0f, 0.0f, 0.0f, 0.0f, &VNSHADOW_NO_ROTATION);
+  self->shadow = vnINFANTRY_AddShadow(object, body->shadow);
   return object;
+}
+
+VNSHADOW* vnINFANTRY_AddShadow(SPW_DOBJECT* model, const VNINFANTRY_SHADOW& shadow) {
+  return vnShadow_Add(shadow.kind, model, shadow.flags, shadow.size, shadow.offset, 0.0f, 0.0f,
+                      0.0f, 0.0f, &VNSHADOW_NO_ROTATION);
 }
 
 SPW_DOBJECT* vnINFANTRY_AddModelObject(VNUNIT* unit, int32_t slot, const SPW_VECTOR& at,

@@ -21,9 +21,6 @@
 
 namespace {
 
-constexpr int32_t kShadowKind = 6;
-constexpr uint32_t kShadowFlags = 0x6F7;
-constexpr float kShadowSize = 0.6f;
 constexpr float kAttackedFade = 0.4f;
 // The rifle's grip: the camera stands there in the sniper view.
 constexpr const char* kRifleGrip = "h1";
@@ -55,8 +52,7 @@ SGE_RESULT Create(VNINFANTRY* foot, SGE_TASK* task, VNUNIT* unit, const VNUNIT_C
   const VNUNIT_ATTR* row = vnUNITATTR_LoadedRow(unit->nType);
   VNINFANTRY_MODEL model{};
   vnMIST_ModelFor(unit->nType, row ? row->dwFlags : 0, &model);
-  const VNINFANTRY_BODY body{model.path,   model.set,   nullptr, kShadowKind,
-                             kShadowFlags, kShadowSize, 1.0f,    1};
+  const VNINFANTRY_BODY body{model.path, model.set, nullptr, VNINFANTRY_SOLDIER_SHADOW, 1};
   if (!vnINFANTRY_CreateBody(foot, task, unit, create, &body)) return 0;
   vnINFANTRY_TakeUpRowWeapons(&foot->soldier);
   if (unit->nType == VN_UNIT_TYPE_TERRAN_MIST || unit->nType == VN_UNIT_TYPE_TERRAN_MIST_FEM)

@@ -39,4 +39,4 @@ SGE_RESULT vnTERUNIT_MistHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg,
                                  SGE_PARAM p2);
 
 inline constexpr VNUNIT_CLASSROW VNMIST_CLASSROW{VNTT_TERRAN_MIST, vnTERUNIT_MistHandler,
-                                                 sizeof(VNMIST), "Mist", SGE_TTF_ZERO_DATA};
+                                                 sizeof(VNMIST), "Mist"};

@@ -13,6 +13,19 @@
 
 namespace {
 
+// Horizontal speed of every planned flight, metres per second.
+constexpr float kFlightSpeed = 30.0f;
+constexpr float kGravity = -9.8f;
+// Flights longer than this fall at -9.8 / (0.4 T); shorter ones at the fixed steep value below.
+constexpr float kFlightLong = 2.0f;
+constexpr float kFlightShortGravity = -39.2f;
+// Jump-jet gauge by suit tier (VNTERUNIT_TIER_*): full at VNTERUNIT_JUMP_ENERGY_TIER0 for the
+// basic suits, VNTERUNIT_JUMP_ENERGY_TIER1 for the advanced ones.
+constexpr float kJumpNone = -1.0f;  // no jump pack
+constexpr float kJumpDrain = 30.0f;  // per second of flight
+// Stealth soldiers engage only inside 7.5 m.
+constexpr float kEngageRange = 7.5f;
+
 constexpr float kRechargeBasic = 41.666668f;    // a basic suit's empty gauge fills in 6 s
 constexpr float kRechargeAdvanced = 12.5f;      // an advanced suit's in 12 s
 constexpr float kFractionBasic = 0.004f;        // 1 / 250
@@ -24,11 +37,10 @@ constexpr float kKmhToMs = 0.2777778f;
 int32_t vnTERUNIT_PlanFlight(const SPW_VECTOR& start, const SPW_VECTOR& target,
                              VNTERUNIT_FLIGHT* out) {
   *out = {};
-  const float t = vnTERUNIT_Distance2D(start, target) / VNTERUNIT_FLIGHT_SPEED;
+  const float t = vnTERUNIT_Distance2D(start, target) / kFlightSpeed;
   // A target straight above or below gives no flight time to divide by.
   if (!(t > 0.0f)) return 0;
-  const float g = t > VNTERUNIT_FLIGHT_LONG ? VNTERUNIT_GRAVITY / (t * 0.4f)
-                                            : VNTERUNIT_FLIGHT_SHORT_GRAVITY;
+  const float g = t > kFlightLong ? kGravity / (t * 0.4f) : kFlightShortGravity;
   out->velocity = {(target.x - start.x) / t, (target.y - start.y) / t,
                    (target.z - start.z) / t - t * g * 0.5f};
   out->gravity = g;
@@ -59,7 +71,7 @@ void vnTERUNIT_RechargeJump(float* energy, int32_t tier) {
 
 void vnTERUNIT_DrainJump(float* energy, int32_t tier) {
   if (tier != VNTERUNIT_TIER_BASIC && tier != VNTERUNIT_TIER_ADVANCED) return;
-  *energy = std::max(*energy - VNTERUNIT_JUMP_DRAIN * SGE_GetFrameTime(), 0.0f);
+  *energy = std::max(*energy - kJumpDrain * SGE_GetFrameTime(), 0.0f);
 }
 
 float vnTERUNIT_JumpFraction(float energy, int32_t tier) {
@@ -73,7 +85,7 @@ float vnTERUNIT_JumpEnergyOf(int32_t type) {
   switch (vnTERUNIT_GetSuitTier(type)) {
     case VNTERUNIT_TIER_BASIC: return VNTERUNIT_JUMP_ENERGY_TIER0;
     case VNTERUNIT_TIER_ADVANCED: return VNTERUNIT_JUMP_ENERGY_TIER1;
-    default: return VNTERUNIT_JUMP_NONE;
+    default: return kJumpNone;
   }
 }
 
@@ -96,7 +108,7 @@ int32_t vnTERUNIT_CanJumpTo(int32_t type, const SPW_VECTOR* point) {
 float vnTERUNIT_KmhToMs(float kmh) { return kmh * kKmhToMs; }
 
 int32_t vnTERUNIT_IsWithinEngageRange(const SPW_VECTOR& a, const SPW_VECTOR& b) {
-  return SPW_VecDistSq(&a, &b) < VNTERUNIT_ENGAGE_RANGE * VNTERUNIT_ENGAGE_RANGE ? 1 : 0;
+  return SPW_VecDistSq(&a, &b) < kEngageRange * kEngageRange ? 1 : 0;
 }
 
 float vnTERUNIT_Distance2D(const SPW_VECTOR& a, const SPW_VECTOR& b) {

@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr int32_t kShadowKind = 6;
-constexpr uint32_t kShadowFlags = 0x6F7;
-constexpr float kShadowSize = 0.6f;
+// The flares' sprite set.
+constexpr uint32_t kFlareSet = 1640;
+
 // The 16 flare frames: a 4 by 4 grid over the texture.
 constexpr SPW_UV kFlareStart{0.0f, 0.0f}, kFlareEnd{1.0f, 1.0f}, kFlareStep{0.25f, 0.25f},
     kFlareSize{0.25f, 0.25f};
@@ -27,8 +27,8 @@ bool LeftToCommon(int32_t msg) {
 }
 
 SPW_SPRITESET* FlareSet() {
-  if (SPW_SPRITESET* set = SPW_FindSpriteSet(VNPSYCHIC_FLARE_SET)) return set;
-  return SPW_CreateSpriteSet(vnMISSCONT_GetEffectTextureID(VNPSYCHIC_FLARE_TEXTURE), VNPSYCHIC_FLARE_SET,
+  if (SPW_SPRITESET* set = SPW_FindSpriteSet(kFlareSet)) return set;
+  return SPW_CreateSpriteSet(vnMISSCONT_GetEffectTextureID(VNPSYCHIC_FLARE_TEXTURE), kFlareSet,
                              &kFlareStart, &kFlareEnd, &kFlareStep, &kFlareSize, VNPSYCHIC_FLARE_FRAMES);
 }
 
@@ -48,8 +48,8 @@ SGE_RESULT Create(VNINFANTRY* foot, SGE_TASK* task, VNUNIT* unit, const VNUNIT_C
   const VNUNIT_ATTR* row = vnUNITATTR_LoadedRow(unit->nType);
   VNINFANTRY_MODEL model{};
   vnPSYCHIC_ModelFor(unit->nType, row ? row->dwFlags : 0, &model);
-  const VNINFANTRY_BODY body{model.path,   model.set,     VNINFANTRY_VICTIM_MODEL, kShadowKind,
-                             kShadowFlags, kShadowSize,   1.0f,                    1};
+  const VNINFANTRY_BODY body{model.path, model.set, VNINFANTRY_VICTIM_MODEL,
+                             VNINFANTRY_SOLDIER_SHADOW, 1};
   if (!vnINFANTRY_CreateBody(foot, task, unit, create, &body)) return 0;
   vnINFANTRY_TakeUpRowWeapons(&foot->soldier);
   SGE_Send(task, SGM_INFANTRY_GIVE_ITEM, VN_UNIT_TYPE_WEAPON_REVOLVER, 0);

@@ -29,11 +29,7 @@ constexpr float VNPSYCHIC_AURA_RANGE = 10.0f;
 constexpr int32_t VNPSYCHIC_AURA_SECONDS = 30;  // p1 of the concealment sent to a friend
 constexpr int32_t VNPSYCHIC_SEIZE_POINTS = 25;
 constexpr const char* VNPSYCHIC_SHARED_SET = "EXPORT/Pows/TCapMaMAnims.pow";
-constexpr int32_t VNPSYCHIC_SOUND_SENSE = 409;
-constexpr int32_t VNPSYCHIC_SOUND_AURA = 410;
-constexpr int32_t VNPSYCHIC_SOUND_MIND = 412;
 // The flares shown above a psychic and what it touches: a 16-frame set, 2.0 above the unit.
-constexpr uint32_t VNPSYCHIC_FLARE_SET = 1640;
 constexpr const char* VNPSYCHIC_FLARE_TEXTURE = "sprites/effects/Flare01.ppm";
 constexpr float VNPSYCHIC_FLARE_FRAMES = 16.0f;
 constexpr float VNPSYCHIC_FLARE_HEIGHT = 2.0f;
@@ -56,7 +52,7 @@ SGE_RESULT vnTERUNIT_PsychicHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t m
                                     SGE_PARAM p2);
 
 inline constexpr VNUNIT_CLASSROW VNPSYCHIC_CLASSROW{VNTT_TERRAN_PSYCHIC, vnTERUNIT_PsychicHandler,
-                                                    sizeof(VNPSYCHIC), "Psychic", SGE_TTF_ZERO_DATA};
+                                                    sizeof(VNPSYCHIC), "Psychic"};
 
 // The powers (psychic_powers.cpp).
 // The frame's energy step: the dome and the aura drain, with neither it comes back.

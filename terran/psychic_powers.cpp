@@ -18,6 +18,10 @@
 
 namespace {
 
+constexpr int32_t kSoundSense = 409;
+constexpr int32_t kSoundAura = 410;
+constexpr int32_t kSoundMind = 412;
+
 constexpr float kFlareHalfSize = 0.1f;
 constexpr uint32_t kFlareFlags = 0x180888;
 // A creature that a psychic can seize rather than free.
@@ -136,7 +140,7 @@ SGE_RESULT vnPSYCHIC_Mind(VNPSYCHIC* self, SGE_PARAM targetId) {
   }
   vnPSYCHIC_Flare(self, s->unit);
   vnPSYCHIC_Flare(self, target);
-  vnSOUND_PlayEffect(VNPSYCHIC_SOUND_MIND, &s->unit->vPos.x);
+  vnSOUND_PlayEffect(kSoundMind, &s->unit->vPos.x);
   return -1;
 }
 
@@ -146,7 +150,7 @@ void vnPSYCHIC_Sense(VNPSYCHIC* self) {
   SENSE sense{self, Energy(s)};
   SGE_Send(vnUNITMAN_GetTask(), SGM_UNITMAN_FOR_EACH, reinterpret_cast<SGE_PARAM>(&SenseOne),
            reinterpret_cast<SGE_PARAM>(&sense));
-  vnSOUND_PlayEffect(VNPSYCHIC_SOUND_SENSE, &s->unit->vPos.x);
+  vnSOUND_PlayEffect(kSoundSense, &s->unit->vPos.x);
 }
 
 void vnPSYCHIC_Aura(VNPSYCHIC* self, SGE_PARAM on, SGE_PARAM toggle) {
@@ -160,7 +164,7 @@ void vnPSYCHIC_Aura(VNPSYCHIC* self, SGE_PARAM on, SGE_PARAM toggle) {
   if (!now) return;
   if (!was) {
     vnPSYCHIC_Flare(self, s->unit);
-    vnSOUND_PlayEffect(VNPSYCHIC_SOUND_AURA, &s->unit->vPos.x);
+    vnSOUND_PlayEffect(kSoundAura, &s->unit->vPos.x);
   }
   vnTERUNIT_VeilAura(self);
 }

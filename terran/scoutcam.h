@@ -32,10 +32,6 @@ constexpr int32_t VNSCOUTCAM_DRAW_PASS = 3;
 // The model starts this far above the thrower; the step stays this far above the floor.
 constexpr float VNSCOUTCAM_START_LIFT = 10.0f;
 constexpr float VNSCOUTCAM_FLOOR_CLEARANCE = 5.0f;
-// The box's far edges without terrain, and the two ceilings.
-constexpr float VNSCOUTCAM_NO_TERRAIN_EXTENT = 1000.0f;
-constexpr float VNSCOUTCAM_LOW_CEILING = 40.0f;
-constexpr float VNSCOUTCAM_HIGH_CEILING = 100.0f;
 // The wide view's vertical angle, radians.
 constexpr float VNSCOUTCAM_FOV_Y = 1.553343f;
 

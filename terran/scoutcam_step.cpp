@@ -15,6 +15,11 @@
 
 namespace {
 
+// The box's far edges without terrain, and the two ceilings.
+constexpr float kNoTerrainExtent = 1000.0f;
+constexpr float kLowCeiling = 40.0f;
+constexpr float kHighCeiling = 100.0f;
+
 // The ceiling is low in missions whose border lies between these (a narrow border).
 constexpr float kLowBorderMin = 0.5f;
 constexpr float kLowBorderMax = 5.0f;
@@ -38,13 +43,12 @@ float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi);
 void vnSCOUTCAM_SetBox(VNSCOUTCAM* self, float border, const SPW_VECTOR* terrainMin,
                        const SPW_VECTOR* terrainMax) {
   const bool terrain = terrainMin && terrainMax;
-  const float extentX = terrain ? terrainMax->x - terrainMin->x : VNSCOUTCAM_NO_TERRAIN_EXTENT;
-  const float extentY = terrain ? terrainMax->y - terrainMin->y : VNSCOUTCAM_NO_TERRAIN_EXTENT;
+  const float extentX = terrain ? terrainMax->x - terrainMin->x : kNoTerrainExtent;
+  const float extentY = terrain ? terrainMax->y - terrainMin->y : kNoTerrainExtent;
   self->box[0] = self->box[1] = border;
   self->box[2] = extentX - border;
   self->box[3] = extentY - border;
-  self->ceiling = border > kLowBorderMin && border < kLowBorderMax ? VNSCOUTCAM_LOW_CEILING
-                                                                    : VNSCOUTCAM_HIGH_CEILING;
+  self->ceiling = border > kLowBorderMin && border < kLowBorderMax ? kLowCeiling : kHighCeiling;
 }
 
 int32_t vnSCOUTCAM_TestStep(const VNSCOUTCAM* self, float length, const SPW_VECTOR* d,

@@ -9,6 +9,9 @@
 
 namespace {
 
+// Pointer movement to radians of view angle.
+constexpr float kTurnScale = -0.002f;
+
 bool InJump(const VNTERUNIT* s) {
   return s->lowerState >= VN_TERUNIT_LOWER_BOUNCELAUNCH && s->lowerState <= VN_TERUNIT_LOWER_BOUNCESPLAT;
 }
@@ -72,8 +75,8 @@ int32_t vnSCOUT_RecallCamera(VNTERUNIT* s, int32_t* cameraId) {
 void vnSCOUT_TurnCamera(int32_t cameraId, SGE_PARAM horizontal, SGE_PARAM vertical) {
   SGE_TASK* camera = CameraTask(cameraId);
   if (!camera) return;
-  const float turn[3] = {static_cast<float>(static_cast<int32_t>(vertical)) * VNSCOUT_TURN_SCALE, 0.0f,
-                         static_cast<float>(static_cast<int32_t>(horizontal)) * VNSCOUT_TURN_SCALE};
+  const float turn[3] = {static_cast<float>(static_cast<int32_t>(vertical)) * kTurnScale, 0.0f,
+                         static_cast<float>(static_cast<int32_t>(horizontal)) * kTurnScale};
   SGE_Send(camera, SGM_SCOUTCAM_TURN, SGE_PtrParam(turn), 0);
 }
 

@@ -13,8 +13,6 @@ constexpr int32_t SGM_TERUNIT_SCOUTCAM_MOVE = 600;    // p1 the camera's move bi
 
 // No camera out.
 constexpr int32_t VNSCOUT_NO_CAMERA = -1;
-// Pointer movement to radians of view angle.
-constexpr float VNSCOUT_TURN_SCALE = -0.002f;
 
 // What 598 came to: an answer of the soldier's own, or on to the common handler.
 struct VNSCOUT_TOGGLE {

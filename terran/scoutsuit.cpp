@@ -7,6 +7,10 @@
 
 namespace {
 
+// Helmet light radii: the tier-0 scouts', and every other scout's.
+constexpr float kLightTier0 = 40.0f;
+constexpr float kLightOther = 32.5f;
+
 VNSCOUTSUIT* Self(SGE_TASK* task) { return SGE_TaskData<VNSCOUTSUIT>(task); }
 
 // A dying or removed scout takes its camera back, even in the middle of a jump, where the toggle
@@ -32,8 +36,8 @@ SGE_RESULT Toggle(VNSCOUTSUIT* self, SGE_TASK* task, SGE_DATAREF* data, SGE_PARA
 
 float vnSUIT_ScoutLightRadius(int32_t type) {
   return type == VN_UNIT_TYPE_SUIT_SCOUT_0 || type == VN_UNIT_TYPE_SUIT_SCOUT_0_FEM
-             ? VNSCOUTSUIT_LIGHT_TIER0
-             : VNSCOUTSUIT_LIGHT_OTHER;
+             ? kLightTier0
+             : kLightOther;
 }
 
 SGE_RESULT vnTERUNIT_ScoutSuitHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,

@@ -9,10 +9,6 @@
 #include "terran/suit.h"
 #include "world/unitman/unitclass.h"
 
-// Helmet light radii: the tier-0 scouts', and every other scout's.
-constexpr float VNSCOUTSUIT_LIGHT_TIER0 = 40.0f;
-constexpr float VNSCOUTSUIT_LIGHT_OTHER = 32.5f;
-
 struct VNSCOUTSUIT {
   VNSUIT suit;
   int32_t cameraId;  // the scout camera's unit id, VNSCOUT_NO_CAMERA when none is out
@@ -26,5 +22,4 @@ SGE_RESULT vnTERUNIT_ScoutSuitHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t
 
 // The instance starts zeroed: destruction reads what a failed creation never set.
 inline constexpr VNUNIT_CLASSROW VNSCOUTSUIT_CLASSROW{VNTT_SUIT_SCOUT, vnTERUNIT_ScoutSuitHandler,
-                                                      sizeof(VNSCOUTSUIT), "ScoutSuit",
-                                                      SGE_TTF_ZERO_DATA};
+                                                      sizeof(VNSCOUTSUIT), "ScoutSuit"};

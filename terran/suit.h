@@ -124,12 +124,12 @@ struct VNCOMMANDSUIT {
 };
 
 // The instances start zeroed: destruction reads what a failed creation never set.
-inline constexpr VNUNIT_CLASSROW VNBRAKKARSUIT_CLASSROW{
-    VNTT_SUIT_BRAKKAR, vnTERUNIT_BrakkarSuitHandler, sizeof(VNBRAKKARSUIT), "BrakkarSuit",
-    SGE_TTF_ZERO_DATA};
-inline constexpr VNUNIT_CLASSROW VNCOMMANDSUIT_CLASSROW{
-    VNTT_SUIT_COMMAND, vnTERUNIT_CommandSuitHandler, sizeof(VNCOMMANDSUIT), "CommandSuit",
-    SGE_TTF_ZERO_DATA};
+inline constexpr VNUNIT_CLASSROW VNBRAKKARSUIT_CLASSROW{VNTT_SUIT_BRAKKAR,
+                                                        vnTERUNIT_BrakkarSuitHandler,
+                                                        sizeof(VNBRAKKARSUIT), "BrakkarSuit"};
+inline constexpr VNUNIT_CLASSROW VNCOMMANDSUIT_CLASSROW{VNTT_SUIT_COMMAND,
+                                                        vnTERUNIT_CommandSuitHandler,
+                                                        sizeof(VNCOMMANDSUIT), "CommandSuit"};
 
 // The command suit's dome charge for the frame: drains while up (40 s tier 0, 20 s tier 1),
 // refills while down (20 s, 10 s); an empty charge lowers the dome.

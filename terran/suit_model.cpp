@@ -17,16 +17,9 @@
 
 namespace {
 
-constexpr uint32_t kShadowFlags = 0x6F7;
-
-// Shadow kind, size and offset by tier.
-struct SHADOWROW {
-  int32_t kind;
-  float size, offset;
-};
-constexpr SHADOWROW kShadowTier0{8, 1.0f, 0.9f};
-constexpr SHADOWROW kShadowTier1{7, 0.8f, 0.95f};
-constexpr SHADOWROW kShadowOther{6, 0.6f, 1.0f};
+// The shadow by tier.
+constexpr VNINFANTRY_SHADOW kShadowTier0{8, VNINFANTRY_SHADOW_FLAGS, 1.0f, 0.9f};
+constexpr VNINFANTRY_SHADOW kShadowTier1{7, VNINFANTRY_SHADOW_FLAGS, 0.8f, 0.95f};
 
 }  // namespace
 
@@ -35,11 +28,10 @@ void vnSUIT_Shadow(VNSUIT* suit, int32_t on) {
   const VNTERUNIT* s = &self->soldier;
   if (on && !self->shadow && s->model) {
     const int32_t type = s->unit->nType;
-    const SHADOWROW& r = vnTERUNIT_IsTier0Suit(type)   ? kShadowTier0
-                         : vnTERUNIT_IsTier1Suit(type) ? kShadowTier1
-                                                       : kShadowOther;
-    self->shadow = vnShadow_Add(r.kind, s->model, kShadowFlags, r.size, r.offset, 0.0f, 0.0f, 0.0f,
-                                0.0f, &VNSHADOW_NO_ROTATION);
+    const VNINFANTRY_SHADOW& r = vnTERUNIT_IsTier0Suit(type)   ? kShadowTier0
+                                 : vnTERUNIT_IsTier1Suit(type) ? kShadowTier1
+                                                               : VNINFANTRY_SOLDIER_SHADOW;
+    self->shadow = vnINFANTRY_AddShadow(s->model, r);
   }
   if (!on && self->shadow) {
     vnShadow_Remove(self->shadow);

@@ -23,9 +23,6 @@ constexpr int32_t VNFX_JET_PUFFS = 16;
 constexpr float VNFX_JET_SPAWN_TIME = 0.1f;  // seconds between new puffs, one a frame at most
 constexpr float VNFX_JET_PUFF_TOP = 3.0f;    // a puff dies above this rise
 constexpr int32_t VNFX_JET_SOUND = 403;
-// The two sets of every jet share one id; each set is made once and found by its id after.
-constexpr uint32_t VNFX_JET_GLOW_SET = 1638;
-constexpr uint32_t VNFX_JET_PUFF_SET = 1639;
 
 struct VNFX_JETPUFF {
   int32_t live;

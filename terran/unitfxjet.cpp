@@ -15,6 +15,10 @@
 
 namespace {
 
+// The two sets of every jet share one id; each set is made once and found by its id after.
+constexpr uint32_t kJetGlowSet = 1638;
+constexpr uint32_t kJetPuffSet = 1639;
+
 constexpr const char* kGlowTexture = "sprites/effects/Effects.ppm";
 constexpr const char* kPuffTexture = "sprites/effects/fx_01.ppm";
 constexpr float kSetFrames = 2.0f;
@@ -129,8 +133,8 @@ int32_t vnFX_JetCreate(VNFX_JET* jet) {
   *jet = {};
   jet->glowSize = 1.0f;
   jet->glowGrowing = 1;
-  jet->glowSet = SharedSet(VNFX_JET_GLOW_SET, kGlowTexture, kGlowGrid);
-  jet->puffSet = SharedSet(VNFX_JET_PUFF_SET, kPuffTexture, kPuffGrid);
+  jet->glowSet = SharedSet(kJetGlowSet, kGlowTexture, kGlowGrid);
+  jet->puffSet = SharedSet(kJetPuffSet, kPuffTexture, kPuffGrid);
   return jet->glowSet && jet->puffSet ? 1 : 0;
 }
 

@@ -19,6 +19,10 @@
 
 namespace {
 
+// Charge mode runs 20 s, then the soldier rests 16 s.
+constexpr float kChargeSeconds = 20.0f;
+constexpr float kRestSeconds = 16.0f;
+
 // Arrival distances of the orders.
 constexpr float kMoveArrived = 2.0f;
 constexpr float kTurretArrived = 3.0f;
@@ -150,8 +154,8 @@ bool Exert(const FRAME& f) {
       return false;
     }
     s->exertion += f.dt;
-    if (s->exertion > VNTERUNIT_CHARGE_SECONDS) {
-      s->exertion = VNTERUNIT_REST_SECONDS;
+    if (s->exertion > kChargeSeconds) {
+      s->exertion = kRestSeconds;
       s->exhausted = 1;
     }
     return true;

@@ -9,12 +9,6 @@
 #include "terran/terunit.h"
 #include "world/unitman/unitman.h"
 
-// Charge mode runs 20 s, then the soldier rests 16 s.
-constexpr float VNTERUNIT_CHARGE_SECONDS = 20.0f;
-constexpr float VNTERUNIT_REST_SECONDS = 16.0f;
-// A jump flight shorter than this is not flown.
-constexpr float VNTERUNIT_SHORTEST_FLIGHT = 0.2f;
-
 // 1 when it popped an order this frame.
 int32_t vnTERUNIT_Update(SGE_PARAM a, SGE_PARAM b, SGE_TASK* task, VNTERUNIT* record);
 

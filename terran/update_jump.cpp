@@ -17,6 +17,9 @@
 
 namespace {
 
+// A jump flight shorter than this is not flown.
+constexpr float kShortestFlight = 0.2f;
+
 constexpr float kNoFlight = -1.0f;
 // The path is tested from a little above the start, in steps of this many seconds.
 constexpr float kPathLift = 0.09f, kPathStep = 0.01f;
@@ -42,7 +45,7 @@ int32_t vnTERUNIT_InPathNetwork(const SPW_VECTOR* point) {
 }
 
 int32_t vnTERUNIT_BouncePathClear(const VNTERUNIT* s, float flightTime) {
-  if (flightTime < VNTERUNIT_SHORTEST_FLIGHT) return 0;
+  if (flightTime < kShortestFlight) return 0;
   SPW_SCENE* scene = vnMISSCONT_GetScene();
   if (!scene) return 1;
   SPW_VECTOR start = s->bounceStart;

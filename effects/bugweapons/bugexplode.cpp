@@ -22,6 +22,16 @@
 
 namespace {
 
+// The ring's node draws on SGM_TASK_DRAW with this value.
+constexpr int32_t kRingPass = 3;
+constexpr int32_t kGibs = 10;
+constexpr float kLightRadius = 7.0f;
+constexpr uint32_t kLightColour = 0xff0000ff;
+// Blasted: the observable units with none of the bits of weapons, items, projectiles and the
+// ones out of play.
+constexpr uint32_t kInclude = 0x400000;
+constexpr uint32_t kExclude = 0x10000c8;
+
 // The glow: from a point to the blast's range, white to pale blue, in 0.3 s.
 constexpr float kGlowDuration = 0.3f;
 constexpr float kGlowTolerance = 0.004f;
@@ -84,7 +94,7 @@ void Ring(VNBUGEXPLODE* self, SGE_TASK* task) {
   if (!vnShockwave_CreatePool(&self->pRing, 1)) return;
   VNSHOCKWAVE_REQUEST ring{};
   ring.pOwner = task;
-  ring.dwPass = VNBUGEXPLODE_RING_PASS;
+  ring.dwPass = kRingPass;
   ring.fRingSize = kRingScale * Range(self);
   ring.dwFlags = VNSHOCKWAVE_F_RING;
   ring.vPos = {self->vPos.x, self->vPos.y, self->vPos.z + VNBUGEXPLODE_RING_RAISE};
@@ -105,8 +115,8 @@ int32_t Blast(void*, VNUNIT* unit, void* user) {
 
 void Damage(VNBUGEXPLODE* self) {
   if (VNUNITMAN* manager = vnUNITMAN_Get(); manager && manager->pGrid)
-    vnGrid_QueryRadius(Blast, self, manager->pGrid, nullptr, &self->vPos, Range(self),
-                       VNBUGEXPLODE_INCLUDE, VNBUGEXPLODE_EXCLUDE);
+    vnGrid_QueryRadius(Blast, self, manager->pGrid, nullptr, &self->vPos, Range(self), kInclude,
+                       kExclude);
 }
 
 void Gibs(VNBUGEXPLODE* self) {
@@ -115,7 +125,7 @@ void Gibs(VNBUGEXPLODE* self) {
   VNGIB_REQUEST gib = kGib;
   gib.vHit = self->vPos;
   gib.pUnit = self->pUnit;
-  for (int32_t i = 0; i < VNBUGEXPLODE_GIBS; ++i) SGE_Send(gibs, SGM_GIBS_THROW, SGE_PtrParam(&gib), 0);
+  for (int32_t i = 0; i < kGibs; ++i) SGE_Send(gibs, SGM_GIBS_THROW, SGE_PtrParam(&gib), 0);
 }
 
 void Burst(VNBUGEXPLODE* self, SGE_TASK* task, VNUNIT* unit, const VNUNIT_CREATE* create) {
@@ -132,8 +142,7 @@ void Burst(VNBUGEXPLODE* self, SGE_TASK* task, VNUNIT* unit, const VNUNIT_CREATE
   Damage(self);
   Gibs(self);
   if (SPW_SCENE* scene = self->pObject ? self->pObject->pScene : nullptr)
-    self->pLight = SPW_CreateLight(scene, &self->vPos, VNBUGEXPLODE_LIGHT_RADIUS,
-                                   VNBUGEXPLODE_LIGHT_COLOUR, 1, 0);
+    self->pLight = SPW_CreateLight(scene, &self->vPos, kLightRadius, kLightColour, 1, 0);
   vnSOUND_PlayEffect(VNBUGEXPLODE_SOUND, &self->vPos.x);
 }
 
@@ -170,7 +179,7 @@ void Update(VNBUGEXPLODE* self) {
 }
 
 void Draw(VNBUGEXPLODE* self, const VNFX_ATTACHNODE* node) {
-  if (node && node->nValue == VNBUGEXPLODE_RING_PASS) vnShockwave_DrawPool(self->pRing, 1);
+  if (node && node->nValue == kRingPass) vnShockwave_DrawPool(self->pRing, 1);
 }
 
 SGE_RESULT Answer(VNBUGEXPLODE* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {

@@ -22,15 +22,6 @@ constexpr int32_t VNBUGEXPLODE_SOUND = 639;
 constexpr float VNBUGEXPLODE_RAISE = 0.55f;
 constexpr float VNBUGEXPLODE_RING_RAISE = 1.5f;
 constexpr float VNBUGEXPLODE_FADE_RATE = 40.0f;  // a second, from 100
-// The ring's node draws on SGM_TASK_DRAW with this value.
-constexpr int32_t VNBUGEXPLODE_RING_PASS = 3;
-constexpr int32_t VNBUGEXPLODE_GIBS = 10;
-constexpr float VNBUGEXPLODE_LIGHT_RADIUS = 7.0f;
-constexpr uint32_t VNBUGEXPLODE_LIGHT_COLOUR = 0xff0000ff;
-// Blasted: the observable units with none of the bits of weapons, items, projectiles and the
-// ones out of play.
-constexpr uint32_t VNBUGEXPLODE_INCLUDE = 0x400000;
-constexpr uint32_t VNBUGEXPLODE_EXCLUDE = 0x10000c8;
 
 struct VNBUGEXPLODE {
   VNUNIT* pUnit;

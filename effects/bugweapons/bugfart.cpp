@@ -9,6 +9,9 @@
 
 namespace {
 
+// The cloud reaches this part of the weapon's range from the bug.
+constexpr float kReach = 0.7f;
+
 constexpr VNFLAME_SETTINGS kSettings{.nStartSound = 598, .nLoopSound = 599, .nEndSound = 600,
                                      .fScale = 1.0f, .nNodesPerSecond = 6, .fStreamRadius = 3.0f,
                                      .fBaseSize = 0.7f, .fGrowth = 1.2f, .nParticleClass = 17};
@@ -16,7 +19,7 @@ constexpr VNFLAME_SETTINGS kSettings{.nStartSound = 598, .nLoopSound = 599, .nEn
 SGE_RESULT InReach(const VNBUGFART* self, const VNUNIT* target) {
   if (!target) return VNWEAPON_CANNOT_FIRE;
   const VNUNIT* weapon = self->flame.pOwner;
-  return vnBUGWEAPON_Reach(weapon, &target->vPos, VNBUGFART_REACH * vnBUGWEAPON_Range(weapon), nullptr);
+  return vnBUGWEAPON_Reach(weapon, &target->vPos, kReach * vnBUGWEAPON_Range(weapon), nullptr);
 }
 
 // Idle between bursts: the next burst's hiss is drawn anew.

@@ -11,8 +11,6 @@
 
 constexpr int32_t VNBUGFART_START_SOUND = 634;
 constexpr int32_t VNBUGFART_START_SOUNDS = 3;
-// The cloud reaches this part of the weapon's range from the bug.
-constexpr float VNBUGFART_REACH = 0.7f;
 
 struct VNBUGFART {
   VNFLAME flame;

@@ -17,6 +17,9 @@
 
 namespace {
 
+// The draw-list node value under which a bolt draws its streak.
+constexpr int32_t kNodeValue = 1;
+
 // The glow left at the launch point; the bolt keeps no hold on it.
 constexpr float kGlowRaise = 1.0f;
 constexpr VNPROJECTILE_SPRITE kGlow{25.0f, 25.0f, 0.4f, 0xFFFF9818u, 0x180a88u, {1.4f, 0.0f, 0.0f, 1.0f}};
@@ -77,7 +80,7 @@ void CreateBolt(VNBUGPLASMA_BOLT* self, SGE_TASK* task, VNUNIT* unit, const VNUN
   self->dwTexture = vnMISSCONT_GetEffectTextureID(VNBUGPLASMA_TEXTURE);
   const SPW_VECTOR glow{c->vPos.x, c->vPos.y, c->vPos.z + kGlowRaise};
   vnPROJECTILE_Sprite(vnEFFECT_GetClass(VNEFFECT_CLASS_FLASH), glow, kGlow);
-  self->pAttach = vnFX_AttachTask(vnMISSCONT_GetAttachDisplay(), task, nullptr, VNBUGPLASMA_NODE_VALUE);
+  self->pAttach = vnFX_AttachTask(vnMISSCONT_GetAttachDisplay(), task, nullptr, kNodeValue);
 }
 
 void EndBolt(VNBUGPLASMA_BOLT* self) {
@@ -124,7 +127,7 @@ void Draw(VNBUGPLASMA_BOLT* self, const VNFX_ATTACHNODE* node) {
     Finish(self);
     return;
   }
-  if (node && node->nValue == VNBUGPLASMA_NODE_VALUE) DrawStreak(self, node);
+  if (node && node->nValue == kNodeValue) DrawStreak(self, node);
 }
 
 SGE_RESULT BoltAnswer(VNBUGPLASMA_BOLT* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1) {

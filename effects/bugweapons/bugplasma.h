@@ -20,8 +20,6 @@ struct VNBUGPLASMA_BOLT {
   int32_t bRemovalPosted;
 };
 
-// The draw-list node value under which a bolt draws its streak.
-constexpr int32_t VNBUGPLASMA_NODE_VALUE = 1;
 // The bolt is done above this height, or once its life has run out.
 constexpr float VNBUGPLASMA_CEILING = 250.0f;
 constexpr uint32_t VNBUGPLASMA_LIFE_MS = 100000;

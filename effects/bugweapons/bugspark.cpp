@@ -18,6 +18,9 @@
 
 namespace {
 
+// The bolt's node on the effect list draws with this value.
+constexpr int32_t kPass = 1;
+
 void StopSound(VNBUGSPARK* self) {
   if (self->nChannel >= 0) vnSOUND_StopChannel(self->nChannel);
   self->nChannel = -1;
@@ -53,12 +56,12 @@ SGE_RESULT Bind(VNBUGSPARK* self, SGE_TASK* task, const VNUNIT* target) {
     return VNWEAPON_CANNOT_FIRE;
   self->vMuzzle = {m.m[3][0], m.m[3][1], m.m[3][2]};
   self->dwTarget = target->dwId;
-  self->pAttach = vnFX_AttachTask(vnMISSCONT_GetAttachDisplay(), task, nullptr, VNBUGSPARK_PASS);
+  self->pAttach = vnFX_AttachTask(vnMISSCONT_GetAttachDisplay(), task, nullptr, kPass);
   return VNWEAPON_FIRED;
 }
 
 void Draw(VNBUGSPARK* self, const VNFX_ATTACHNODE* node) {
-  if (!node || node->nValue != VNBUGSPARK_PASS) return;
+  if (!node || node->nValue != kPass) return;
   if (self->dwTarget) {
     VNBUGSPARK_BOLT bolt;
     if (vnBUGSPARK_BuildBolt(self, &bolt)) vnBUGSPARK_DrawBolt(self, &bolt, node);

@@ -23,8 +23,6 @@ constexpr int32_t VNBUGSPARK_SOUNDS = 2;
 constexpr char VNBUGSPARK_TEXTURE[] = "sprites/effects/Cons_lightning.ppm";
 constexpr char VNBUGSPARK_DEST_TEXTURE[] = "sprites/effects/Cons_lightningDest.ppm";
 constexpr char VNBUGSPARK_MUZZLE[] = "w";
-// The bolt's node on the effect list draws with this value.
-constexpr int32_t VNBUGSPARK_PASS = 1;
 
 // The bolt: each hop spends this much of the weapon's range; arcs deeper than the last level
 // are not drawn.
@@ -33,9 +31,6 @@ constexpr int32_t VNBUGSPARK_LAST_LEVEL = 2;
 constexpr int32_t VNBUGSPARK_BRANCHES = 3;
 constexpr int32_t VNBUGSPARK_HITS = 4;
 constexpr float VNBUGSPARK_HALF_WIDTH = 0.375f;  // at full width
-// Branches never jump to units with these bits: weapons, items, projectiles and the hidden.
-constexpr uint32_t VNBUGSPARK_INCLUDE = 0x400000;
-constexpr uint32_t VNBUGSPARK_SPARED_FLAGS = 0xc8 | 0x4000;
 
 struct VNBUGSPARK {
   VNUNIT* pUnit;

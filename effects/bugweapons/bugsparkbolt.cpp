@@ -15,6 +15,10 @@
 
 namespace {
 
+// Branches never jump to units with these bits: weapons, items, projectiles and the hidden.
+constexpr uint32_t kInclude = 0x400000;
+constexpr uint32_t kSparedFlags = 0xc8 | 0x4000;
+
 constexpr float kLevels = 6.0f;  // the width falls by a sixth a level
 constexpr int32_t kCells = 8;    // rows of the lightning texture
 constexpr float kCell = 1.0f / kCells;
@@ -70,7 +74,7 @@ struct Nearest {
 int32_t Consider(void*, VNUNIT* unit, void* user) {
   auto* n = static_cast<Nearest*>(user);
   const VNBUGSPARK* self = n->b->self;
-  if (unit == n->b->holder || (unit->dwFlags & VNBUGSPARK_SPARED_FLAGS)) return 1;
+  if (unit == n->b->holder || (unit->dwFlags & kSparedFlags)) return 1;
   if (!(vnUNIT_AttrFloat(unit, VN_ATTR_HEALTH) > 0.0f)) return 1;
   // A bolt never returns to a unit it has reached or reaches.
   if (unit->dwId == self->dwTarget || Holds(self->adwBranch, unit->dwId)) return 1;
@@ -87,7 +91,7 @@ void Branch(Builder& b, const SPW_VECTOR& point, float budget, int32_t level) {
   VNUNITMAN* manager = vnUNITMAN_Get();
   if (!slot || !manager || !manager->pGrid || !(budget > 0.0f)) return;
   Nearest n{&b, point, nullptr, 0.0f};
-  vnGrid_QueryRadius(Consider, &n, manager->pGrid, nullptr, &point, budget, VNBUGSPARK_INCLUDE, 0);
+  vnGrid_QueryRadius(Consider, &n, manager->pGrid, nullptr, &point, budget, kInclude, 0);
   if (!n.best || n.bestSq > budget * budget) return;
   *slot = n.best->dwId;
   Arc(b, point, HitPoint(n.best), n.best->dwId, budget - VNBUGSPARK_HOP, level + 1);

@@ -19,6 +19,15 @@
 
 namespace {
 
+// Effect classes of the globule and its droplets, and of the splash.
+constexpr int32_t kGlobClass = 32;
+constexpr int32_t kSplashClass = 26;
+// Units the splash reaches (grid masks).
+constexpr uint32_t kInclude = 0x400000;
+constexpr uint32_t kExclude = 0x10000c8;
+// A unit whose flag word has this bit sounds hit by acid as armour does.
+constexpr uint32_t kArmoured = 0x4;
+
 constexpr float kRaise = 0.3f;
 constexpr float kSplashRaise = 0.45f;
 constexpr float kGlobValuePerSecond = 20.0f;  // its animation value is this x the frame time
@@ -41,7 +50,7 @@ float Rand01() { return static_cast<float>(PLAT_Rand()) / static_cast<float>(PLA
 
 SPW_SPRITE* MakeSprite(const SPW_VECTOR& at, float size, float value, uint32_t flags, float scale) {
   SPW_SCENE* scene = vnMISSCONT_GetScene();
-  SPW_SPRITESET* set = vnEFFECT_GetClass(VNBUGSPIT_GLOB_CLASS);
+  SPW_SPRITESET* set = vnEFFECT_GetClass(kGlobClass);
   if (!scene || !set) return nullptr;
   const SPW_SPRITEPLACE place{at.x, at.y, at.z + kRaise, 0.0f, {0.0f, 0.0f}, scale};
   return SPW_CreateSprite(scene, set, &place, 0.5f * size, 0.5f * size, value, nullptr, flags);
@@ -74,7 +83,7 @@ void End(VNBUGSPIT* self) {
 }
 
 void HitSound(const VNUNIT* unit) {
-  const bool armour = (unit->dwFlags & VNBUGSPIT_ARMOURED) != 0;
+  const bool armour = (unit->dwFlags & kArmoured) != 0;
   const int32_t id = armour ? kArmourSound + PLAT_Rand() % kArmourSounds
                             : kFleshSound + PLAT_Rand() % kFleshSounds;
   vnPROJECTILE_Sound(id, unit->vPos);
@@ -100,10 +109,10 @@ void Burst(VNBUGSPIT* self, const SPW_VECTOR& at) {
   self->bBurst = 1;
   vnPROJECTILE_DestroySprite(self->pGlob);
   self->pGlob = nullptr;
-  vnPROJECTILE_Sprite(vnEFFECT_GetClass(VNBUGSPIT_SPLASH_CLASS), {at.x, at.y, at.z + kSplashRaise}, kSplash);
+  vnPROJECTILE_Sprite(vnEFFECT_GetClass(kSplashClass), {at.x, at.y, at.z + kSplashRaise}, kSplash);
   if (VNUNITMAN* manager = vnUNITMAN_Get(); manager && manager->pGrid)
     vnGrid_QueryRadius(Splash, self, manager->pGrid, nullptr, &unit->vPos,
-                       vnUNIT_AttrFloat(unit, VN_ATTR_RANGE), VNBUGSPIT_INCLUDE, VNBUGSPIT_EXCLUDE);
+                       vnUNIT_AttrFloat(unit, VN_ATTR_RANGE), kInclude, kExclude);
   vnPROJECTILE_PostRemoval(unit, &self->bRemovalPosted);
 }
 

@@ -15,14 +15,6 @@ constexpr float VNBUGSPIT_GRAVITY = 9.0f;
 constexpr float VNBUGSPIT_DROP_GRAVITY = 9.8f;
 constexpr int32_t VNBUGSPIT_DROPS = 8;
 constexpr uint32_t VNBUGSPIT_LIFE_MS = 10000;
-// Effect classes of the globule and its droplets, and of the splash.
-constexpr int32_t VNBUGSPIT_GLOB_CLASS = 32;
-constexpr int32_t VNBUGSPIT_SPLASH_CLASS = 26;
-// Units the splash reaches (grid masks).
-constexpr uint32_t VNBUGSPIT_INCLUDE = 0x400000;
-constexpr uint32_t VNBUGSPIT_EXCLUDE = 0x10000c8;
-// A unit whose flag word has this bit sounds hit by acid as armour does.
-constexpr uint32_t VNBUGSPIT_ARMOURED = 0x4;
 
 struct VNBUGSPIT {
   VNUNIT* pUnit;

@@ -13,12 +13,17 @@
 
 namespace {
 
+// The globule leaves at this horizontal speed.
+constexpr float kSpeed = 13.0f;
+constexpr int32_t kSound = 590;
+constexpr int32_t kSounds = 2;
+
 SGE_RESULT Lob(VNBUGSPITWEAPON* self, const SPW_VECTOR* target, const SPW_VECTOR& targetVel,
                const SPW_VECTOR* muzzle) {
   if (!target || !muzzle) return VNWEAPON_CANNOT_FIRE;
   VNUNIT_CREATE c{};
   // The globule's arc meets the target where it will be; one it cannot catch is not lobbed.
-  if (!vnCOMBAT_LineCircleIntersect(target, &targetVel, muzzle, VNBUGSPITWEAPON_SPEED, &c.vVelocity))
+  if (!vnCOMBAT_LineCircleIntersect(target, &targetVel, muzzle, kSpeed, &c.vVelocity))
     return VNWEAPON_OUT_OF_RANGE;
   c.nType = VN_UNIT_TYPE_PROJECTILE_BUGSPIT;
   c.dwPlayer = self->pUnit->dwPlayer;
@@ -26,7 +31,7 @@ SGE_RESULT Lob(VNBUGSPITWEAPON* self, const SPW_VECTOR* target, const SPW_VECTOR
   c.nBinding = 1;
   c.vDir = {0.0f, 1.0f, 0.0f};
   if (!vnUNITMAN_CreateUnit(&c, nullptr)) return VNWEAPON_CANNOT_FIRE;
-  vnSOUND_PlayEffect(VNBUGSPITWEAPON_SOUND + PLAT_Rand() % VNBUGSPITWEAPON_SOUNDS, &muzzle->x);
+  vnSOUND_PlayEffect(kSound + PLAT_Rand() % kSounds, &muzzle->x);
   return VNWEAPON_FIRED;
 }
 

@@ -11,10 +11,6 @@
 
 struct VNUNIT;
 
-// The globule leaves at this horizontal speed.
-constexpr float VNBUGSPITWEAPON_SPEED = 13.0f;
-constexpr int32_t VNBUGSPITWEAPON_SOUND = 590;
-constexpr int32_t VNBUGSPITWEAPON_SOUNDS = 2;
 // The reach test at a point (p1 the point, p2 the aim or null).
 constexpr int32_t SGM_BUGSPIT_IN_RANGE_OF_POINT = 576;
 

@@ -14,6 +14,14 @@
 
 namespace {
 
+// Hit sounds: armoured targets clank, the rest are torn.
+constexpr int32_t kSoundArmoured = 517;
+constexpr int32_t kSoundsArmoured = 20;
+constexpr int32_t kSoundFlesh = 491;
+constexpr int32_t kSoundsFlesh = 26;
+// The reach test's aiming cone (10 degrees), measured on the ground plane.
+constexpr float kConeCosine = 0.98481f;
+
 constexpr int32_t kArmouredTypes[][2] = {
     {VN_UNIT_TYPE_PE_FORTWALL, VN_UNIT_TYPE_PE_FORTWALL},
     {VN_UNIT_TYPE_SUIT_COMMAND_0, VN_UNIT_TYPE_SUIT_COMMAND_1_FEM},
@@ -28,8 +36,8 @@ SGE_RESULT Strike(VNCLAW* self, VNUNIT* target) {
   VNUNIT* holder = vnWEAPON_GetHolder(self->pUnit);
   if (!target || !holder) return 0;
   const int32_t sound = vnCLAW_IsArmoured(target->nType)
-                            ? VNCLAW_SOUND_ARMOURED + PLAT_Rand() % VNCLAW_SOUNDS_ARMOURED
-                            : VNCLAW_SOUND_FLESH + PLAT_Rand() % VNCLAW_SOUNDS_FLESH;
+                            ? kSoundArmoured + PLAT_Rand() % kSoundsArmoured
+                            : kSoundFlesh + PLAT_Rand() % kSoundsFlesh;
   vnSOUND_PlayEffect(sound, &holder->vPos.x);
   const SPW_VECTOR hit = target->vPos;
   const SPW_VECTOR push = vnBUGWEAPON_Push(holder);
@@ -50,7 +58,7 @@ SGE_RESULT InReach(VNCLAW* self, const VNUNIT* target, const SPW_VECTOR* aim) {
   SPW_VECTOR to{target->vPos.x - holder->vPos.x, target->vPos.y - holder->vPos.y, 0.0f};
   SPW_VECTOR axis{aim->x, aim->y, 0.0f};
   if (!(SPW_VecNormalise(&to) > 0.0f) || !(SPW_VecNormalise(&axis) > 0.0f)) return VNWEAPON_FIRED;
-  return to.x * axis.x + to.y * axis.y < VNCLAW_CONE_COSINE ? VNWEAPON_OFF_AIM : VNWEAPON_FIRED;
+  return to.x * axis.x + to.y * axis.y < kConeCosine ? VNWEAPON_OFF_AIM : VNWEAPON_FIRED;
 }
 
 SGE_RESULT Answer(VNCLAW* self, SGE_TASK*, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {

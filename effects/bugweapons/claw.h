@@ -11,14 +11,6 @@ struct VNCLAW {
   VNUNIT* pUnit;
 };
 
-// Hit sounds: armoured targets clank, the rest are torn.
-constexpr int32_t VNCLAW_SOUND_ARMOURED = 517;
-constexpr int32_t VNCLAW_SOUNDS_ARMOURED = 20;
-constexpr int32_t VNCLAW_SOUND_FLESH = 491;
-constexpr int32_t VNCLAW_SOUNDS_FLESH = 26;
-// The reach test's aiming cone (10 degrees), measured on the ground plane.
-constexpr float VNCLAW_CONE_COSINE = 0.98481f;
-
 SGE_RESULT vnCLAW_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                           SGE_PARAM p2);
 

@@ -18,6 +18,19 @@
 
 namespace {
 
+// The gob runs through 28 frames at 56 a second and hits on the last.
+constexpr float kFrameRate = 56.0f;
+constexpr float kHitAt = 27.0f;
+constexpr float kFramesPerCell = 4.0f;
+constexpr float kCellV = 17.0f / 256.0f;
+constexpr float kHalfWidth = 0.25f;
+// The holder's mouth: the node of its model the gob leaves from.
+constexpr int32_t kMouthNode = 10;
+constexpr int32_t kNodeValue = 1;
+constexpr int32_t kImpactClass = 26;
+// A target whose flag word has this bit sounds hit as armour does.
+constexpr uint32_t kArmoured = 0x4;
+
 constexpr VNPROJECTILE_SPRITE kImpact{3.0f, 3.0f, 1.0f, 0xFFFFFFFFu, 0x180888u, {0.0f, 0.0f, 0.0f, 1.0f}};
 constexpr int32_t kArmourSound = 615, kArmourSounds = 3;
 constexpr int32_t kFleshSound = 613, kFleshSounds = 2;
@@ -37,7 +50,7 @@ void Release(VNLARVALSPIT* self) {
 SPW_VECTOR Mouth(VNUNIT* holder) {
   SPW_MATRIX m{};
   SPW_DOBJECT* model = vnWEAPON_ObjectOf(holder);
-  if (model && SPW_GetNodeWorldTransform(model, VNLARVALSPIT_MOUTH_NODE, &m, nullptr))
+  if (model && SPW_GetNodeWorldTransform(model, kMouthNode, &m, nullptr))
     return {m.m[3][0], m.m[3][1], m.m[3][2]};
   return holder->vPos;
 }
@@ -55,19 +68,19 @@ int32_t Spit(VNLARVALSPIT* self, SGE_TASK* task, VNUNIT* target) {
   self->fProgress = 0.0f;
   self->bFlying = 1;
   if (!self->pAttach)
-    self->pAttach = vnFX_AttachTask(vnMISSCONT_GetAttachDisplay(), task, nullptr, VNLARVALSPIT_NODE_VALUE);
+    self->pAttach = vnFX_AttachTask(vnMISSCONT_GetAttachDisplay(), task, nullptr, kNodeValue);
   return VNWEAPON_FIRED;
 }
 
 void Land(VNLARVALSPIT* self) {
   self->bFlying = 0;
   Release(self);
-  vnPROJECTILE_Sprite(vnEFFECT_GetClass(VNLARVALSPIT_IMPACT_CLASS), self->vEnd, kImpact);
+  vnPROJECTILE_Sprite(vnEFFECT_GetClass(kImpactClass), self->vEnd, kImpact);
   VNUNIT* target = vnUNITMAN_GetUnit(self->dwTargetId);
   if (!target || !target->pController) return;
   SPW_VECTOR dir = SPW_VSub(self->vEnd, self->vStart);
   SPW_VecNormalise(&dir);
-  const bool armour = (target->dwFlags & VNLARVALSPIT_ARMOURED) != 0;
+  const bool armour = (target->dwFlags & kArmoured) != 0;
   vnInflictDamage(self->pUnit, target, 0.0f, &self->vEnd, &dir, nullptr);
   // The damage may have ended the target: the sound plays where the gob landed.
   vnPROJECTILE_Sound(armour ? kArmourSound + PLAT_Rand() % kArmourSounds
@@ -78,16 +91,16 @@ void Land(VNLARVALSPIT* self) {
 // The gob runs on with the world, drawn or not.
 void Run(VNLARVALSPIT* self) {
   if (!self->bFlying) return;
-  self->fProgress += VNLARVALSPIT_FRAME_RATE * SGE_GetFrameTime();
-  if (self->fProgress >= VNLARVALSPIT_HIT_AT) Land(self);
+  self->fProgress += kFrameRate * SGE_GetFrameTime();
+  if (self->fProgress >= kHitAt) Land(self);
 }
 
 void Draw(VNLARVALSPIT* self, const VNFX_ATTACHNODE* node) {
-  if (!self->bFlying || !node || node->nValue != VNLARVALSPIT_NODE_VALUE) return;
-  const auto cell = static_cast<int32_t>(self->fProgress / VNLARVALSPIT_FRAMES_PER_CELL);
-  const float v0 = static_cast<float>(cell) * VNLARVALSPIT_CELL_V;
-  VNSTRIP strip{self->vStart, self->vEnd, VNLARVALSPIT_HALF_WIDTH, self->nTexture, {}};
-  vnSTRIP_AlongU(&strip, 0.0f, 1.0f, v0, v0 + VNLARVALSPIT_CELL_V);
+  if (!self->bFlying || !node || node->nValue != kNodeValue) return;
+  const auto cell = static_cast<int32_t>(self->fProgress / kFramesPerCell);
+  const float v0 = static_cast<float>(cell) * kCellV;
+  VNSTRIP strip{self->vStart, self->vEnd, kHalfWidth, self->nTexture, {}};
+  vnSTRIP_AlongU(&strip, 0.0f, 1.0f, v0, v0 + kCellV);
   vnSTRIP_Draw(node, strip);
 }
 

@@ -14,6 +14,11 @@
 
 namespace {
 
+// Units never struck: weapons, items and projectiles.
+constexpr uint32_t kSparedFlags = 0xc8;
+// The push lifts its victim by this much before it is normalised again.
+constexpr float kLift = 0.5f;
+
 bool Listed(const VNRHINOCHARGE* self, uint32_t id) {
   return std::find(self->adwHit, self->adwHit + self->nHits, id) != self->adwHit + self->nHits;
 }
@@ -45,7 +50,7 @@ bool InPath(const VNRHINOCHARGE* self, const VNUNIT* holder, const VNUNIT* unit)
 
 void Strike(VNRHINOCHARGE* self, const VNUNIT* holder, VNUNIT* unit) {
   SPW_VECTOR push = vnBUGWEAPON_Push(holder);
-  push.z = VNRHINOCHARGE_LIFT;
+  push.z = kLift;
   SPW_VecNormalise(&push);
   const SPW_VECTOR hit = unit->vPos;
   vnInflictDamage(self->pUnit, unit, 0.0f, &hit, &push, nullptr);
@@ -59,7 +64,7 @@ SGE_RESULT Charge(VNRHINOCHARGE* self) {
   const uint32_t holderId = holder->dwId;
   for (int32_t i = 0; i < holder->nSighted; ++i) {
     VNUNIT* unit = holder->ppSighted[i];
-    if (!unit || unit == holder || (unit->dwFlags & VNRHINOCHARGE_SPARED_FLAGS)) continue;
+    if (!unit || unit == holder || (unit->dwFlags & kSparedFlags)) continue;
     if (!InPath(self, holder, unit) || Listed(self, unit->dwId)) continue;
     if (self->nHits < VNRHINOCHARGE_HITS) {
       self->adwHit[self->nHits] = unit->dwId;

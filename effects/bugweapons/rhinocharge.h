@@ -12,10 +12,6 @@ struct VNUNIT;
 
 constexpr int32_t VNRHINOCHARGE_HITS = 15;
 constexpr float VNRHINOCHARGE_MEMORY = 3.0f;  // seconds a struck unit is spared
-// Units never struck: weapons, items and projectiles.
-constexpr uint32_t VNRHINOCHARGE_SPARED_FLAGS = 0xc8;
-// The push lifts its victim by this much before it is normalised again.
-constexpr float VNRHINOCHARGE_LIFT = 0.5f;
 
 struct VNRHINOCHARGE {
   VNUNIT* pUnit;

@@ -23,6 +23,8 @@
 
 namespace {
 
+constexpr float kDrumFadeSeconds = 2.5f;
+
 constexpr float kDegree = SPW_PI / 180.0f;
 constexpr float kRingScale = 1.25f;
 constexpr float kRingSpeed = 100.0f;
@@ -204,7 +206,7 @@ void AddDrum(MANAGER* self, const VNAIREXPLODE_REQUEST& r) {
   SPW_PlayAnimation(drum->pObject, 0, -1, nullptr, 0, SPW_ANIM_ONCE_FLAGS, 1.0f);
   if (r.dwFlags & VNAIREXPLODE_F_DRUM_FADES) {
     drum->bFading = 1;
-    drum->fRemaining = VNAIREXPLODE_DRUM_FADE_SECONDS;
+    drum->fRemaining = kDrumFadeSeconds;
     drum->pObject->fFlags |= SPW_DOBJ_OWN_COLOUR;
   }
   SGE_ListAddTail(&self->drums, &drum->link);

@@ -26,7 +26,6 @@ constexpr uint32_t VNAIREXPLODE_SET_ID = 1638;
 constexpr const char* VNAIREXPLODE_SMOKE_RING_FILE = "Export/Pows/SmokeWave.pow";
 constexpr const char* VNAIREXPLODE_SHOCK_RING_FILE = "Export/Pows/ShockWave.pow";
 constexpr const char* VNAIREXPLODE_DRUM_FILE = "Export/Pows/DrumExplode.pow";
-constexpr float VNAIREXPLODE_DRUM_FADE_SECONDS = 2.5f;
 
 struct VNAIREXPLODE_REQUEST {
   uint32_t dwFlags;        // VNAIREXPLODE_F_*

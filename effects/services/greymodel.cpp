@@ -10,6 +10,12 @@
 #include "engine/object/object.h"
 #include "engine/tess/viewstack.h"
 
+namespace {
+
+constexpr float kGreymodelDrop = 0.4f;  // the model sits this much below the centre
+
+}  // namespace
+
 int32_t vnFX_GreyModelFromType(int32_t slot, VNFX_GREYMODEL* out) {
   *out = VNFX_GREYMODEL{};
   const SPW_DOBJTYPE* type = SPW_GetObjectType(slot);
@@ -38,7 +44,7 @@ void vnFX_DrawGreyModel(SPW_DISPLAYNODE* view, const VNFX_GREYMODEL& model, floa
     for (int32_t k = 0; k < n; ++k) {
       const SPW_DOBJVERTEX& mv = model.pVertices[face.adwIndex[k]];
       const SPW_VECTOR world{mv.vPos.x * scale + centre.x, mv.vPos.y * scale + centre.y,
-                             mv.vPos.z * scale + centre.z - VNFX_GREYMODEL_DROP};
+                             mv.vPos.z * scale + centre.z - kGreymodelDrop};
       SPW_VECTOR p;
       SPW_MatTransformPoint(m, &world, &p);
       v[k] = {0, colour, p.x, p.y, p.z, mv.fU, mv.fV};

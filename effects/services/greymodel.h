@@ -10,8 +10,6 @@ struct SPW_DISPLAYNODE;
 struct SPW_DOBJVERTEX;
 struct SPW_DOBJFACE;
 
-constexpr float VNFX_GREYMODEL_DROP = 0.4f;  // the model sits this much below the centre
-
 struct VNFX_GREYMODEL {
   const SPW_DOBJVERTEX* pVertices;
   const SPW_DOBJFACE* pFaces;

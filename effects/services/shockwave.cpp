@@ -22,6 +22,8 @@
 
 namespace {
 
+constexpr int32_t kSound = 700;
+
 constexpr float kDegree = SPW_PI / 180.0f;
 
 constexpr float kSphereScale = 70.0f;
@@ -183,7 +185,7 @@ void StartFlashes(const VNSHOCKWAVE_REQUEST& r) {
   }
   if (r.dwFlags & VNSHOCKWAVE_F_SOUND) {
     const float at[3] = {r.vPos.x, r.vPos.y, r.vPos.z};
-    vnSOUND_PlayEffect(VNSHOCKWAVE_SOUND, at);
+    vnSOUND_PlayEffect(kSound, at);
   }
 }
 

@@ -29,7 +29,6 @@ constexpr uint32_t VNSHOCKWAVE_F_SMOKE = 0x100;      // the smoke column, and fD
 constexpr uint32_t VNSHOCKWAVE_F_ORANGE_PUFFS = 0x400;
 constexpr uint32_t VNSHOCKWAVE_F_SCORCH = 0x800;     // scorch marks while the sphere is small
 
-constexpr int32_t VNSHOCKWAVE_SOUND = 700;
 // dwSmokeKind of green smoke; any other kind is grey.
 constexpr int32_t VNSHOCKWAVE_SMOKE_GREEN = 3;
 

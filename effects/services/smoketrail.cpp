@@ -23,6 +23,9 @@
 
 namespace {
 
+// Prediction stops once a trail is this old.
+constexpr float kPredictSeconds = 5.0f;
+
 // A point under the per-point fade lasts this much past the lifetime.
 constexpr float kFadeGrace = 0.1f;
 // Points this close behind the head fade in from it.
@@ -217,7 +220,7 @@ void ExpirePoints(VNSMOKETRAIL* t) {
 
 // Returns 0 once the trail has ended.
 int32_t RunPrediction(VNSMOKETRAIL* t, float dt) {
-  if (t->fAge > VNSMOKETRAIL_PREDICT_SECONDS && !(t->dwState & VNSMOKETRAIL_S_PREDICTION_ENDED)) {
+  if (t->fAge > kPredictSeconds && !(t->dwState & VNSMOKETRAIL_S_PREDICTION_ENDED)) {
     t->bPredicting = 0;
     t->dwState |= VNSMOKETRAIL_S_PREDICTION_ENDED;
   }

@@ -42,8 +42,6 @@ constexpr int32_t VNSMOKETRAIL_MIN_SIDES = 3;
 constexpr int32_t VNSMOKETRAIL_MAX_SIDES = 24;
 constexpr int32_t VNSMOKETRAIL_TEXTURES = 4;
 constexpr float VNSMOKETRAIL_TEXTURE_SECONDS = 0.1f;
-// Prediction stops once a trail is this old.
-constexpr float VNSMOKETRAIL_PREDICT_SECONDS = 5.0f;
 // Beams are raised this much off the points they join, clear of the ground.
 constexpr float VNSMOKETRAIL_BEAM_RAISE = 0.2f;
 

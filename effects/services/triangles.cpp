@@ -16,6 +16,9 @@
 
 namespace {
 
+// The attachment node's value: the pass the triangles draw in.
+constexpr int32_t kNodeValue = 1;
+
 constexpr float kTwoPi = 2.0f * SPW_PI;
 constexpr uint32_t kClipAll = 0xFFFFFFFFu;
 constexpr int32_t kTexturePairs = 1;
@@ -23,7 +26,7 @@ constexpr int32_t kTexturePairs = 1;
 void Create(VNTRIANGLES* self, SGE_TASK* task) {
   SGE_ListInit(&self->live);
   SGE_ListInit(&self->spare);
-  self->pAttach = vnFX_AttachTask(vnMISSCONT_GetAttachDisplay(), task, nullptr, VNTRI_NODE_VALUE);
+  self->pAttach = vnFX_AttachTask(vnMISSCONT_GetAttachDisplay(), task, nullptr, kNodeValue);
   self->pTimer = SGE_AddFrameTimer(task, 1, nullptr, SGE_TIMER_REPEAT);
 }
 

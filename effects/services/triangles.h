@@ -16,8 +16,6 @@ constexpr int32_t SGM_TRIANGLES_REMOVE = 7188;
 
 // The triangle's alpha falls from 255 to 0 over its lifetime.
 constexpr uint32_t VNTRI_F_FADE = 0x2;
-// The attachment node's value: the pass the triangles draw in.
-constexpr int32_t VNTRI_NODE_VALUE = 1;
 
 struct VNTRIANGLE {
   SGE_DLLNODE link;

@@ -19,6 +19,10 @@
 
 namespace {
 
+// The plasma fire's bolt flies at this speed; its approach sound comes this long before impact.
+constexpr float kSpeed = 60.0f;
+constexpr float kWarning = 5.0f;
+
 constexpr float k256 = 1.0f / 256.0f;
 constexpr float k31_128 = 31.0f / 128.0f;
 enum { kPlasmaAir, kAirExplode7, kMushStart, kSmoky };
@@ -75,7 +79,7 @@ void Create(VNPLASMAFIRE* self, SGE_TASK* task, SGE_PARAM p1, SGE_PARAM p2) {
   const SPW_VECTOR d{self->vEnd.x - self->vStart.x, self->vEnd.y - self->vStart.y,
                      self->vEnd.z - self->vStart.z};
   const float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-  self->fFlightTime = distance / VNPLASMAFIRE_SPEED;
+  self->fFlightTime = distance / kSpeed;
   self->fSize = kPuffSize;
   self->fRate = kShrinkRate;
   self->fInterval = kInterval;
@@ -86,7 +90,7 @@ void Create(VNPLASMAFIRE* self, SGE_TASK* task, SGE_PARAM p1, SGE_PARAM p2) {
     self->pLight = SPW_CreateLight(scene, &self->vStart, kLightRadius, kLightColour, 1, 0);
   // Equal points give a bolt that stands still and strikes at the first tick.
   if (distance > 0.0f) {
-    const float k = VNPLASMAFIRE_SPEED / distance;
+    const float k = kSpeed / distance;
     self->vVelocity = {d.x * k, d.y * k, d.z * k};
   }
   self->vPos = self->vStart;
@@ -145,7 +149,7 @@ void Tick(VNPLASMAFIRE* self, SGE_TASK* task) {
   self->fElapsed += SGE_GetFrameTime();
   self->fTimer -= self->fInterval;
   if (self->pLight) SPW_SetLightPosition(self->pLight, &self->vPos);
-  if (!self->bApproachPlayed && self->fElapsed > self->fFlightTime - VNPLASMAFIRE_WARNING) {
+  if (!self->bApproachPlayed && self->fElapsed > self->fFlightTime - kWarning) {
     vnSCRIPTFX_PlasmaSound(self->vPos);
     self->bApproachPlayed = 1;
   }

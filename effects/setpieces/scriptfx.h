@@ -34,9 +34,6 @@ constexpr int32_t VNEXPLOSIONFX_SETS = 2;
 constexpr int32_t VNPLASMAFIRE_SETS = 4;
 constexpr int32_t VNNUKEFX_SETS = 3;
 constexpr int32_t VNNUKEFX_SHOCKWAVES = 10;
-// The plasma fire's bolt flies at this speed; its approach sound comes this long before impact.
-constexpr float VNPLASMAFIRE_SPEED = 60.0f;
-constexpr float VNPLASMAFIRE_WARNING = 5.0f;
 // Ends this long after impact.
 constexpr float VNPLASMAFIRE_AFTERMATH = 2.0f;
 

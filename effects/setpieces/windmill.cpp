@@ -15,12 +15,17 @@
 
 namespace {
 
+// Played at the windmill at the end of each turn of its animation 0.
+constexpr int32_t kSound = 800;
+// Animation speed per unit of wind speed.
+constexpr float kSpeedPerWind = 0.1f;
+
 constexpr int32_t kTurn = 0;  // the animation that turns the sails
 
 // The breakpoint's user is the object itself: the sound needs nothing of the task.
 void Turned(void* user, uint32_t*) {
   const auto* object = static_cast<const SPW_DOBJECT*>(user);
-  if (object) vnSOUND_PlayEffect(VNWINDMILL_SOUND, &object->t.vPos.x);
+  if (object) vnSOUND_PlayEffect(kSound, &object->t.vPos.x);
 }
 
 uint32_t TurnLength(const SPW_DOBJECT* object) {
@@ -56,7 +61,7 @@ void FaceTheWind(VNWINDMILL* self) {
   float angle = 0.0f, speed = 0.0f;
   vnMISSCONT_GetWindAngle(&angle, &speed);
   self->pObject->t.qRot = {0.0f, 0.0f, std::sin(angle * 0.5f), std::cos(angle * 0.5f)};
-  SPW_SetAnimationSpeed(self->pObject, kTurn, speed * VNWINDMILL_SPEED_PER_WIND);
+  SPW_SetAnimationSpeed(self->pObject, kTurn, speed * kSpeedPerWind);
 }
 
 // The object stays in the scene; its turns must not call back once the task is gone.

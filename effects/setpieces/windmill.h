@@ -8,10 +8,6 @@
 struct SPW_DOBJECT;
 
 constexpr char VNWINDMILL_MODEL[] = "Export/Pows/windmill.pow";
-// Played at the windmill at the end of each turn of its animation 0.
-constexpr int32_t VNWINDMILL_SOUND = 800;
-// Animation speed per unit of wind speed.
-constexpr float VNWINDMILL_SPEED_PER_WIND = 0.1f;
 
 struct VNWINDMILL {
   SPW_DOBJECT* pObject;  // stays in the scene when the task ends

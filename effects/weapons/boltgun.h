@@ -17,10 +17,6 @@ struct VNFX_ATTACHNODE;
 struct VNBOLTGUN_CLASS;
 
 constexpr int32_t VNBOLTGUN_BOLTS = 5;
-// A bolt this near its target has arrived; one that has flown its distance at firing less the
-// shortfall without arriving dies short.
-constexpr float VNBOLTGUN_ARRIVED = 3.93924f;
-constexpr float VNBOLTGUN_SHORTFALL = 4.0f;
 // The bolt's texture sheet steps through these frames.
 constexpr int32_t VNBOLTGUN_FRAMES = 6;
 

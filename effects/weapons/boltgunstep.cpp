@@ -14,6 +14,11 @@
 
 namespace {
 
+// A bolt this near its target has arrived; one that has flown its distance at firing less the
+// shortfall without arriving dies short.
+constexpr float kArrived = 3.93924f;
+constexpr float kShortfall = 4.0f;
+
 constexpr int32_t kImpactClass = 31;
 constexpr float kImpactSize = 2.0f, kShortImpactSize = 1.0f, kImpactSpeed = 0.8f;
 constexpr uint32_t kImpactFlags = 0x180a88;
@@ -35,14 +40,14 @@ void StepBolt(VNBOLTGUN* self, SGE_TASK* task, int32_t index) {
   }
   vnWEAPON_GetLocator(target, &bolt->nLocator, &bolt->vEnd, nullptr);
   const SPW_VECTOR head = vnBOLTGUN_Head(bolt);
-  if (SPW_VecDist(&head, &bolt->vEnd) < VNBOLTGUN_ARRIVED) {
+  if (SPW_VecDist(&head, &bolt->vEnd) < kArrived) {
     const SPW_VECTOR at = bolt->vEnd;
     vnBOLTGUN_EndBolt(bolt);
     SGE_Send(task, SGM_WEAPON_BOLT_ARRIVED, index, SGE_PtrParam(target));
     Impact(self, at, kImpactSize);
     return;
   }
-  if (bolt->fTravelled >= bolt->fDistance - VNBOLTGUN_SHORTFALL) {
+  if (bolt->fTravelled >= bolt->fDistance - kShortfall) {
     vnBOLTGUN_EndBolt(bolt);
     Impact(self, bolt->vEnd, kShortImpactSize);
     return;

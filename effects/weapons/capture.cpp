@@ -26,6 +26,9 @@
 
 namespace {
 
+// The small size of a net of a size: what its light and its decal measure by.
+constexpr float kSmallSize = 0.011111111f * 0.75f;
+
 constexpr float kDrainScale = 0.01f;
 constexpr int32_t kNodeValue = 1;
 constexpr int32_t kLoopSound = 723;
@@ -192,7 +195,7 @@ void Close(VNCAPTURE* self, SGE_TASK* task, const VNUNIT* target) {
   DestroyGlow(self);
   if (self->pLight) {
     SPW_SetLightColour(self->pLight, kNetLight);
-    SPW_SetLightRadius(self->pLight, self->fNetSize * VNCAPTURE_SMALL_SIZE * kLightPerSmallSize);
+    SPW_SetLightRadius(self->pLight, self->fNetSize * kSmallSize * kLightPerSmallSize);
   }
   if (!self->pAttach) self->pAttach = vnFX_AttachTask(vnMISSCONT_GetAttachDisplay(), task, nullptr, kNodeValue);
   const float pos[3] = {self->pUnit->vPos.x, self->pUnit->vPos.y, self->pUnit->vPos.z};

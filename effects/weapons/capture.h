@@ -43,9 +43,6 @@ constexpr uint32_t VNCAPTURE_S_REPORTED = 0x4;
 constexpr uint32_t VNCAPTURE_S_LANDED = 0x8;
 constexpr uint32_t VNCAPTURE_S_FLICKER = 0x10;
 
-// The small size of a net of a size: what its light and its decal measure by.
-constexpr float VNCAPTURE_SMALL_SIZE = 0.011111111f * 0.75f;
-
 // The attribute value of the net's row whose hundredth is the strength lost a second.
 constexpr int32_t VNCAPTURE_ATTR_DRAIN = 16;
 

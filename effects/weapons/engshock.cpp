@@ -22,6 +22,22 @@
 
 namespace {
 
+// A full charge lasts a second of firing and comes back in four.
+constexpr float kRecharge = 0.25f;  // a second
+constexpr float kMinRange = 0.5f;
+// The weapon attribute of the daze a second it gives (float).
+constexpr int32_t kAttrShockRate = 16;
+// Past this long on target the holder is credited on every further shot, this much each time.
+constexpr float kCreditAfter = 10.0f;
+constexpr int32_t kCreditPoints = 25;
+constexpr int32_t kSound = 401;
+constexpr int32_t kFrames = 8;
+constexpr float kFrameV = 16.0f / 128.0f;
+constexpr float kUPerMetre = 0.2f;
+constexpr float kHalfWidth = 0.3f;
+// The draw-list node value under which the arc draws.
+constexpr int32_t kNodeValue = 1;
+
 constexpr int32_t kSparkClass = 19;
 constexpr VNPROJECTILE_SPRITE kStartSpark{1.0f, 1.0f, 1.0f, 0xFFFFFFFFu, 0x180888u, {0.0f, 0.0f, 0.0f, 1.0f}};
 constexpr VNPROJECTILE_SPRITE kEndSpark{0.5f, 0.5f, 1.0f, 0xFFFFFFFFu, 0x180a88u, {0.0f, 0.0f, 0.0f, 1.0f}};
@@ -53,7 +69,7 @@ void End(VNENGSHOCK* self) {
 
 void Recharge(VNENGSHOCK* self) {
   if (self->fCharge < 1.0f)
-    self->fCharge = std::min(1.0f, self->fCharge + VNENGSHOCK_RECHARGE * SGE_GetFrameTime());
+    self->fCharge = std::min(1.0f, self->fCharge + kRecharge * SGE_GetFrameTime());
 }
 
 // Every order drains the charge, whether or not the arc can reach; an order that finds it spent
@@ -80,19 +96,19 @@ void Strike(VNENGSHOCK* self, VNUNIT* holder, VNUNIT* target, const SPW_VECTOR& 
                         VN_UNIT_TYPE_BUG_WORKER, VNWEAPON_CREDIT_HOLDER);
     return;
   }
-  float daze = -(t * vnUNIT_AttrFloat(self->pUnit, VNENGSHOCK_ATTR_SHOCK_RATE));
+  float daze = -(t * vnUNIT_AttrFloat(self->pUnit, kAttrShockRate));
   if (target->pController) SGE_Send(target->pController, SGM_BUG_DAZE, SGE_PtrParam(&daze), 0);
   self->fOnTarget += t;
-  if (self->fOnTarget > VNENGSHOCK_CREDIT_AFTER) vnMISSCONT_SendCreditKill(holder, VNENGSHOCK_CREDIT_POINTS);
+  if (self->fOnTarget > kCreditAfter) vnMISSCONT_SendCreditKill(holder, kCreditPoints);
 }
 
 void Show(VNENGSHOCK* self, SGE_TASK* task) {
   if (!self->pAttach)
-    self->pAttach = vnFX_AttachTask(vnMISSCONT_GetAttachDisplay(), task, nullptr, VNENGSHOCK_NODE_VALUE);
+    self->pAttach = vnFX_AttachTask(vnMISSCONT_GetAttachDisplay(), task, nullptr, kNodeValue);
   vnPROJECTILE_Sprite(vnEFFECT_GetClass(kSparkClass), self->vStart, kStartSpark);
   vnPROJECTILE_Sprite(vnEFFECT_GetClass(kSparkClass), self->vEnd, kEndSpark);
   if (self->nChannel >= 0) return;
-  self->nChannel = vnSOUND_PlayEffect(VNENGSHOCK_SOUND, &self->vStart.x);
+  self->nChannel = vnSOUND_PlayEffect(kSound, &self->vStart.x);
   if (self->nChannel >= 0) vnSOUND_SetChannelOwner(self->nChannel, task);
 }
 
@@ -113,7 +129,7 @@ int32_t Fire(VNENGSHOCK* self, SGE_TASK* task, VNUNIT* target, SGE_PARAM locator
   SPW_VECTOR block{};
   int32_t reasons = vnWEAPON_CheckFire(distance, &dir, self->pUnit, &self->dwRoundType, &round,
                                        &emitter.vPos, &axis, &block, target, kSinceShot, kInterval,
-                                       VNWEAPON_CONE_10_DEGREES, VNENGSHOCK_MIN_RANGE,
+                                       VNWEAPON_CONE_10_DEGREES, kMinRange,
                                        vnUNIT_AttrFloat(holder, VNWEAPON_ATTR_ACCURACY), holder);
   reasons = Drain(self, reasons);
   if (reasons) return reasons;
@@ -137,7 +153,7 @@ SGE_RESULT Charge(VNENGSHOCK* self, SGE_PARAM p1) {
 }
 
 void Draw(VNENGSHOCK* self, const VNFX_ATTACHNODE* node) {
-  if (!self->pAttach || !node || node->nValue != VNENGSHOCK_NODE_VALUE) return;
+  if (!self->pAttach || !node || node->nValue != kNodeValue) return;
   vnENGSHOCK_DrawArc(self, node);
   Release(self);
 }
@@ -162,10 +178,10 @@ SGE_RESULT Answer(VNENGSHOCK* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, S
 }  // namespace
 
 int32_t vnENGSHOCK_DrawArc(VNENGSHOCK* self, const VNFX_ATTACHNODE* node) {
-  const float v0 = static_cast<float>(self->nFrame) * VNENGSHOCK_FRAME_V;
-  self->nFrame = (self->nFrame + 1) % VNENGSHOCK_FRAMES;
-  VNSTRIP strip{self->vStart, self->vEnd, VNENGSHOCK_HALF_WIDTH, self->nTexture, {}};
-  vnSTRIP_AlongU(&strip, 0.0f, self->fLength * VNENGSHOCK_U_PER_METRE, v0, v0 + VNENGSHOCK_FRAME_V);
+  const float v0 = static_cast<float>(self->nFrame) * kFrameV;
+  self->nFrame = (self->nFrame + 1) % kFrames;
+  VNSTRIP strip{self->vStart, self->vEnd, kHalfWidth, self->nTexture, {}};
+  vnSTRIP_AlongU(&strip, 0.0f, self->fLength * kUPerMetre, v0, v0 + kFrameV);
   return vnSTRIP_Draw(node, strip);
 }
 

@@ -18,24 +18,9 @@ struct VNENGSHOCK_EMITTER {
   SPW_VECTOR vAxis;
 };
 
-// A full charge lasts a second of firing and comes back in four.
-constexpr float VNENGSHOCK_RECHARGE = 0.25f;  // a second
-constexpr float VNENGSHOCK_MIN_RANGE = 0.5f;
-// The weapon attribute of the daze a second it gives (float).
-constexpr int32_t VNENGSHOCK_ATTR_SHOCK_RATE = 16;
-// Past this long on target the holder is credited on every further shot, this much each time.
-constexpr float VNENGSHOCK_CREDIT_AFTER = 10.0f;
-constexpr int32_t VNENGSHOCK_CREDIT_POINTS = 25;
-constexpr int32_t VNENGSHOCK_SOUND = 401;
 // The arc's texture: eight frames down the sheet, each 16 of its 128 rows, repeated along the
 // arc once every five metres.
 constexpr const char* VNENGSHOCK_TEXTURE = "sprites/effects/Cons_lightning.ppm";
-constexpr int32_t VNENGSHOCK_FRAMES = 8;
-constexpr float VNENGSHOCK_FRAME_V = 16.0f / 128.0f;
-constexpr float VNENGSHOCK_U_PER_METRE = 0.2f;
-constexpr float VNENGSHOCK_HALF_WIDTH = 0.3f;
-// The draw-list node value under which the arc draws.
-constexpr int32_t VNENGSHOCK_NODE_VALUE = 1;
 
 struct VNENGSHOCK {
   VNUNIT* pUnit;

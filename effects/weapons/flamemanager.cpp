@@ -20,6 +20,9 @@
 
 namespace {
 
+// The unit manager's mode bit of its debug display: the spots and their reach as lines.
+constexpr uint32_t kDebugDisplay = 0x8;
+
 constexpr float kSpotValue = 0.7f;
 constexpr uint32_t kPlainFlags = 0x1008c8u;
 constexpr uint32_t kColouredFlags = 0x8ac8u;
@@ -92,7 +95,7 @@ void Measure(VNFLAMEMAN* self) {
 
 void DrawDebug(const VNFLAMEMAN* self) {
   const VNUNITMAN* manager = vnUNITMAN_Get();
-  if (!manager || !(manager->dwMode & VNFLAMEMAN_DEBUG_DISPLAY)) return;
+  if (!manager || !(manager->dwMode & kDebugDisplay)) return;
   for (const VNFLAMEMAN_SPOT& spot : self->aSpots) {
     if (!(spot.dwFlags & VNFLAMEMAN_BURNING)) continue;
     const SPW_VECTOR top{spot.vPos.x, spot.vPos.y, spot.vPos.z + kPostHeight};

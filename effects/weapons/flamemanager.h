@@ -16,8 +16,6 @@ constexpr int32_t VNFLAMEMAN_SPOTS = 10;
 constexpr float VNFLAMEMAN_IDLE_LIMIT = 60.0f;  // seconds without a spot
 constexpr uint32_t VNFLAMEMAN_BURNING = 0x2;    // a spot's flag bit
 constexpr int32_t VNFLAMEMAN_SPOT_CLASS = 16;   // the effect class of a spot's flames
-// The unit manager's mode bit of its debug display: the spots and their reach as lines.
-constexpr uint32_t VNFLAMEMAN_DEBUG_DISPLAY = 0x8;
 
 struct VNFLAMEMAN_SPOT {
   SPW_VECTOR vPos;

@@ -25,6 +25,11 @@
 
 namespace {
 
+// The gas bug's weapon, whose cloud never leaves fire spots.
+constexpr int32_t kGasWeaponType = 152;
+// Frames without an emission that end a burst.
+constexpr int32_t kIdleFrames = 5;
+
 // Additive, looping through the class's frames; the two further bits are kept as the sprites
 // were always made.
 constexpr uint32_t kSpriteFlags =
@@ -163,7 +168,7 @@ void LeaveSpot(VNFLAME* flame, const SPW_VECTOR& end) {
 }
 
 void EndParticle(VNFLAME* flame, VNFLAME_PARTICLE* p) {
-  if ((p->dwBits & VNFLAME_P_HIT) && flame->pOwner->nType != VNFLAME_GAS_WEAPON_TYPE &&
+  if ((p->dwBits & VNFLAME_P_HIT) && flame->pOwner->nType != kGasWeaponType &&
       PLAT_Rand() % kSpotOdds == 0)
     LeaveSpot(flame, SPW_VAdd(p->vStart, SPW_VScale(p->vDir, p->fRange)));
   ReleaseParticle(flame, p);
@@ -179,7 +184,7 @@ void Create(VNFLAME* flame, SGE_TASK* task) {
   CreateSpotManager(flame);
   flame->pAttach = nullptr;
   flame->nChannel = -1;
-  flame->nIdleFrames = VNFLAME_IDLE_FRAMES + 1;
+  flame->nIdleFrames = kIdleFrames + 1;
 }
 
 // The sprites are found in the scene: a sprite set that went first took its sprites along.
@@ -207,8 +212,7 @@ void Destroy(VNFLAME* flame) {
 
 void Update(VNFLAME* flame, SGE_TASK* task) {
   if (flame->nChannel >= 0) vnSOUND_SetChannelPosition(flame->nChannel, HolderPosition(flame));
-  if (flame->nIdleFrames < VNFLAME_IDLE_FRAMES &&
-      ++flame->nIdleFrames == VNFLAME_IDLE_FRAMES)
+  if (flame->nIdleFrames < kIdleFrames && ++flame->nIdleFrames == kIdleFrames)
     SGE_Send(task, SGM_FLAME_BURST_END, 0, 0);
   vnFLAME_MoveParticles(flame);
   vnFLAME_Burn(flame);

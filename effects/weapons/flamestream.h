@@ -31,11 +31,6 @@ constexpr uint32_t VNFLAME_P_ALIVE = 0x2;
 // Node bit: the node continues the stream from the node before it.
 constexpr uint32_t VNFLAME_N_CONTINUES = 0x1;
 
-// The gas bug's weapon, whose cloud never leaves fire spots.
-constexpr int32_t VNFLAME_GAS_WEAPON_TYPE = 152;
-// Frames without an emission that end a burst.
-constexpr int32_t VNFLAME_IDLE_FRAMES = 5;
-
 struct VNFLAME;
 
 struct VNFLAME_PARTICLE {

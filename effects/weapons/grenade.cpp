@@ -17,6 +17,13 @@
 
 namespace {
 
+// Gravity of thrown things, half of it as the arcs use it.
+constexpr float kHalfGravity = 4.9f;
+
+// A launch whose flight would take no time (speed 0, or aimed at its own launch point) takes this
+// long instead, so that its velocity stays finite.
+constexpr float kMinFlight = 0.01f;
+
 // The model sits this far above the flight point.
 constexpr float kModelRaise = 0.45f;
 // Radians the tumble turns each move.
@@ -89,9 +96,9 @@ void LaunchAtPoint(VNGRENADE* self) {
   const float s = vnUNIT_AttrFloat(self->pUnit, VN_ATTR_SPEED);
   if (s > 0.0f) {
     float t = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) / s;
-    if (!(t >= VNGRENADE_MIN_FLIGHT)) t = VNGRENADE_MIN_FLIGHT;
+    if (!(t >= kMinFlight)) t = kMinFlight;
     self->vVel = SPW_VScale(d, 1.0f / t);
-    self->vVel.z += VNPROJECTILE_HALF_GRAVITY * t;
+    self->vVel.z += kHalfGravity * t;
     self->fPlanned = t;
   } else {
     // Without speed it cannot get anywhere: it drops where it is and bursts at once.
@@ -114,7 +121,7 @@ void LaunchAtMover(VNGRENADE* self, const VNMOVER_RECORD* move) {
   const float t = lead.fTime;
   self->vAim = {self->vAim.x + v * t, self->vAim.y + w * t, self->vAim.z + move->vVel.z * t};
   self->vVel = {lead.fUx, lead.fUy,
-                (self->vAim.z - self->vStart.z) / t + VNPROJECTILE_HALF_GRAVITY * t};
+                (self->vAim.z - self->vStart.z) / t + kHalfGravity * t};
   self->fPlanned = t;
   Launched(self);
 }
@@ -143,7 +150,7 @@ const SPW_VECTOR* Fly(VNGRENADE* self) {
   self->fFlight += SGE_GetFrameDelta();
   const float f = self->fFlight;
   self->vPos = {self->vStart.x + f * self->vVel.x, self->vStart.y + f * self->vVel.y,
-                self->vStart.z + f * (self->vVel.z - VNPROJECTILE_HALF_GRAVITY * f)};
+                self->vStart.z + f * (self->vVel.z - kHalfGravity * f)};
   self->fSpin += kSpin;
   if (self->pObject) {
     self->pObject->t.vPos = self->vPos;

@@ -9,9 +9,6 @@ struct VNUNIT;
 struct SPW_DOBJECT;
 
 constexpr const char* VNGRENADE_MODEL = "Export/Pows/grenade.pow";
-// A launch whose flight would take no time (speed 0, or aimed at its own launch point) takes this
-// long instead, so that its velocity stays finite.
-constexpr float VNGRENADE_MIN_FLIGHT = 0.01f;
 
 struct VNGRENADE {
   VNUNIT* pUnit;

@@ -21,6 +21,9 @@
 
 namespace {
 
+// The smoke timer never banks more than one puff: a shot after a pause makes one puff at most.
+constexpr float kSmokeCap = 0.3f;
+
 constexpr const char* kMuzzleFlash = "sprites/effects/muzzlf03.ppm";
 constexpr VNHITSCAN_SMOKE kNoSmoke{};
 constexpr VNHITSCAN_SMOKE kRifleSmoke{0.1f, 0.3f, 0.1f, 0.3f, 0.2f, 0.4f};
@@ -28,7 +31,7 @@ constexpr VNHITSCAN_SMOKE kRifleSmoke{0.1f, 0.3f, 0.1f, 0.3f, 0.2f, 0.4f};
 constexpr VNHITSCAN_CLASS kClasses[] = {
     {VNTT_WEAPON_CHAINCANNON, 1.5f, VNWEAPON_HOLD_HEAVY, "h3", "h4", nullptr, VNHITSCAN_SOUND::Loop,
      {707, 708}, 752, false, false, false, "sprites/effects/muzzlf02.ppm", true, false, 4.0f, 0.1f, 22,
-     VNHITSCAN_KEEP::None, 0.0f, {VNHITSCAN_SMOKE_CAP, 1.0f, 0.2f, 0.7f, 0.3f, 0.9f}, false, false},
+     VNHITSCAN_KEEP::None, 0.0f, {kSmokeCap, 1.0f, 0.2f, 0.7f, 0.3f, 0.9f}, false, false},
     {VNTT_WEAPON_LIGHTRIFLE, 1.25f, VNWEAPON_HOLD_LIGHT, "h1", "h1", nullptr, VNHITSCAN_SOUND::Held,
      {725, 725}, -1, true, false, true, "sprites/effects/fx_02.ppm", false, true, 0.0f, 0.15f, 23,
      VNHITSCAN_KEEP::Frames, 0.0f, kNoSmoke, false, false},

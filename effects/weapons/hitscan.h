@@ -21,8 +21,6 @@ struct VNUNIT_CREATE;
 
 // The look of their sprites: additive, white, gone at the end of their frames.
 constexpr uint32_t VNHITSCAN_SPRITE_FLAGS = 0x180888;
-// The smoke timer never banks more than one puff: a shot after a pause makes one puff at most.
-constexpr float VNHITSCAN_SMOKE_CAP = 0.3f;
 
 // The last shot, kept for its flash until the next draw.
 struct VNHITSCAN_FLASH {

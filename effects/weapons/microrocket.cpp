@@ -22,6 +22,9 @@
 
 namespace {
 
+// Units a second the salvo covers from its first launch point to the target.
+constexpr float kSpeed = 70.0f;
+
 // The unit's contact list also holds creatures.
 constexpr uint32_t kIncludeCreatures = 0x20000;
 constexpr float kLateParameter = 1.05f;  // once the curve's end has passed
@@ -128,7 +131,7 @@ SGE_RESULT Fire(VNMICROROCKET* self, SGE_TASK* task, const VNMICROROCKET_SALVO* 
   self->vLaunchB = salvo->vLaunchB;
   self->fT = 0.0f;
   const SPW_VECTOR d = SPW_VSub(self->vTarget, self->vLaunchA);
-  const float seconds = SPW_VLength(d) / VNMICROROCKET_SPEED;
+  const float seconds = SPW_VLength(d) / kSpeed;
   self->fRate = seconds > 0.0f ? 1.0f / seconds : VNMICROROCKET_INSTANT_RATE;
   for (int32_t k = 0; k < self->dwRockets; ++k) Launch(self, k, salvo->bSplit);
   SpendRound(self, task);

@@ -16,8 +16,6 @@ struct VNSMOKETRAIL;
 struct SPW_SPRITE;
 
 constexpr int32_t VNMICROROCKET_MAX = 10;
-// Units a second the salvo covers from its first launch point to the target.
-constexpr float VNMICROROCKET_SPEED = 70.0f;
 // The curve parameter per second of a salvo fired at its own launch point.
 constexpr float VNMICROROCKET_INSTANT_RATE = 1000.0f;
 

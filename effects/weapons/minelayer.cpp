@@ -18,6 +18,15 @@
 
 namespace {
 
+constexpr float kRowLength = 15.0f;
+// Each mine is pushed a random 0 to 2.97 along the approach.
+constexpr float kPushStep = 0.03f;
+// The ground under a mine: a probe down from this height over this length, and the mine's lift.
+constexpr float kProbeRaise = 1.5f;
+constexpr float kProbeLength = 2.25f;
+constexpr float kMineLift = 0.25f;
+constexpr int32_t kLaySound = 705;
+
 float Interval(const VNMINELAYER* self) {
   const float rate = vnUNIT_AttrFloat(self->pUnit, VNWEAPON_ATTR_RATE);
   return rate > 0.0f ? 1.0f / rate : 0.0f;
@@ -55,11 +64,11 @@ float GroundUnder(const SPW_VECTOR& place) {
   SPW_SCENE* scene = vnMISSCONT_GetScene();
   SPW_VECTOR ground = place;
   SPW_GetTerrainHeight(scene, &ground);
-  const SPW_VECTOR start{place.x, place.y, place.z + VNMINELAYER_PROBE_RAISE};
+  const SPW_VECTOR start{place.x, place.y, place.z + kProbeRaise};
   const SPW_VECTOR down{0.0f, 0.0f, -1.0f};
-  float best = VNMINELAYER_PROBE_LENGTH * VNMINELAYER_PROBE_LENGTH;
+  float best = kProbeLength * kProbeLength;
   SPW_VECTOR hit{};
-  if (scene && SPW_CollideQuery(scene, &start, &down, VNMINELAYER_PROBE_LENGTH, &hit, &best) &&
+  if (scene && SPW_CollideQuery(scene, &start, &down, kProbeLength, &hit, &best) &&
       hit.z > ground.z)
     return hit.z;
   return ground.z;
@@ -75,9 +84,9 @@ void LayOne(VNMINELAYER* self, const VNUNIT* holder, int32_t mineType, const SPW
   VNUNIT* mine = vnUNITMAN_CreateUnit(&c, nullptr);
   if (!mine || !mine->pController) return;
   SPW_VECTOR at = place;
-  at.z = GroundUnder(place) + VNMINELAYER_MINE_LIFT;
+  at.z = GroundUnder(place) + kMineLift;
   SGE_Send(mine->pController, SGM_MINE_THROW, SGE_PtrParam(&at), static_cast<SGE_PARAM>(holder->dwId));
-  vnSOUND_PlayEffect(VNMINELAYER_LAY_SOUND, &holder->vPos.x);
+  vnSOUND_PlayEffect(kLaySound, &holder->vPos.x);
 }
 
 // One mine for each unit the shot takes; none when the charge takes nothing.
@@ -87,10 +96,10 @@ void LayRow(VNMINELAYER* self, const VNUNIT* holder, int32_t mineType, const SPW
   SPW_VECTOR dir{point.x - holder->vPos.x, point.y - holder->vPos.y, 0.0f};
   SPW_VecNormalise(&dir);
   const SPW_VECTOR side{dir.y, -dir.x, 0.0f};
-  const float step = VNMINELAYER_ROW_LENGTH / static_cast<float>(count);
+  const float step = kRowLength / static_cast<float>(count);
   for (int32_t k = 0; k < count; ++k) {
-    const float offset = -0.5f * VNMINELAYER_ROW_LENGTH + static_cast<float>(k) * step;
-    const float push = VNMINELAYER_PUSH_STEP * static_cast<float>(PLAT_Rand() % 100);
+    const float offset = -0.5f * kRowLength + static_cast<float>(k) * step;
+    const float push = kPushStep * static_cast<float>(PLAT_Rand() % 100);
     const SPW_VECTOR place = SPW_VAdd(SPW_VAdd(point, SPW_VScale(side, offset)), SPW_VScale(dir, push));
     LayOne(self, holder, mineType, place);
   }

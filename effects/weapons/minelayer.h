@@ -10,15 +10,6 @@
 
 struct VNUNIT;
 
-constexpr float VNMINELAYER_ROW_LENGTH = 15.0f;
-// Each mine is pushed a random 0 to 2.97 along the approach.
-constexpr float VNMINELAYER_PUSH_STEP = 0.03f;
-// The ground under a mine: a probe down from this height over this length, and the mine's lift.
-constexpr float VNMINELAYER_PROBE_RAISE = 1.5f;
-constexpr float VNMINELAYER_PROBE_LENGTH = 2.25f;
-constexpr float VNMINELAYER_MINE_LIFT = 0.25f;
-constexpr int32_t VNMINELAYER_LAY_SOUND = 705;
-
 struct VNMINELAYER {
   VNUNIT* pUnit;
   int32_t dwRoundType;  // of the loaded round, VNWEAPON_NO_ROUND: none

@@ -28,6 +28,11 @@
 
 namespace {
 
+// Without a speed the fuel lasts this long.
+constexpr uint32_t kFuelWithoutSpeedMs = 8000;
+// It bursts once within this distance, squared, of a point it was aimed at.
+constexpr float kNearAimSq = 4.0f;
+
 // What differs between the two classes.
 struct KIND {
   const char* pszModel;
@@ -159,7 +164,7 @@ void End(VNMISSILE* self) {
 
 uint32_t FuelMs(const VNMISSILE* self, int32_t launcherType) {
   const float s = vnUNIT_AttrFloat(self->pUnit, VN_ATTR_SPEED);
-  if (!(s > 0.0f)) return VNMISSILE_FUEL_WITHOUT_SPEED_MS;
+  if (!(s > 0.0f)) return kFuelWithoutSpeedMs;
   const VNUNIT_ATTR* rows = vnPLATMAN_GetAttributes();
   const bool known = rows && launcherType >= 0 && launcherType < VN_UNIT_TYPE_COUNT;
   const float reach = known ? vnUNITATTR_Float(rows[launcherType], VNMISSILE_ATTR_FUEL_REACH) : 0.0f;
@@ -251,7 +256,7 @@ bool Bursts(const VNMISSILE* self) {
   const SPW_VECTOR& at = self->pUnit->vPos;
   if (self->dwState & VNMISSILE_S_AIMED) {
     const SPW_VECTOR d = SPW_VSub(at, self->vAim);
-    if (d.x * d.x + d.y * d.y + d.z * d.z <= VNMISSILE_NEAR_AIM_SQ) return true;
+    if (d.x * d.x + d.y * d.y + d.z * d.z <= kNearAimSq) return true;
   }
   const VNMOVER_RECORD* flight = Flight(self);
   SPW_VECTOR h = flight ? flight->vVel : SPW_VECTOR{};

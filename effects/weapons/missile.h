@@ -25,12 +25,8 @@ constexpr const char* VNMISSILE_BUNKER_REGION = "mbunk";
 // p1 the bunker region the missile flew into: it turns up and back from there.
 constexpr int32_t SGM_MISSILE_DEFLECT = 1062;
 
-// Without a speed the fuel lasts this long.
-constexpr uint32_t VNMISSILE_FUEL_WITHOUT_SPEED_MS = 8000;
 // The launcher's attribute value that gives the distance its fuel carries a missile.
 constexpr int32_t VNMISSILE_ATTR_FUEL_REACH = 13;
-// It bursts once within this distance, squared, of a point it was aimed at.
-constexpr float VNMISSILE_NEAR_AIM_SQ = 4.0f;
 // The nuclear missile draws its shockwaves from nodes of this user value.
 constexpr int32_t VNNUKE_NODE_VALUE = 3;
 constexpr int32_t VNNUKE_SHOCKWAVES = 2;

@@ -18,6 +18,18 @@
 
 namespace {
 
+constexpr int32_t kShockwaves = 1;
+// The canister leaves from above its holder's head and crosses 15 units a second; a hole
+// straight below still takes the shortest flight.
+constexpr float kThrowRaise = 2.1f;
+constexpr float kSpeed = 15.0f;
+constexpr float kMinFlight = 0.05f;
+constexpr float kGasSeconds = 600.0f;
+constexpr int32_t kGasSound = 697;
+// Who the gas reaches: creatures and what can be seen, never soldiers, weapons or projectiles.
+constexpr uint32_t kInclude = 0x420000;
+constexpr uint32_t kExclude = 0x14088;
+
 constexpr float kHalfGravity = 10.0f;
 constexpr float kCanisterRaise = 0.45f;
 
@@ -29,7 +41,7 @@ constexpr float kEndless = -1.0f;
 
 void Reset(VNNERVEGAS* self) {
   self->nState = VNNERVEGAS_READY;
-  self->fGasTimer = VNNERVEGAS_GAS_SECONDS;
+  self->fGasTimer = kGasSeconds;
 }
 
 void Create(VNNERVEGAS* self, VNUNIT* unit, const VNUNIT_CREATE*) {
@@ -39,7 +51,7 @@ void Create(VNNERVEGAS* self, VNUNIT* unit, const VNUNIT_CREATE*) {
   self->bEndless = 1;
   Reset(self);
   if (!unit) return;
-  vnShockwave_CreatePool(&self->pPool, VNNERVEGAS_SHOCKWAVES);
+  vnShockwave_CreatePool(&self->pPool, kShockwaves);
   if (!SPW_LoadObject(VNNERVEGAS_MODEL, nullptr, &self->nModel, 1.0f)) self->nModel = -1;
 }
 
@@ -50,7 +62,7 @@ void RemoveCanister(VNNERVEGAS* self) {
 
 void End(VNNERVEGAS* self) {
   if (!self->pUnit) return;
-  vnShockwave_FreePool(&self->pPool, VNNERVEGAS_SHOCKWAVES);
+  vnShockwave_FreePool(&self->pPool, kShockwaves);
   RemoveCanister(self);
 }
 
@@ -63,11 +75,11 @@ int32_t Throw(VNNERVEGAS* self, uint32_t holeId) {
   self->nState = VNNERVEGAS_FLYING;
   self->bEndless = 1;
   self->dwHole = holeId;
-  self->vStart = {holder->vPos.x, holder->vPos.y, holder->vPos.z + VNNERVEGAS_THROW_RAISE};
+  self->vStart = {holder->vPos.x, holder->vPos.y, holder->vPos.z + kThrowRaise};
   self->pUnit->vPos = self->vStart;
   const float dx = hole->vPos.x - self->vStart.x, dy = hole->vPos.y - self->vStart.y;
   const float dz = hole->vPos.z - self->vStart.z;
-  const float t = std::fmax(std::sqrt(dx * dx + dy * dy) / VNNERVEGAS_SPEED, VNNERVEGAS_MIN_FLIGHT);
+  const float t = std::fmax(std::sqrt(dx * dx + dy * dy) / kSpeed, kMinFlight);
   self->fFlight = t;
   self->fFlown = 0.0f;
   self->vVelocity = {dx / t, dy / t, dz / t + kHalfGravity * t};
@@ -89,12 +101,12 @@ void StartGas(VNNERVEGAS* self, SGE_TASK* task, VNUNIT* hole) {
   gas.dwSmokeKind = VNSHOCKWAVE_SMOKE_GREEN;
   gas.fDuration = kEndless;
   gas.vPos = hole->vPos;
-  vnShockwave_Start(self->pPool, &gas, VNNERVEGAS_SHOCKWAVES);
+  vnShockwave_Start(self->pPool, &gas, kShockwaves);
   if (hole->pController) {
     SGE_Send(hole->pController, SGM_BUGHOLE_DEACTIVATE, 0, 0);
     SGE_Send(hole->pController, SGM_BUGHOLE_CLOSE, 0, 0);
   }
-  vnSOUND_PlayEffect(VNNERVEGAS_GAS_SOUND, &hole->vPos.x);
+  vnSOUND_PlayEffect(kGasSound, &hole->vPos.x);
   self->nState = VNNERVEGAS_GASSING;
 }
 
@@ -125,16 +137,15 @@ int32_t Poison(void* data, VNUNIT* unit, void*) {
 void Gas(VNNERVEGAS* self) {
   if (!vnUNITMAN_GetUnit(self->dwHole)) {
     Reset(self);
-    vnShockwave_StopPool(self->pPool, VNNERVEGAS_SHOCKWAVES);
+    vnShockwave_StopPool(self->pPool, kShockwaves);
     self->nState = VNNERVEGAS_SPENT;
     return;
   }
-  vnShockwave_UpdatePool(self->pPool, VNNERVEGAS_SHOCKWAVES);
+  vnShockwave_UpdatePool(self->pPool, kShockwaves);
   const VNUNITMAN* manager = vnUNITMAN_Get();
   if (manager && manager->pGrid)
     vnGrid_QueryRadius(Poison, nullptr, manager->pGrid, self->pUnit, &self->pUnit->vPos,
-                       vnUNIT_AttrFloat(self->pUnit, VN_ATTR_RANGE), VNNERVEGAS_INCLUDE,
-                       VNNERVEGAS_EXCLUDE);
+                       vnUNIT_AttrFloat(self->pUnit, VN_ATTR_RANGE), kInclude, kExclude);
 }
 
 void Update(VNNERVEGAS* self, SGE_TASK* task) {

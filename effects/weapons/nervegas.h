@@ -14,17 +14,6 @@ struct VNUNIT;
 struct SPW_DOBJECT;
 
 constexpr const char* VNNERVEGAS_MODEL = "Export/Pows/grenade.pow";
-constexpr int32_t VNNERVEGAS_SHOCKWAVES = 1;
-// The canister leaves from above its holder's head and crosses 15 units a second; a hole
-// straight below still takes the shortest flight.
-constexpr float VNNERVEGAS_THROW_RAISE = 2.1f;
-constexpr float VNNERVEGAS_SPEED = 15.0f;
-constexpr float VNNERVEGAS_MIN_FLIGHT = 0.05f;
-constexpr float VNNERVEGAS_GAS_SECONDS = 600.0f;
-constexpr int32_t VNNERVEGAS_GAS_SOUND = 697;
-// Who the gas reaches: creatures and what can be seen, never soldiers, weapons or projectiles.
-constexpr uint32_t VNNERVEGAS_INCLUDE = 0x420000;
-constexpr uint32_t VNNERVEGAS_EXCLUDE = 0x14088;
 
 enum VNNERVEGAS_STATE : int32_t {
   VNNERVEGAS_READY,

@@ -24,6 +24,11 @@
 
 namespace {
 
+constexpr float kNodeRadius = 4.0f;
+constexpr int32_t kSound = 694;
+// Asked of the pool once it has played out: the sphere and the ring.
+constexpr uint32_t kLastingParts = VNSHOCKWAVE_F_SPHERE | VNSHOCKWAVE_F_RING;
+
 constexpr VNCAMERA_SHAKE_REQUEST kShake{{}, 1.0f, 3.0f, 1, 200.0f, 50};
 // The blast: sphere, ring and ten pieces, 1.5 over the bomb; then a spray of twenty slower
 // pieces 2 over it. Both are as big as one and a half times the bomb's range.
@@ -79,7 +84,7 @@ int32_t Place(VNNOVABOMB* self, SGE_TASK* task) {
   if (self->nModel >= 0) self->pBomb = vnUNIT_PlaceObject(self->pUnit, self->nModel, &place);
   if (BSTAR_Network* network = BSTAR_CurrentNetwork) {
     self->pNetwork = network;
-    self->pNode = BSTAR_AddDynamicNode(network, &at, VNNOVABOMB_NODE_RADIUS, VNNOVABOMB_NODE_NAME);
+    self->pNode = BSTAR_AddDynamicNode(network, &at, kNodeRadius, VNNOVABOMB_NODE_NAME);
     BSTAR_ConnectDynamicNodes(network);
   }
   SGE_TASK* script = vnMISSCONT_GetMissionTask();
@@ -133,7 +138,7 @@ void Detonate(VNNOVABOMB* self, SGE_TASK* task, const SGE_TIMER* timer) {
     vnGrid_QueryRadius(Blast, nullptr, manager->pGrid, self, &self->vPlaced, range,
                        VNUNIT_F_OBSERVABLE, 0);
   const VNUNIT* holder = vnWEAPON_GetHolder(self->pUnit);
-  vnSOUND_PlayEffect(VNNOVABOMB_SOUND, holder ? &holder->vPos.x : &self->vPlaced.x);
+  vnSOUND_PlayEffect(kSound, holder ? &holder->vPos.x : &self->vPlaced.x);
   StartWaves(self, task);
   if (SGE_TASK* camera = vnMISSCONT_GetCameraTask()) {
     VNCAMERA_SHAKE_REQUEST shake = kShake;
@@ -148,7 +153,7 @@ void Detonate(VNNOVABOMB* self, SGE_TASK* task, const SGE_TIMER* timer) {
 void Update(VNNOVABOMB* self) {
   vnShockwave_UpdatePool(self->pPool, VNNOVABOMB_SHOCKWAVES);
   if (!self->bDetonated) return;
-  uint32_t running = VNNOVABOMB_LASTING_PARTS;
+  uint32_t running = kLastingParts;
   vnShockwave_PoolQuery(self->pPool, VNNOVABOMB_SHOCKWAVES, &running);
   self->dwRunning = running;
 }

@@ -22,12 +22,8 @@ constexpr int32_t VNNOVABOMB_NODE_VALUE = 3;
 constexpr uint32_t VNNOVABOMB_FUSE_MS = 5000;
 constexpr float VNNOVABOMB_RAISE = 0.45f;
 constexpr const char* VNNOVABOMB_NODE_NAME = "BOMB";
-constexpr float VNNOVABOMB_NODE_RADIUS = 4.0f;
-constexpr int32_t VNNOVABOMB_SOUND = 694;
 // To the mission script when the bomb is set: a non-zero answer takes the bomb over.
 constexpr int32_t SGM_NOVABOMB_PLACED = 7187;
-// Asked of the pool once it has played out: the sphere and the ring.
-constexpr uint32_t VNNOVABOMB_LASTING_PARTS = VNSHOCKWAVE_F_SPHERE | VNSHOCKWAVE_F_RING;
 
 struct VNNOVABOMB {
   VNUNIT* pUnit;

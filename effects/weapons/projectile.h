@@ -11,9 +11,6 @@ struct VNUNIT;
 struct SPW_SPRITE;
 struct SPW_SPRITESET;
 
-// Gravity of thrown things, half of it as the arcs use it.
-constexpr float VNPROJECTILE_HALF_GRAVITY = 4.9f;
-
 // A sprite to make: its size, animation value, colour, flags and the placement values after its
 // position.
 struct VNPROJECTILE_SPRITE {

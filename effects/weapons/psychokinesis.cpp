@@ -12,6 +12,9 @@
 
 namespace {
 
+// The throw's lift: the push's z before it is made a unit vector again.
+constexpr float kLift = 0.3f;
+
 constexpr int32_t kGlowClass = 25;
 constexpr float kGlowRaise = 1.5f, kGlowSize = 3.0f, kGlowSpeed = 1.0f;
 constexpr uint32_t kGlowFlags = 0x180888;
@@ -40,7 +43,7 @@ SGE_RESULT Throw(VNPSYCHOKINESIS* self, const VNUNIT* handed) {
   if (!target || !holder) return 0;
   SPW_VECTOR push = SPW_VSub(target->vPos, holder->vPos);
   SPW_VecNormalise(&push);
-  push.z = VNPSYCHOKINESIS_LIFT;
+  push.z = kLift;
   SPW_VecNormalise(&push);
   const SPW_VECTOR at = target->vPos;
   vnInflictDamage(self->pUnit, target, 0.0f, &at, &push, nullptr);

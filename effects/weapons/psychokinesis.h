@@ -10,9 +10,6 @@
 
 struct VNUNIT;
 
-// The throw's lift: the push's z before it is made a unit vector again.
-constexpr float VNPSYCHOKINESIS_LIFT = 0.3f;
-
 struct VNPSYCHOKINESIS {
   VNUNIT* pUnit;
 };

@@ -12,6 +12,7 @@
 #include "creatures/chariot.h"
 #include "creatures/consort.h"
 #include "creatures/cortex.h"
+#include "creatures/goaltables.h"
 #include "creatures/hopper.h"
 #include "creatures/larval.h"
 #include "creatures/plasma.h"
