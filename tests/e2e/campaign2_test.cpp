@@ -217,6 +217,10 @@ TEST_F(PlayerTest, InTheOilFieldTheTeamCapsTheWellsAndBoardsTheBoatInTheRetrieva
   EXPECT_NE(game.log().find("MISSCONT: retrieval zone 3: HUD \"Call the retrieval boat: CR or Ctrl+R\""),
             std::string::npos) << game.log();
   // Ctrl+R until the boat comes: a talking head, as the derrick's blast brings one, holds the keys.
+  // Ctrl is let go only once the game has seen R come up, as a player's hand does: the game acts
+  // on a letter as it comes up, with the Ctrl held then, and a tap's release reaches it a frame
+  // after its press; Ctrl let go in that frame made it R alone, which walks the team into the
+  // zone.
   // A soldier who walked on into the green zone (its state 2) is sent back out first, as a player
   // who reads the HUD does.
   const auto zoneOccupied = [&] {
@@ -231,7 +235,7 @@ TEST_F(PlayerTest, InTheOilFieldTheTeamCapsTheWellsAndBoardsTheBoatInTheRetrieva
       return;
     }
     Step(game, "key " + std::to_string(KOINPUT_KEY_LCTRL) + " 1");
-    Tap(game, KOINPUT_KEY_R);
+    PressKey(game, KOINPUT_KEY_R);
     Step(game, "key " + std::to_string(KOINPUT_KEY_LCTRL) + " 0");
   });
   if (HasFatalFailure()) return;
