@@ -41,7 +41,9 @@ bool WriteBoth(const std::string& root, const std::string& relative, const Shade
   return WriteTexture(plain, kSizes[0], shade) && WriteTexture(low, kSizes[1], shade);
 }
 
-// Sixteen sparks in cells of 0.1875: a star that shrinks from frame to frame.
+// Sixteen sparks in cells of 0.1875: a star that shrinks from frame to frame. Hits draw them
+// additively, where a colour under a clear alpha still adds: the colour is held in proportion to
+// the alpha, or each hit stood as a pale square in the air.
 void Sparks(float u, float v, float* c) {
   constexpr float kCell = 0.1875f;
   const int col = static_cast<int>(u / kCell), row = static_cast<int>(v / kCell);
@@ -50,8 +52,8 @@ void Sparks(float u, float v, float* c) {
   const float cu = (u - col * kCell) / kCell - 0.5f, cv = (v - row * kCell) / kCell - 0.5f;
   const float reach = 0.5f * (1.0f - frame / 16.0f);
   const float star = std::min(std::fabs(cu), std::fabs(cv)) * 6.0f + std::hypot(cu, cv);
-  const float a = reach > 0 ? 1.0f - star / reach : 0.0f;
-  c[0] = 1.0f, c[1] = 0.9f, c[2] = 0.6f, c[3] = a;
+  const float a = reach > 0 ? std::clamp(1.0f - star / reach, 0.0f, 1.0f) : 0.0f;
+  c[0] = a, c[1] = 0.9f * a, c[2] = 0.6f * a, c[3] = a;
 }
 
 // Six flame cells of 53 x 21 texels out of 128: a tongue fading along u, brightest in the
