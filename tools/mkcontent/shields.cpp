@@ -57,7 +57,8 @@ void Sparks(float u, float v, float* c) {
 }
 
 // Six flame cells of 53 x 21 texels out of 128: a tongue fading along u, brightest in the
-// middle row of each cell.
+// middle row of each cell. Thrusters draw them additively: the colour is held in proportion to
+// the alpha, or each beam stood as a flat rectangle under its ship.
 void Flames(float u, float v, float* c) {
   constexpr float kCellU = 53.0f / 128.0f, kCellV = 21.0f / 128.0f;
   const int col = static_cast<int>(u / kCellU), row = static_cast<int>(v / kCellV);
@@ -65,7 +66,7 @@ void Flames(float u, float v, float* c) {
   const float along = (u - col * kCellU) / kCellU;
   const float across = std::fabs((v - row * kCellV) / kCellV - 0.5f) * 2.0f;
   const float a = (1.0f - along) * (1.0f - across) * (0.8f + 0.1f * (row * 2 + col) / 5.0f);
-  c[0] = 1.0f, c[1] = 0.6f + 0.4f * (1.0f - along), c[2] = 0.3f, c[3] = a;
+  c[0] = a, c[1] = (0.6f + 0.4f * (1.0f - along)) * a, c[2] = 0.3f * a, c[3] = a;
 }
 
 }  // namespace

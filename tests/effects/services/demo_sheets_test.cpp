@@ -49,23 +49,26 @@ TEST(DemoEffectSheets, EachFrameHoldsAShapeClearAtItsCorner) {
 
 // A sheet drawn additively adds its colour whatever its alpha: its colour is held in proportion to
 // the alpha, dark at each frame's corner. The guns' hit sparks stood as pale squares in the air,
-// full colour under a clear alpha, about every hopper the team fired at.
+// full colour under a clear alpha, about every hopper the team fired at, and the thrusters' beams
+// as flat rectangles under the drop ships.
 TEST(DemoEffectSheets, EachAddedFrameIsDarkAtItsCorner) {
   const struct {
     const char* name;
-    float cell;  // a frame's side, its frames from the sheet's top-left corner
-  } sheets[] = {{"laserhits02", 0.1875f}, {"TankerFlame", 0.25f}, {"spotfire_nofade", 0.25f},
-                {"fx_01", 0.5f},          {"Effects", 0.25f}};
+    float width, height;  // a frame's, its frames from the sheet's top-left corner
+  } sheets[] = {{"laserhits02", 0.1875f, 0.1875f},       {"thrusters2", 53.0f / 128, 21.0f / 128},
+                {"TankerFlame", 0.25f, 0.25f},            {"spotfire_nofade", 0.25f, 0.25f},
+                {"fx_01", 0.5f, 0.5f},                    {"Effects", 0.25f, 0.25f}};
   for (const auto& s : sheets) {
     for (const char* suffix : {"", "_l"}) {
       const std::string file = std::string(VN_DEMOTREE_PATH) + "/sprites/effects/" + s.name + suffix + ".ppm";
       SPPD_PPMIMAGE image;
       ASSERT_EQ(SPPD_ReadPPMFile(file.c_str(), &image), SPPD_PPM_P7) << file;
       for (int32_t f = 0; f < 2; ++f) {
-        const float u = s.cell * static_cast<float>(f);
+        const float u = s.width * static_cast<float>(f);
+        // The top corner away from where a flame's tongue starts.
         for (int c = 0; c < 3; ++c)
-          EXPECT_LT(Texel(image, u + s.cell * 0.04f, s.cell * 0.04f, c), 16) << file << " frame " << f << " channel " << c;
-        EXPECT_GT(Texel(image, u + s.cell * 0.5f, s.cell * 0.5f, 0), 64) << file << " frame " << f;
+          EXPECT_LT(Texel(image, u + s.width * 0.96f, s.height * 0.04f, c), 16) << file << " frame " << f << " channel " << c;
+        EXPECT_GT(Texel(image, u + s.width * 0.5f, s.height * 0.5f, 0), 64) << file << " frame " << f;
       }
     }
   }
