@@ -808,17 +808,18 @@ TEST_F(PlayerTest, InTheConvoyTheGoStopButtonDrivesTheTrucksUnderTheirMarker) {
 }
 
 // The Cortex mission's save slot on a fixed calendar, so that the game seeds its random numbers
-// alike in every run and plays one known fight: once the drop ship has let the team out, the
-// lieutenant alone, picked by his portrait, is sent by clicks on the big map to the second group
-// of wounded, where their trooper's missile fells him, and on to the swarm holes beyond the
-// team's reach, one after the other, within minutes of the game's time, which the game's clock plays in steps of a tenth of a second as fast as it draws;
-// the wait is counted in the game's time, however slowly a loaded machine draws. On other days
-// the team may win without him falling. The mission-failed panel comes up; its retry brings him
-// back and the mission goes on without the panel.
+// alike in every run: once the drop ship has let the team out, the lieutenant alone, picked by his
+// portrait, is sent by a click on the big map into the west swarm hole, beyond the team's reach,
+// and clicked back into it every ten seconds of the game's time, as a player who walks him into
+// the swarm does: left to himself at its edge, he backs away from the bugs that close in and
+// lived on for minutes. He falls within a minute of the game's time, which the game's clock
+// plays in steps of a tenth of a second as fast as it draws; the wait is counted in the game's
+// time, however slowly a loaded machine draws. The mission-failed panel comes up; its retry
+// brings him back and the mission goes on without the panel.
 TEST_F(PlayerTest, WhenTheLieutenantDiesTheMissionFailedPanelShowsAndItsRetryPlaysOn) {
   // Stepped from the program's start, the fight plays the same whatever the machine's load: the
   // mission does not run for a loaded machine's seconds before the swarms are let loose.
-  constexpr int kStepMs = 100, kFramesPerLook = 100, kLooks = 80;  // 800 s of the game's time
+  constexpr int kStepMs = 100, kFramesPerLook = 100, kLooks = 12;  // 120 s of the game's time
   // The controller watches the lieutenant only where missions run their scripts.
   Game game(dir, kWindow, "", kKnownFightCalendar, kStepMs);
   EnterMission(game, kWindow, VNMKCONTENT_CORTEX_SLOT_NUMBER);
@@ -839,29 +840,12 @@ TEST_F(PlayerTest, WhenTheLieutenantDiesTheMissionFailedPanelShowsAndItsRetryPla
   if (HasFatalFailure()) return;
   // The lieutenant alone, picked by his portrait, the HUD's first: the team left at the landing
   // keeps its fire off the swarms about him.
-  const auto sendLieutenantTo = [&](float dx, float dy) {
+  const auto fallen = [&] { return game.log().find(kLieutenantFell) != std::string::npos; };
+  for (int i = 0; i < kLooks && !fallen(); ++i) {
     PickLieutenant(game);
     if (HasFatalFailure()) return;
-    ClickLandingMap(game, dx, dy);
-  };
-  // First among the second group of wounded, whose first trooper fires his missile beside
-  // himself ten seconds after the team has come to them; then the swarm holes.
-  const VNMKCONTENT_LANDING_AREA& wounded = *std::find_if(
-      std::begin(VNMKCONTENT_LANDING_AREAS), std::end(VNMKCONTENT_LANDING_AREAS),
-      [](const VNMKCONTENT_LANDING_AREA& a) { return std::string(a.name) == "SS2C"; });
-  const std::pair<float, float> holes[] = {
-      {wounded.dx, wounded.dy},
-      {VNMKCONTENT_SWARM_HOLE_WEST_DX, VNMKCONTENT_SWARM_HOLE_WEST_DY},
-      {VNMKCONTENT_SWARM_HOLE_EAST_DX, VNMKCONTENT_SWARM_HOLE_EAST_DY},
-      {VNMKCONTENT_CORTEX_HOLE_DX, VNMKCONTENT_CORTEX_HOLE_DY}};
-  const auto fallen = [&] { return game.log().find(kLieutenantFell) != std::string::npos; };
-  constexpr int kLooksAtAHole = 8;
-  for (int i = 0; i < kLooks && !fallen(); ++i) {
-    if (i % kLooksAtAHole == 0) {
-      const auto& [dx, dy] = holes[(i / kLooksAtAHole) % std::size(holes)];
-      sendLieutenantTo(dx, dy);
-      if (HasFatalFailure()) return;
-    }
+    ClickLandingMap(game, VNMKCONTENT_SWARM_HOLE_WEST_DX, VNMKCONTENT_SWARM_HOLE_WEST_DY);
+    if (HasFatalFailure()) return;
     shown = game.pictureAfter(kFramesPerLook, std::chrono::minutes(5));
     ASSERT_TRUE(shown) << game.log();
   }

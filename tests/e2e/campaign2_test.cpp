@@ -80,15 +80,16 @@ int FlamePixels(const Picture& p) {
 
 // The oil field C2M2 played with its script, its own platoon in play as scripts/run-game puts it:
 // the team, sent east by a click on the big map, crosses the first repair spot, its engineer
-// stops there and caps the well, and the HUD counts four wells still burning. Once the team
-// walks, the view from its front (the keypad's 8), levelled by a drag of the right button, looks
-// back west over the first well's flames: they burn until the cap, then burn out. With
+// stops there and caps the well, and the HUD counts four wells still burning. Before it walks,
+// the view from its front (the keypad's 8), levelled by a drag of the right button, looks back
+// north-west over the nearest well's flames, the second spot's, which the team's other engineer
+// caps a moment after the first: they burn until the cap, then burn out. With
 // VANTORIA_SCREENSHOTS naming a folder, the landed team is kept there as mission-c2m2-landed.png
-// and the view over the capped well as mission-c2m2-fire-out.png.
+// and the view over the capped wells as mission-c2m2-fire-out.png.
 TEST_F(PlayerTest, InTheOilFieldAnEngineerCrossingTheFirstRepairSpotCapsItsWell) {
-  // The keypad's 8, a second after the click that sends the team; a pixel of the mouse turns the view by a
-  // hundredth of a radian: 40 up take it from half a radian down to nearly level.
-  constexpr int kTurnAfter = 2, kLevel = -40;
+  // A pixel of the mouse turns the view by a hundredth of a radian: 40 up take it from half a
+  // radian down to nearly level.
+  constexpr int kLevel = -40;
   constexpr int kBurning = 500, kBurnt = 50;  // flame pixels
   PutInPlay("C2M2");
   Game game(dir, kWindow, "");
@@ -112,28 +113,31 @@ TEST_F(PlayerTest, InTheOilFieldAnEngineerCrossingTheFirstRepairSpotCapsItsWell)
   after(5);
   if (HasFatalFailure()) return;
   KeepScreenshot(game, "mission-c2m2-landed.png");
-  // The whole team east past the first repair spot, by the big map.
-  const Where east = FieldCell(10, 0);
+  // The view turns from the way the soldiers face when the key is pressed, and then holds: as
+  // they landed, all alike in every run. Pressed once they walked, it looked wherever they
+  // faced at that moment, now and then at the flames from their edge or not at all.
   Tap(game, KOINPUT_KEY_BACKQUOTE);
-  int clicked = -1, burning = 0;
+  Tap(game, KOINPUT_KEY_PAD_8);
+  MoveTo(game, 320, 200);
+  Step(game, "button 2");
+  Step(game, "move 0 " + std::to_string(kLevel));
+  Step(game, "button 0");
+  // The whole team east past the first repair spot, by the big map; a click the big map did not
+  // take (no map up yet) is made again.
+  const Where east = FieldCell(10, 0);
+  const std::string mapClick = "TACTMAP: big map click at";
+  bool sent = false;
+  int burning = 0;
   waitLog(" wells still burning\"", 1, 80, [&](int i) {
-    const bool map = shown && BigMapBlips(*shown) > 0;
-    if (!map && i % 2 == 0) Tap(game, KOINPUT_KEY_F10);
-    if (map && i % 8 == 1) {
-      ClickBigMap(game, east, kFieldMapScale);
-      clicked = i;
-    }
-    // A click that did not take is made again: the view is turned after each.
-    if (clicked < 0 || i < clicked + kTurnAfter) return;
-    if (i > clicked + kTurnAfter) {
-      burning = FlamePixels(*shown);  // the last picture before the cap
+    burning = FlamePixels(*shown);  // the last picture before the cap
+    if (sent) return;
+    if (!(shown && BigMapBlips(*shown) > 0)) {
+      if (i % 2 == 0) Tap(game, KOINPUT_KEY_F10);
       return;
     }
-    Tap(game, KOINPUT_KEY_PAD_8);
-    MoveTo(game, 320, 200);
-    Step(game, "button 2");
-    Step(game, "move 0 " + std::to_string(kLevel));
-    Step(game, "button 0");
+    const size_t before = Count(game.log(), mapClick);
+    ClickBigMap(game, east, kFieldMapScale);
+    sent = Count(game.log(), mapClick) > before;
   });
   if (HasFatalFailure()) return;
   EXPECT_NE(game.log().find("C2M2: HUD \"4 wells still burning\""), std::string::npos) << game.log();
@@ -208,6 +212,10 @@ TEST_F(PlayerTest, InTheOilFieldTheTeamCapsTheWellsAndBoardsTheBoatInTheRetrieva
   EXPECT_NE(game.log().find("MISSCONT: retrieval zone 3: HUD \"Call the retrieval boat: CR or Ctrl+R\""),
             std::string::npos) << game.log();
   // Ctrl+R until the boat comes: a talking head, as the derrick's blast brings one, holds the keys.
+  // Ctrl is let go only once the game has seen R come up, as a player's hand does: the game acts
+  // on a letter as it comes up, with the Ctrl held then, and a tap's release reaches it a frame
+  // after its press; Ctrl let go in that frame made it R alone, which walks the team into the
+  // zone.
   // A soldier who walked on into the green zone (its state 2) is sent back out first, as a player
   // who reads the HUD does.
   const auto zoneOccupied = [&] {

@@ -41,7 +41,9 @@ bool WriteBoth(const std::string& root, const std::string& relative, const Shade
   return WriteTexture(plain, kSizes[0], shade) && WriteTexture(low, kSizes[1], shade);
 }
 
-// Sixteen sparks in cells of 0.1875: a star that shrinks from frame to frame.
+// Sixteen sparks in cells of 0.1875: a star that shrinks from frame to frame. Hits draw them
+// additively, where a colour under a clear alpha still adds: the colour is held in proportion to
+// the alpha, or each hit stood as a pale square in the air.
 void Sparks(float u, float v, float* c) {
   constexpr float kCell = 0.1875f;
   const int col = static_cast<int>(u / kCell), row = static_cast<int>(v / kCell);
@@ -50,12 +52,13 @@ void Sparks(float u, float v, float* c) {
   const float cu = (u - col * kCell) / kCell - 0.5f, cv = (v - row * kCell) / kCell - 0.5f;
   const float reach = 0.5f * (1.0f - frame / 16.0f);
   const float star = std::min(std::fabs(cu), std::fabs(cv)) * 6.0f + std::hypot(cu, cv);
-  const float a = reach > 0 ? 1.0f - star / reach : 0.0f;
-  c[0] = 1.0f, c[1] = 0.9f, c[2] = 0.6f, c[3] = a;
+  const float a = reach > 0 ? std::clamp(1.0f - star / reach, 0.0f, 1.0f) : 0.0f;
+  c[0] = a, c[1] = 0.9f * a, c[2] = 0.6f * a, c[3] = a;
 }
 
 // Six flame cells of 53 x 21 texels out of 128: a tongue fading along u, brightest in the
-// middle row of each cell.
+// middle row of each cell. Thrusters draw them additively: the colour is held in proportion to
+// the alpha, or each beam stood as a flat rectangle under its ship.
 void Flames(float u, float v, float* c) {
   constexpr float kCellU = 53.0f / 128.0f, kCellV = 21.0f / 128.0f;
   const int col = static_cast<int>(u / kCellU), row = static_cast<int>(v / kCellV);
@@ -63,7 +66,7 @@ void Flames(float u, float v, float* c) {
   const float along = (u - col * kCellU) / kCellU;
   const float across = std::fabs((v - row * kCellV) / kCellV - 0.5f) * 2.0f;
   const float a = (1.0f - along) * (1.0f - across) * (0.8f + 0.1f * (row * 2 + col) / 5.0f);
-  c[0] = 1.0f, c[1] = 0.6f + 0.4f * (1.0f - along), c[2] = 0.3f, c[3] = a;
+  c[0] = a, c[1] = (0.6f + 0.4f * (1.0f - along)) * a, c[2] = 0.3f * a, c[3] = a;
 }
 
 }  // namespace
