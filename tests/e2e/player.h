@@ -598,10 +598,11 @@ class PlayerTest : public ::testing::Test {
     HoldKey(game, key);
     ReleaseKey(game, key);
   }
-  // A key tapped with a modifier held, as Ctrl+R.
+  // A key pressed with a modifier held, as Ctrl+R. The game acts on a letter at its release, with
+  // the modifiers held then: a tap's release falls in the frame the modifier is let go.
   static void TapWith(Game& game, int32_t modifier, int32_t key) {
     HoldKey(game, modifier);
-    Tap(game, key);
+    PressKey(game, key);
     ReleaseKey(game, modifier);
   }
   // The mouse put at a place of the picture; moved by steps from where the case last put it, as a
