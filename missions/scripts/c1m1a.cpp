@@ -16,7 +16,6 @@
 #include "missions/control/controller/state.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/frame.h"
-#include "missions/scripts/frameverbs.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
 #include "shell/state.h"

@@ -8,7 +8,7 @@
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/controller.h"
 #include "missions/control/services/services.h"
-#include "missions/scripts/frameverbs.h"
+#include "missions/scripts/frame.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
 #include "world/bstar/bstar.h"

@@ -19,7 +19,7 @@
 #include "missions/control/services/services.h"
 #include "missions/control/services/striketeam.h"
 #include "missions/control/vehicles/vehicles.h"
-#include "missions/scripts/frameverbs.h"
+#include "missions/scripts/frame.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/locale.h"

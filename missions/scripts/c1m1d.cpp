@@ -12,7 +12,6 @@
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/frame.h"
-#include "missions/scripts/frameverbs.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
 #include "terran/handler.h"

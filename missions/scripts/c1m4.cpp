@@ -15,7 +15,6 @@
 #include "missions/control/services/rzone.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/frame.h"
-#include "missions/scripts/frameverbs.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
 #include "shell/sound/sound.h"

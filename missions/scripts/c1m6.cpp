@@ -13,7 +13,7 @@
 #include "missions/control/seqtasks/sstask.h"
 #include "missions/control/services/rzone.h"
 #include "missions/control/services/services.h"
-#include "missions/scripts/frameverbs.h"
+#include "missions/scripts/frame.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
 #include "shell/sound/sound.h"

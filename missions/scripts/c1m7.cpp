@@ -23,7 +23,7 @@
 #include "missions/control/services/services.h"
 #include "missions/control/services/spawncap.h"
 #include "missions/control/services/striketeam.h"
-#include "missions/scripts/frameverbs.h"
+#include "missions/scripts/frame.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/locale.h"

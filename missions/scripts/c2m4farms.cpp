@@ -15,7 +15,6 @@
 #include "missions/control/vehicles/vehicles.h"
 #include "missions/scripts/c2m4.h"
 #include "missions/scripts/frame.h"
-#include "missions/scripts/frameverbs.h"
 #include "platform/random.h"
 #include "platform/text.h"
 #include "platform/trace.h"

@@ -17,7 +17,7 @@
 #include "missions/control/services/striketeam.h"
 #include "missions/control/vehicles/vehicles.h"
 #include "missions/scripts/c3m3setpieces.h"
-#include "missions/scripts/frameverbs.h"
+#include "missions/scripts/frame.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
 #include "shell/sound/sound.h"

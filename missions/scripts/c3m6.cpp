@@ -18,7 +18,7 @@
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/seqtasks/sstask.h"
 #include "missions/control/services/services.h"
-#include "missions/scripts/frameverbs.h"
+#include "missions/scripts/frame.h"
 #include "creatures/plasma.h"
 #include "platform/random.h"
 #include "platform/trace.h"

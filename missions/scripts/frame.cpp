@@ -9,7 +9,6 @@
 #include "engine/kernel/tasktypes.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/seqtasks/sstask.h"
-#include "missions/scripts/frameverbs.h"
 #include "platform/text.h"
 #include "platform/trace.h"
 #include "world/bstar/bstar.h"
@@ -67,12 +66,6 @@ int32_t vnMISSION_RegisterRows(const VNMISSION_ROW* const* rows, int32_t count) 
 
 const VNMISSION_ROW* vnMISSION_RowOf(int32_t typeId) {
   return typeId >= 0 && typeId < SGE_MAX_TASKTYPES ? g_rows[typeId] : nullptr;
-}
-
-void* vnMISSION_SayDialogue(SGE_TASK*, void* state, const VNTH_DEF* dialogue) {
-  vnTALKHEAD_Play(vnMISSCONT_GetTalkingHeadTask(), dialogue);
-  if (state) *static_cast<uint32_t*>(state) |= VNMISSION_STEP_TALKING;
-  return state;
 }
 
 bool vnMISSION_EqualName(const char* a, const char* b) {

@@ -1,5 +1,5 @@
 // The verbs every mission's steps share.
-#include "missions/scripts/frameverbs.h"
+#include "missions/scripts/frame.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -100,7 +100,8 @@ void vnMISSION_SetPhase(VNMISSION_HEAD* h, int32_t phase) {
 void vnMISSION_Say(VNMISSION_HEAD* h, const VNTH_DEF* dialogue) {
   h->dwSteps &= ~VNMISSION_STEP_TALK_END;
   h->fCoolDown = 0.0f;
-  vnMISSION_SayDialogue(h->pTask, h, dialogue);
+  vnTALKHEAD_Play(vnMISSCONT_GetTalkingHeadTask(), dialogue);
+  h->dwSteps |= VNMISSION_STEP_TALKING;
 }
 
 bool vnMISSION_Talking(const VNMISSION_HEAD* h) { return vnMISSION_Done(h, VNMISSION_STEP_TALKING); }

@@ -13,7 +13,7 @@
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/state.h"
 #include "missions/scripts/c3m1.h"
-#include "missions/scripts/frameverbs.h"
+#include "missions/scripts/frame.h"
 #include "tests/missions/playthrough.h"
 #include "tools/mkcontent/blastmission.h"
 #include "world/bstar/bstar.h"

@@ -18,7 +18,6 @@
 #include "missions/scripts/c1m1c.h"
 #include "missions/scripts/c2m6.h"
 #include "missions/scripts/frame.h"
-#include "missions/scripts/frameverbs.h"
 #include "missions/control/services/services.h"
 #include "missions/control/vehicles/vehicles.h"
 #include "interface/eventicon/eventicon.h"
