@@ -1008,8 +1008,6 @@ const VNMISSION_DIALOGUE kDialogues[] = {
     {C2M4_Dialogue_SS8, 0,
      [](VNMISSION_HEAD* h) {
        VNC2M4_STATE* s = S(h);
-       vnMISSCONT_RestoreSelection();
-       vnMISSCONT_CameraControlEnd();
        vnC2M4_GreetingEnded(s);
        for (int32_t farm = 0; farm < VNC2M4_FARMS; ++farm) {
          if (farm == VNC2M4_GREETING_FARM) continue;
