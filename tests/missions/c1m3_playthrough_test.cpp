@@ -13,7 +13,7 @@
 #include "missions/scripts/c1m3.h"
 #include "missions/scripts/frame.h"
 #include "tests/missions/playthrough.h"
-#include "tools/mkcontent/campfiremission.h"
+#include "tools/mkcontent/c1m3.h"
 #include "tools/mkcontent/platoon.h"
 
 namespace VN_UNITY_ID {

@@ -15,7 +15,7 @@
 #include "missions/scripts/frame.h"
 #include "shell/locale.h"
 #include "tests/missions/playthrough.h"
-#include "tools/mkcontent/convoymission.h"
+#include "tools/mkcontent/c1m4.h"
 
 namespace VN_UNITY_ID {
 

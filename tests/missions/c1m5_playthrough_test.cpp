@@ -18,7 +18,7 @@
 #include "shell/locale.h"
 #include "terran/behave.h"
 #include "tests/missions/playthrough.h"
-#include "tools/mkcontent/rescuemission.h"
+#include "tools/mkcontent/c1m5.h"
 
 namespace VN_UNITY_ID {
 

@@ -15,7 +15,7 @@
 #include "missions/scripts/c3m1.h"
 #include "missions/scripts/frame.h"
 #include "tests/missions/playthrough.h"
-#include "tools/mkcontent/blastmission.h"
+#include "tools/mkcontent/c3m1.h"
 #include "world/bstar/bstar.h"
 
 namespace VN_UNITY_ID {
