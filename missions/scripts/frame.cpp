@@ -134,6 +134,21 @@ int32_t vnMISSION_FindRZoneNeighbour(BSTAR_Network*, BSTAR_Node* other, BSTAR_Li
   return 0;
 }
 
+BSTAR_Node* vnMISSION_ZoneBeside(const char* script, const char* door) {
+  BSTAR_Node* node = vnMISSION_FindNode(script, door);
+  BSTAR_Network* network = BSTAR_CurrentNetwork;
+  BSTAR_Node* zone = nullptr;
+  if (node && network) BSTAR_ForEachNodeLink(network, node, vnMISSION_FindRZoneNeighbour, &zone);
+  if (node && !zone) PLAT_Trace("%s: no \"%s\" beside \"%s\"\n", script, kRZone, door);
+  return zone;
+}
+
+void vnMISSION_SetNodeAbility(const BSTAR_Node* node, int32_t ability) {
+  if (node && BSTAR_CurrentNetwork)
+    BSTAR_ForEachNodeLink(BSTAR_CurrentNetwork, const_cast<BSTAR_Node*>(node),
+                          vnMISSION_SetLinkAbilityUnlessWall, &ability);
+}
+
 int32_t vnMISSION_EnableLinkCallback(BSTAR_Network* network, BSTAR_Node*, BSTAR_Link* link, void*) {
   if (link) BSTAR_SetLinkEnabled(network, link, 1);
   return 1;

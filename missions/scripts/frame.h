@@ -108,6 +108,8 @@ struct VNMISSION_DIALOGUE {
   uint32_t dwStep = 0;
   void (*act)(VNMISSION_HEAD* h) = nullptr;
 };
+// The dialogues of a row that waits on no line: every end frees the talking head.
+inline constexpr VNMISSION_DIALOGUE VNMISSION_EVERY_END_FREES[] = {{VNMISSION_ANY_DIALOGUE}};
 // The end of the sequence of a slot (or of any sequence); the slot's runner is forgotten before.
 constexpr int32_t VNMISSION_ANY_SEQUENCE = -1;
 struct VNMISSION_SEQEND {
@@ -122,6 +124,7 @@ struct VNMISSION_STEP {
   void (*act)(VNMISSION_HEAD* h);
   bool bKeepsTime = false;
 };
+constexpr bool VNMISSION_KEEPS_TIME = true;  // a step row's bKeepsTime, by name
 
 // What the handler sets up after the row's create step.
 constexpr uint32_t VNMISSION_SETUP_MUSIC_LATER = 0x1;  // the music flag: the mission starts it
@@ -262,6 +265,9 @@ bool vnMISSION_Disembark(VNMISSION_HEAD* h, int32_t slot, SGE_PARAM doors, SGE_P
 // retrieval's step is done.
 enum class VNMISSION_BOAT { STARTED, REFUSED, FAILED };
 VNMISSION_BOAT vnMISSION_CallBoat(VNMISSION_HEAD* h, int32_t slot, uint32_t doneStep);
+// The boat's way out: the slot's sequence takes it off with the team, and the closing music
+// plays.
+void vnMISSION_RetrievalOut(VNMISSION_HEAD* h, int32_t slot);
 
 // Marks: the event icon and the map pointer of a place, held in their slots of the head and
 // taken down at the end. Put up in the slot (the one there taken down first), shown or not; the
@@ -336,6 +342,13 @@ BSTAR_Node* vnMISSION_FindNode(const char* script, const char* name);
 // Every link of the named node enabled or disabled; a missing node is traced and skipped.
 void vnMISSION_SetNodeLinksEnabled(const char* script, const char* name, int32_t enable);
 
+// The retrieval zone ("RZone") linked to the named door node, or null after one trace naming
+// the door when none is (a missing door is traced as FindNode traces it).
+BSTAR_Node* vnMISSION_ZoneBeside(const char* script, const char* door);
+// Every link of the node (a zone, a gate) set to the ability, its door walls left alone;
+// nothing without a node or a network.
+void vnMISSION_SetNodeAbility(const BSTAR_Node* node, int32_t ability);
+
 // Link callbacks for BSTAR_ForEachNodeLink (network, other node, link, user data); each returns
 // 1 to go on, 0 to stop.
 // Sets the link's type to *(int32_t*)user unless the other node is a door wall ("RWall").
@@ -360,6 +373,10 @@ SGE_RESULT vnMISSION_ToUnit(const VNUNIT* unit, int32_t msg, SGE_PARAM p1 = 0, S
 SGE_RESULT vnMISSION_ToUnit(uint32_t id, int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0);
 SGE_RESULT vnMISSION_ToMover(const VNUNIT* unit, int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0);
 SGE_RESULT vnMISSION_ToMover(uint32_t id, int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0);
+// A unit of the type made for the player at the point, facing the direction, bound as every
+// unit a script makes; null when the unit manager makes none.
+VNUNIT* vnMISSION_MakeUnit(int32_t type, uint32_t player, const SPW_VECTOR& at,
+                           const SPW_VECTOR& dir);
 
 // Characters. The id of the human player's scripted unit whose label is the name (any case), or
 // 0 after one trace line naming it.

@@ -302,6 +302,11 @@ VNMISSION_BOAT vnMISSION_CallBoat(VNMISSION_HEAD* h, int32_t slot, uint32_t done
   return vnMISSION_StartSequence(h, slot) ? VNMISSION_BOAT::STARTED : VNMISSION_BOAT::FAILED;
 }
 
+void vnMISSION_RetrievalOut(VNMISSION_HEAD* h, int32_t slot) {
+  vnMISSION_StartSequence(h, slot);
+  vnMISSCONT_PlayEndgameMusic();
+}
+
 int32_t vnMISSION_PutIcon(VNMISSION_HEAD* h, int32_t slot, uint32_t kind, const SPW_VECTOR& at,
                           bool shown, const float* origin) {
   if (slot < 0 || slot >= VNMISSION_ICONS) return -1;
@@ -509,6 +514,16 @@ SGE_RESULT vnMISSION_ToMover(const VNUNIT* unit, int32_t msg, SGE_PARAM p1, SGE_
 
 SGE_RESULT vnMISSION_ToMover(uint32_t id, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
   return vnMISSION_ToMover(vnMISSION_Unit(id), msg, p1, p2);
+}
+
+VNUNIT* vnMISSION_MakeUnit(int32_t type, uint32_t player, const SPW_VECTOR& at, const SPW_VECTOR& dir) {
+  VNUNIT_CREATE create{};
+  create.nType = type;
+  create.dwPlayer = player;
+  create.vPos = at;
+  create.vDir = dir;
+  create.nBinding = 1;
+  return vnUNITMAN_CreateUnit(&create, nullptr);
 }
 
 VNMISSION_HEAD* vnMISSION_RunningHead(const VNMISSION_ROW& row) {
