@@ -144,13 +144,8 @@ void MakeCage(VNC1M1A_STATE* s) {
 void NewWorker(VNC1M1A_STATE* s) {
   if (VNUNIT* old = s->dwWorker ? vnUNITMAN_GetUnit(s->dwWorker) : nullptr)
     if (!vnUNIT_IsDeadUnit(old)) vnUNITMAN_DestroyUnit(old);
-  VNUNIT_CREATE create{};
-  create.nType = VN_UNIT_TYPE_BUG_WORKER;
-  create.dwPlayer = vnUNITMAN_GetComputerPlayerId();
-  create.vPos = kWorkerPos;
-  create.vDir = kNorth;
-  create.nBinding = 1;
-  VNUNIT* worker = vnUNITMAN_CreateUnit(&create, nullptr);
+  VNUNIT* worker =
+      vnMISSION_MakeUnit(VN_UNIT_TYPE_BUG_WORKER, vnUNITMAN_GetComputerPlayerId(), kWorkerPos, kNorth);
   s->dwWorker = worker ? worker->dwId : 0;
   if (!worker) {
     PLAT_Trace("%s: no worker bug\n", kName);
