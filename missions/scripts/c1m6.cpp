@@ -153,18 +153,11 @@ void WakeHoleC(VNC1M6_STATE* s) {
     return;
   }
   WakeHoles(s->idHolesC, s->nHolesC);
-  VNUNIT_CREATE create{};
-  create.nType = VN_UNIT_TYPE_BUG_TANKER;
-  create.dwPlayer = vnUNITMAN_GetComputerPlayerId();
-  create.vPos = hole->vPos;
-  create.nBinding = 1;
   SPW_VECTOR d{s->vTarget.x - hole->vPos.x, s->vTarget.y - hole->vPos.y,
                s->vTarget.z - hole->vPos.z};
   const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
   if (length > 0.0f) d = {d.x / length, d.y / length, d.z / length};
-  create.vDir = d;
-  if (SGE_TASK* manager = vnUNITMAN_GetTask())
-    SGE_Send(manager, SGM_UNITMAN_CREATE_UNIT, SGE_PtrParam(&create), 0);
+  vnMISSION_MakeUnit(VN_UNIT_TYPE_BUG_TANKER, vnUNITMAN_GetComputerPlayerId(), hole->vPos, d);
 }
 
 struct WallWalk {
