@@ -193,13 +193,8 @@ void Explosion(VNC2M1_STATE* s, const SPW_VECTOR& at, float scale) {
 void Fire(VNC2M1_STATE* s, const SPW_VECTOR& centre) {
   SPW_VECTOR at = centre;
   vnEFFECT_DropPointToSurface(&at);
-  VNUNIT_CREATE create{};
-  create.nType = VN_UNIT_TYPE_PROJECTILE_FLAME_MANAGER;
-  create.dwPlayer = vnUNITMAN_GetComputerPlayerId();
-  create.vPos = at;
-  create.vDir = {0.0f, 1.0f, 0.0f};
-  create.nBinding = 1;
-  VNUNIT* manager = vnUNITMAN_CreateUnit(&create, nullptr);
+  VNUNIT* manager = vnMISSION_MakeUnit(VN_UNIT_TYPE_PROJECTILE_FLAME_MANAGER,
+                                       vnUNITMAN_GetComputerPlayerId(), at, {0.0f, 1.0f, 0.0f});
   for (int32_t i = 0; manager && manager->pController && i < kFireSpots; ++i) {
     const float shift = static_cast<float>(PLAT_Rand() % 6);
     const bool alongX = PLAT_Rand() & 1;
@@ -394,10 +389,7 @@ int32_t GateOf(const VNC2M1_STATE* s, uint32_t id) {
 
 // A node closed: its links barred (unless to a door wall) and marked; opened the other way.
 void SetNode(const char* name, int32_t open) {
-  BSTAR_Node* node = vnMISSION_FindNode(kName, name);
-  if (!node) return;
-  int32_t ability = open;
-  BSTAR_ForEachNodeLink(BSTAR_CurrentNetwork, node, vnMISSION_SetLinkAbilityUnlessWall, &ability);
+  vnMISSION_SetNodeAbility(vnMISSION_FindNode(kName, name), open);
 }
 void SetGateNodes(int32_t gate, int32_t open) {
   for (const char* node : kGateNodes[gate]) SetNode(node, open);
@@ -766,13 +758,8 @@ void MakeDravik(VNC2M1_STATE* s) {
 void MakeWalls(VNC2M1_STATE* s) {
   const VNPLAYER* human = vnUNITMAN_GetHumanPlayer();
   for (int32_t k = 0; k < VNC2M1_WALLS; ++k) {
-    VNUNIT_CREATE create{};
-    create.nType = VN_UNIT_TYPE_PE_FORTWALL;
-    create.dwPlayer = human ? human->dwId : 0;
-    create.vPos = VNC2M1_WALLS_AT[k];
-    create.vDir = {0.0f, 1.0f, 0.0f};
-    create.nBinding = 1;
-    VNUNIT* wall = vnUNITMAN_CreateUnit(&create, nullptr);
+    VNUNIT* wall = vnMISSION_MakeUnit(VN_UNIT_TYPE_PE_FORTWALL, human ? human->dwId : 0,
+                                      VNC2M1_WALLS_AT[k], {0.0f, 1.0f, 0.0f});
     if (!wall) continue;
     wall->dwFlags &= ~kWallBlocks;
     s->adwWalls[k] = wall->dwId;
