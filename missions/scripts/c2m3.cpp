@@ -219,9 +219,7 @@ bool Once(VNMISSION_HEAD* h, uint32_t flag) {
 
 void SetGateLinks(int32_t ability) {
   for (const char* gate : kGates)
-    if (BSTAR_Node* node = vnMISSION_FindNode(kName, gate))
-      BSTAR_ForEachNodeLink(BSTAR_CurrentNetwork, node, vnMISSION_SetLinkAbilityUnlessWall,
-                            &ability);
+    vnMISSION_SetNodeAbility(vnMISSION_FindNode(kName, gate), ability);
 }
 
 }  // namespace
