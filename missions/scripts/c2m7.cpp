@@ -159,13 +159,7 @@ void ForEachUnit(VNUNIT_FUNC fn, void* user) {
 }
 
 VNUNIT* CreateFor(uint32_t player, int32_t type, const SPW_VECTOR& at) {
-  VNUNIT_CREATE create{};
-  create.nType = type;
-  create.dwPlayer = player;
-  create.vPos = at;
-  create.vDir = kNorth;
-  create.nBinding = 1;
-  VNUNIT* unit = vnUNITMAN_CreateUnit(&create, nullptr);
+  VNUNIT* unit = vnMISSION_MakeUnit(type, player, at, kNorth);
   if (!unit) PLAT_Trace("%s: no unit of type %d made\n", kName, type);
   return unit;
 }
