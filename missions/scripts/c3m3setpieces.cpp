@@ -286,14 +286,6 @@ int32_t FindSpecialUnit(VNUNIT* unit, SGE_PARAM user) {
   return 1;
 }
 
-BSTAR_Node* ZoneBeside(const char* door) {
-  BSTAR_Node* node = vnMISSION_FindNode(kName, door);
-  BSTAR_Node* zone = nullptr;
-  if (node) BSTAR_ForEachNodeLink(BSTAR_CurrentNetwork, node, vnMISSION_FindRZoneNeighbour, &zone);
-  if (node && !zone) PLAT_Trace("%s: no \"RZone\" beside \"%s\"\n", kName, door);
-  return zone;
-}
-
 // ---- The truck.
 
 VNSS_COMPONENT* TruckComponent(const VNC3M3_STATE* s, int32_t slot) {
@@ -470,7 +462,7 @@ void Impact(VNC3M3_STATE* s) {
 void vnC3M3_SetRetrievalZones(VNC3M3_STATE* s) {
   PLAT_Trace("%s: Set retrieval zones\n", kName);
   constexpr const char* kDoors[VNC3M3_ZONES] = {"RDoor", "SDoor", "TDoor"};
-  for (int32_t z = 0; z < VNC3M3_ZONES; ++z) s->apZones[z] = ZoneBeside(kDoors[z]);
+  for (int32_t z = 0; z < VNC3M3_ZONES; ++z) s->apZones[z] = vnMISSION_ZoneBeside(kName, kDoors[z]);
   if (BSTAR_Node* main = s->apZones[VNC3M3_ZONE_MAIN]) {
     vnMISSCONT_AddRZone(main, 1, 0);
     s->vMainZone = main->vCentre;
@@ -489,8 +481,7 @@ void vnC3M3_SetRetrievalZones(VNC3M3_STATE* s) {
 void vnC3M3_SetRetrievalZoneAbility(const BSTAR_Node* zone, int32_t value) {
   if (!zone) return;
   PLAT_Trace("%s: Set retrieval zone %s ability %d\n", kName, zone->szName, value);
-  BSTAR_ForEachNodeLink(BSTAR_CurrentNetwork, const_cast<BSTAR_Node*>(zone),
-                        vnMISSION_SetLinkAbilityUnlessWall, &value);
+  vnMISSION_SetNodeAbility(zone, value);
 }
 
 void vnC3M3_CreateUnits(VNC3M3_STATE* s) {
