@@ -169,8 +169,7 @@ void SetTeamAbility(VNC3M4_STATE* s, int32_t ability) {
 void SetZoneAbility(const BSTAR_Node* zone, int32_t ability) {
   if (!zone || !BSTAR_CurrentNetwork) return;
   PLAT_Trace("C3M4: Set retrieval zone %s ability %d\n", zone->szName, ability);
-  BSTAR_ForEachNodeLink(BSTAR_CurrentNetwork, const_cast<BSTAR_Node*>(zone),
-                        vnMISSION_SetLinkAbilityUnlessWall, &ability);
+  vnMISSION_SetNodeAbility(zone, ability);
 }
 
 // A consort kept out of play: it neither walks its paths nor asks its fellows.
@@ -731,7 +730,6 @@ void Completed(VNMISSION_HEAD* h) {
   h->nPhase = VN_C3M4_ENDED;
 }
 
-constexpr bool kKeepsTime = true;
 const VNMISSION_STEP kSteps[] = {
     {SGF_C3M4_DROPSHIP_CLEAR, DropshipClear},
     {SGF_C3M4_SS1_DIALOGUE, Ss1},
@@ -740,7 +738,7 @@ const VNMISSION_STEP kSteps[] = {
     {SGF_C3M4_DISEMBARK_ORDERS, DisembarkOrders},
     {SGF_C3M4_SS5_DIALOGUE, Ss5},
     {SGF_C3M4_SS3_DIALOGUE, Ss3},
-    {SGF_C3M4_CONSORT_AT_RAMP, AtRamp, kKeepsTime},
+    {SGF_C3M4_CONSORT_AT_RAMP, AtRamp, VNMISSION_KEEPS_TIME},
     {SGF_C3M4_SS4_DIALOGUE, Ss4},
     {SGF_C3M4_CAMERA_PAN, CameraPan},
     {SGF_C3M4_COMPLETED, Completed},
