@@ -365,20 +365,16 @@ void Cleared(VNMISSION_HEAD* h) {
 void BoatLanded(VNMISSION_HEAD* h) {
   if (S(h)->pRZone) vnMISSCONT_UnlockRZoneDoor(S(h)->pRZone);
 }
-void RetrievalOut(VNMISSION_HEAD* h) {
-  vnMISSION_StartSequence(h, VNC3M5_SEQ_RET_OUT);
-  vnMISSCONT_PlayEndgameMusic();
-}
+void RetrievalOut(VNMISSION_HEAD* h) { vnMISSION_RetrievalOut(h, VNC3M5_SEQ_RET_OUT); }
 void Completed(VNMISSION_HEAD* h) {
   vnMISSION_Win(h, kWinFade);
   h->nPhase = VN_C3M5_ENDED;
 }
 
-constexpr bool kKeepsTime = true;
 const VNMISSION_STEP kSteps[] = {
     {SGF_C3M5_SS1_DIALOGUE, [](VNMISSION_HEAD* h) { Say(h, C3M5_Dialogue_SS1); }},
     {SGF_C3M5_CONSORT_MOVING, [](VNMISSION_HEAD* h) { StartConsort(S(h), nullptr, nullptr); },
-     kKeepsTime},
+     VNMISSION_KEEPS_TIME},
     {SGF_C3M5_SS2_DIALOGUE, [](VNMISSION_HEAD* h) { Say(h, C3M5_Dialogue_SS2); }},
     {SGF_C3M5_TOVAR_STEALTH, [](VNMISSION_HEAD* h) { vnMISSION_ToUnit(S(h)->dwTovar, SGM_TERUNIT_ALERT); }},
     {SGF_C3M5_SS3_DIALOGUE, [](VNMISSION_HEAD* h) { Say(h, C3M5_Dialogue_SS3); }},
@@ -391,8 +387,8 @@ const VNMISSION_STEP kSteps[] = {
     {SGF_C3M5_CONSORT_ATTACK, ConsortAttack},
     {SGF_C3M5_SS7_DIALOGUE, Ss7},
     {SGF_C3M5_CLEARED_FOR_RETRIEVAL, Cleared},
-    {SGF_C3M5_RETRIEVAL_START, nullptr, kKeepsTime},
-    {SGF_C3M5_BOAT_LANDED, BoatLanded, kKeepsTime},
+    {SGF_C3M5_RETRIEVAL_START, nullptr, VNMISSION_KEEPS_TIME},
+    {SGF_C3M5_BOAT_LANDED, BoatLanded, VNMISSION_KEEPS_TIME},
     {SGF_C3M5_RETRIEVAL_OUT, RetrievalOut},
     {SGF_C3M5_COMPLETED, Completed},
 };
