@@ -114,13 +114,7 @@ int32_t Count(int32_t type) {
 }
 
 VNUNIT* Make(int32_t type, uint32_t player, const SPW_VECTOR& at, const SPW_VECTOR& dir) {
-  VNUNIT_CREATE create{};
-  create.nType = type;
-  create.dwPlayer = player;
-  create.vPos = at;
-  create.vDir = dir;
-  create.nBinding = 1;
-  VNUNIT* unit = vnUNITMAN_CreateUnit(&create, nullptr);
+  VNUNIT* unit = vnMISSION_MakeUnit(type, player, at, dir);
   if (!unit) PLAT_Trace("%s: no unit of type %d\n", kName, type);
   return unit;
 }
