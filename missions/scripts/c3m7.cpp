@@ -504,8 +504,6 @@ void AllBombed(VNMISSION_HEAD* h) {
   vnMISSION_HudLine(h, vnLOCALE_GetLine(VNC3M7_LINE_ALL_BOMBED));
 }
 
-const VNMISSION_DIALOGUE kDialogues[] = {{VNMISSION_ANY_DIALOGUE}};
-
 }  // namespace
 
 const VNTH_DEF C3M7_Dialogue_Opening[2] = {{7, 377, 901}, VNMISSION_END};
@@ -532,5 +530,5 @@ const VNMISSION_ROW VNMISSION_C3M7 = {
     .nTypeId = VNTT_C3M7, .nStateBytes = static_cast<int32_t>(sizeof(VNC3M7_STATE)),
     .pszCode = kName, .dwSoundGroup = VNC3M7_SOUND_GROUP, .nEndPhase = VN_C3M7_ENDED,
     .dwSetup = VNMISSION_SETUP_MUSIC | VNMISSION_SETUP_HUD_LOCKS, .sequences = kSequenceFiles,
-    .areas = kAreas, .dialogues = kDialogues, .sequenceEnds = kSequenceEnds, .steps = kSteps,
+    .areas = kAreas, .dialogues = VNMISSION_EVERY_END_FREES, .sequenceEnds = kSequenceEnds, .steps = kSteps,
     .create = Create, .frame = Frame, .destroy = Destroy, .own = Own};
