@@ -392,6 +392,17 @@ uint32_t vnMISSION_MakeRecruit(const VNMISSION_HEAD* h, int32_t type, int32_t pr
                                int32_t* joined);
 uint32_t vnMISSION_MakeCharacter(const VNMISSION_HEAD* h, const VNMISSCONT_NEWUNIT& create,
                                  const char* label, VNPLATOON_UNIT** soldier);
+// A story character as the scripts make him: his type, portrait profile and rank, his full name
+// (null: a random one) and the label his steps find him by. PlaceCharacter makes him in the
+// world at the point, facing the direction, as MakeCharacter does.
+struct VNMISSION_CHARACTER {
+  int32_t nType, nProfile, nRank;
+  const char* pszName;
+  const char* pszLabel;
+};
+uint32_t vnMISSION_PlaceCharacter(const VNMISSION_HEAD* h, const VNMISSION_CHARACTER& who,
+                                  const SPW_VECTOR& at, const SPW_VECTOR& dir,
+                                  VNPLATOON_UNIT** soldier);
 
 // Bugs. Where a bug walking its bug path stood, which way it faced, and its path's current and
 // last nodes; kept once set.

@@ -538,6 +538,20 @@ uint32_t vnMISSION_MakeCharacter(const VNMISSION_HEAD* h, const VNMISSCONT_NEWUN
   return id;
 }
 
+uint32_t vnMISSION_PlaceCharacter(const VNMISSION_HEAD* h, const VNMISSION_CHARACTER& who,
+                                  const SPW_VECTOR& at, const SPW_VECTOR& dir,
+                                  VNPLATOON_UNIT** soldier) {
+  VNMISSCONT_NEWUNIT create{};
+  create.nType = who.nType;
+  create.nRank = who.nRank;
+  create.nProfile = who.nProfile;
+  create.pszName = who.pszName;
+  create.bInWorld = 1;
+  create.vPos = at;
+  create.vDir = dir;
+  return vnMISSION_MakeCharacter(h, create, who.pszLabel, soldier);
+}
+
 void vnMISSION_KeepBugPlace(const VNUNIT* bug, VNMISSION_BUGPLACE* place) {
   if (!bug) return;
   place->vPos = bug->vPos;
