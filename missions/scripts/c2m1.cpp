@@ -45,6 +45,7 @@
 #include "missions/control/services/rzone.h"
 #include "missions/control/services/services.h"
 #include "missions/control/vehicles/vehicles.h"
+#include "missions/scripts/characters.h"
 #include "missions/scripts/frame.h"
 #include "platform/random.h"
 #include "platform/trace.h"
@@ -271,8 +272,6 @@ constexpr const char* kPreload[] = {"Export/Pows/retboat.pow", "Export/Pows/MedE
 
 // Dravik: the strike team's once the mission starts, kept out of the player's hands while a gate
 // holds him.
-constexpr char kDravik[] = "Aleron Dravik";
-constexpr int32_t kDravikProfile = 110, kDravikRank = 7;
 constexpr uint32_t kInHand = 0x10600000;  // the player's: selectable, observer, observable
 constexpr uint32_t kInHandSelected = 0x10e00000;  // and selected; the script walks him without them
 // Out of the player's hands, unseen, while the drop ship carries him; back when he walks off.
@@ -362,7 +361,7 @@ void Hud(const VNMISSION_HEAD* h, int32_t line) { vnMISSION_HudLine(h, vnLOCALE_
 VNUNIT* Dravik(VNC2M1_STATE* s) {
   VNUNIT* unit = vnMISSION_Unit(s->dwDravik);
   if (!unit && !s->bDravikGone) {
-    PLAT_Trace("%s: no character \"%s\"; his steps are skipped\n", kName, kDravik);
+    PLAT_Trace("%s: no character \"%s\"; his steps are skipped\n", kName, VNMISSION_DRAVIK.pszName);
     s->bDravikGone = 1;
   }
   return unit;
@@ -739,15 +738,8 @@ SGE_TASK* DropTask(const VNC2M1_STATE* s) {
 // Made in the world where the mission puts him, out of the player's hands and out of the strike
 // team until the drop ship has let him out and the mission starts.
 void MakeDravik(VNC2M1_STATE* s) {
-  VNMISSCONT_NEWUNIT create{};
-  create.nType = VN_UNIT_TYPE_TERRAN_ZR_DRAVIK;
-  create.nProfile = kDravikProfile;
-  create.nRank = kDravikRank;
-  create.pszName = kDravik;
-  create.bInWorld = 1;
-  create.vPos = VNC2M1_DRAVIK_MADE_AT;
-  create.vDir = {0.0f, 1.0f, 0.0f};
-  s->dwDravik = vnMISSION_MakeCharacter(s, create, kDravik, &s->pDravikSoldier);
+  s->dwDravik = vnMISSION_PlaceCharacter(s, VNMISSION_DRAVIK, VNC2M1_DRAVIK_MADE_AT, {0.0f, 1.0f, 0.0f},
+                                         &s->pDravikSoldier);
   // Traced once already when he was not made.
   s->bDravikGone = s->dwDravik == 0;
   if (VNUNIT* unit = Dravik(s)) unit->dwFlags &= ~kAboard;
