@@ -24,6 +24,7 @@
 #include "missions/control/services/rzone.h"
 #include "missions/control/services/services.h"
 #include "missions/control/services/striketeam.h"
+#include "missions/scripts/characters.h"
 #include "missions/scripts/frame.h"
 #include "platform/random.h"
 #include "platform/trace.h"
@@ -71,8 +72,6 @@ constexpr const char* kPreload[] = {"Export/Pows/MedEvacBoat.pow", "Export/Pows/
                                     "Export/Pows/DS10.pow"};
 
 // Dravik: made into the strike team, kept out of the player's hands while a gate holds him.
-constexpr char kDravik[] = "Aleron Dravik";
-constexpr int32_t kDravikProfile = 110, kDravikRank = 7;
 constexpr uint32_t kScripted = 0x10600000;  // selectable, observer, observable
 constexpr uint32_t kPowerScripted = 0x10e00000;  // and selected
 constexpr int32_t kDeathVoiceLine = 63;
@@ -250,8 +249,9 @@ void MakeSpriteSets(VNC2M3_STATE* s) {
 }
 
 void MakeDravik(VNC2M3_STATE* s) {
-  s->dwDravik = vnMISSION_MakeRecruit(s, VN_UNIT_TYPE_TERRAN_ZR_DRAVIK, kDravikProfile,
-                                      kDravikRank, kDravik, &s->pDravikSoldier, &s->bJoined);
+  const VNMISSION_CHARACTER& dravik = VNMISSION_DRAVIK;
+  s->dwDravik = vnMISSION_MakeRecruit(s, dravik.nType, dravik.nProfile, dravik.nRank, dravik.pszName,
+                                      &s->pDravikSoldier, &s->bJoined);
   if (VNUNIT* unit = Dravik(s)) unit->dwFlags |= kScripted;
 }
 
