@@ -187,15 +187,8 @@ const BSTAR_Node* Zone(const char* door, int32_t active) {
 }
 
 uint32_t CreateCharacter(const VNC2M4_STATE* s, const Character& c, VNPLATOON_UNIT** soldier) {
-  VNMISSCONT_NEWUNIT create{};
-  create.nType = c.nType;
-  create.nRank = c.nRank;
-  create.nProfile = c.nProfile;
-  create.pszName = c.pszName;
-  create.bInWorld = 1;
-  create.vPos = c.vPos;
-  create.vDir = c.vDir;
-  return vnMISSION_MakeCharacter(s, create, c.pszLabel, soldier);
+  return vnMISSION_PlaceCharacter(s, {c.nType, c.nProfile, c.nRank, c.pszName, c.pszLabel}, c.vPos,
+                                  c.vDir, soldier);
 }
 
 void StandBy(const VNUNIT* unit) {
