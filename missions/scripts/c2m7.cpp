@@ -24,6 +24,7 @@
 #include "missions/control/services/services.h"
 #include "missions/control/services/striketeam.h"
 #include "missions/control/vehicles/vehicles.h"
+#include "missions/scripts/characters.h"
 #include "missions/scripts/frame.h"
 #include "platform/random.h"
 #include "platform/trace.h"
@@ -116,10 +117,6 @@ constexpr SPW_VECTOR kChameleons[4] = {{1127.7f, 213.9f, 11.5f},
                                        {1131.7f, 231.9f, 10.5f},
                                        {1138.7f, 253.9f, 10.5f},
                                        {1168.7f, 253.9f, 11.5f}};
-
-// Dravik.
-constexpr char kDravikName[] = "Aleron Dravik";
-constexpr int32_t kDravikProfile = 110, kDravikRank = 7;
 
 // The thunder flash of the seventh sequence: the haze, in 0.5 s, held 2 s, out in 1 s.
 constexpr VNWEATHER_FLASH kThunderFlash{VNWEATHER_FLASH_HAZE, 0, 0.5f, 2.0f, 1.0f, 0.0f};
@@ -257,10 +254,10 @@ void CreateUnits(VNC2M7_STATE* s) {
   if (!s->bPen2) PLAT_Trace("%s: no pens; the scientists are left out\n", kName);
   vnHUD_Refresh();
   VNMISSCONT_NEWUNIT create{};
-  create.nType = VN_UNIT_TYPE_TERRAN_ZR_DRAVIK;
-  create.nRank = kDravikRank;
-  create.nProfile = kDravikProfile;
-  create.pszName = kDravikName;
+  create.nType = VNMISSION_DRAVIK.nType;
+  create.nRank = VNMISSION_DRAVIK.nRank;
+  create.nProfile = VNMISSION_DRAVIK.nProfile;
+  create.pszName = VNMISSION_DRAVIK.pszName;
   create.bInWorld = 1;
   create.vDir = kNorth;
   create.dwPlayer = human;
@@ -270,7 +267,7 @@ void CreateUnits(VNC2M7_STATE* s) {
   // The platoon owns him once he has a place in the strike team.
   if (s->pDravik && vnMISSCONT_AddUnitToStrikeTeam(s->pDravik) >= 0) s->pDravik = nullptr;
   if (!s->dwDravik)
-    PLAT_Trace("%s: no character \"%s\"; his steps are skipped\n", kName, kDravikName);
+    PLAT_Trace("%s: no character \"%s\"; his steps are skipped\n", kName, VNMISSION_DRAVIK.pszName);
 }
 
 void Create(VNMISSION_HEAD* h) {
