@@ -24,6 +24,7 @@
 #include "missions/control/services/spawncap.h"
 #include "missions/control/services/striketeam.h"
 #include "missions/control/vehicles/vehicles.h"
+#include "missions/scripts/characters.h"
 #include "missions/scripts/frame.h"
 #include "platform/random.h"
 #include "platform/trace.h"
@@ -191,15 +192,7 @@ void Resynchronise(VNC3M4_STATE* s) {
 // Set-up.
 void CreateUnits(VNC3M4_STATE* s) {
   PLAT_Trace("C3M4: Create in game units\n");
-  VNMISSCONT_NEWUNIT create{};
-  create.nType = VN_UNIT_TYPE_TERRAN_ZR_COL_TOVAR;
-  create.nRank = 8;
-  create.nProfile = 107;
-  create.pszName = "Lian Soo Tovar";
-  create.bInWorld = 1;
-  create.vPos = kTovarAt;
-  create.vDir = kTovarDir;
-  s->dwTovar = vnMISSION_MakeCharacter(s, create, "Tovar", &s->pTovar);
+  s->dwTovar = vnMISSION_PlaceCharacter(s, VNMISSION_TOVAR, kTovarAt, kTovarDir, &s->pTovar);
 }
 
 void Record(uint32_t* list, int32_t* count, int32_t max, uint32_t id, const char* limit) {
