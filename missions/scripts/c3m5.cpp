@@ -18,6 +18,7 @@
 #include "missions/control/services/services.h"
 #include "missions/control/services/spawncap.h"
 #include "missions/control/services/striketeam.h"
+#include "missions/scripts/characters.h"
 #include "missions/scripts/frame.h"
 #include "platform/random.h"
 #include "platform/trace.h"
@@ -178,15 +179,7 @@ int32_t SpecialUnit(VNUNIT* unit, SGE_PARAM user) {
 }
 
 void CreateTovar(VNC3M5_STATE* s) {
-  VNMISSCONT_NEWUNIT create{};
-  create.nType = VN_UNIT_TYPE_TERRAN_ZR_COL_TOVAR;
-  create.nRank = 8;
-  create.nProfile = 107;
-  create.pszName = "Lian Soo Tovar";
-  create.bInWorld = 1;
-  create.vPos = kTovarAt;
-  create.vDir = kTovarDir;
-  s->dwTovar = vnMISSION_MakeCharacter(s, create, "Tovar", &s->pTovar);
+  s->dwTovar = vnMISSION_PlaceCharacter(s, VNMISSION_TOVAR, kTovarAt, kTovarDir, &s->pTovar);
 }
 
 void Create(VNMISSION_HEAD* h) {
