@@ -318,6 +318,8 @@ void vnMISSION_DrawPictureOver(const VNFX_ATTACHNODE* node, const SPW_SPRITESET*
 // HUD lines, traced with the mission's code: a line in the same frame as another is gone before
 // the HUD draws it. The timed line covers the message line for its seconds.
 void vnMISSION_HudLine(const VNMISSION_HEAD* h, const char* text);
+// The locale's line of that number as the HUD line.
+void vnMISSION_HudLocaleLine(const VNMISSION_HEAD* h, int32_t line);
 void vnMISSION_TimedHudLine(const VNMISSION_HEAD* h, const char* text, float seconds);
 // A count line "<line> <count> <tail>" built into the buffer and shown.
 void vnMISSION_HudCount(const VNMISSION_HEAD* h, char* buffer, size_t size, int32_t line,

@@ -409,6 +409,10 @@ void vnMISSION_HudLine(const VNMISSION_HEAD* h, const char* text) {
   vnHUD_Message(text, 1);
 }
 
+void vnMISSION_HudLocaleLine(const VNMISSION_HEAD* h, int32_t line) {
+  vnMISSION_HudLine(h, vnLOCALE_GetLine(line));
+}
+
 void vnMISSION_TimedHudLine(const VNMISSION_HEAD* h, const char* text, float seconds) {
   PLAT_Trace("%s: HUD \"%s\" for %.0f s\n", Code(h), text, seconds);
   vnHUD_TimedMessage(text, seconds);

@@ -1118,6 +1118,7 @@ TEST_F(FrameVerbs, HudLinesShowTheObjectiveOfThePhaseAndWhatIsLeft) {
        "Reach the pad (3 left)"},
       {"count", [](VNMISSION_HEAD* h, char* b) { vnMISSION_HudCount(h, b, 64, 702, -1, 703); },
        "Holes -1 left"},
+      {"locale line", [](VNMISSION_HEAD* h, char*) { vnMISSION_HudLocaleLine(h, 702); }, "Holes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
