@@ -202,7 +202,7 @@ void ToTheFort(VNC1M6_STATE* s) {
   s->dwFlags |= VNC1M6_F_CAPTURE_OVER;
   vnC1M6_SayDialogue(s, C1M6_D7);
   ShowTheFort(s);
-  vnMISSION_HudLine(s, vnLOCALE_GetLine(VNC1M6_LINE_TO_FORT));
+  vnMISSION_HudLocaleLine(s, VNC1M6_LINE_TO_FORT);
 }
 
 void SendToMission(int32_t msg) {
@@ -416,7 +416,7 @@ void Create(VNMISSION_HEAD* h) {
                        kPointerKind, kPointerFlags, kPointerColour, 1);
   s->pRZone = vnMISSION_FindNode(kName, VNMISSCONT_RZONE_NAME);
   if (s->pRZone) vnMISSCONT_AddRZone(s->pRZone, 1);
-  vnMISSION_HudLine(s, vnLOCALE_GetLine(VNC1M6_LINE_START));
+  vnMISSION_HudLocaleLine(s, VNC1M6_LINE_START);
   vnHUD_SetLockFlag8000(1);
   vnHUD_EnableCallRetrieval(0);
   vnHUD_EnableRetrievalZone(0);
