@@ -356,7 +356,6 @@ constexpr uint32_t kLiveExclude = VNUNIT_F_NEVER_SIGHTED | VNUNIT_F_OUT_OF_PLAY;
 
 // ---- Small verbs.
 
-void Hud(const VNMISSION_HEAD* h, int32_t line) { vnMISSION_HudLine(h, vnLOCALE_GetLine(line)); }
 // Dravik's unit; once gone, a trace says so, once.
 VNUNIT* Dravik(VNC2M1_STATE* s) {
   VNUNIT* unit = vnMISSION_Unit(s->dwDravik);
@@ -863,7 +862,7 @@ void Melt(VNC2M1_STATE* s) {
 void Hold(VNC2M1_STATE* s) {
   if (s->fStepTime <= kHoldAfter || !Once(s, SGF_C2M1_HOLD)) return;
   vnMISSION_SetPhase(s, VN_C2M1_HOLD);
-  Hud(s, VNC2M1_LINE_HOLD);
+  vnMISSION_HudLocaleLine(s, VNC2M1_LINE_HOLD);
   vnMISSION_Say(s, C2M1_Dialogue_C);
   vnTactMap_ShowTimer();
   vnTactMap_SetTimer(VNC2M1_HOLD_SECONDS, 0.0f, nullptr, 1, kHoldColour);
@@ -985,7 +984,7 @@ void GateArea(VNMISSION_HEAD* h, const VNUNIT* unit, int32_t gate) {
   SecondWave(s);
   if (h->nPhase != VN_C2M1_LANDED) return;
   vnMISSION_SetPhase(h, VN_C2M1_GATE_AREA);
-  Hud(h, FlamesAlong() ? VNC2M1_LINE_ICE_GONE : VNC2M1_LINE_NO_FLAMES);
+  vnMISSION_HudLocaleLine(h, FlamesAlong() ? VNC2M1_LINE_ICE_GONE : VNC2M1_LINE_NO_FLAMES);
 }
 
 void Ss2(VNMISSION_HEAD* h, const VNUNIT* unit) {
@@ -999,10 +998,10 @@ void Ss2(VNMISSION_HEAD* h, const VNUNIT* unit) {
   vnMISSION_MarkNode(h, -1, VNC2M1_MARK_SS3, "SS3", kMark);
   if (h->nPhase != VN_C2M1_GATE_OPEN) vnMISSION_SetPhase(h, VN_C2M1_GATE_AREA);
   if (FlamesAlong()) {
-    Hud(h, VNC2M1_LINE_BURN_ICE);
+    vnMISSION_HudLocaleLine(h, VNC2M1_LINE_BURN_ICE);
     vnMISSION_Mark(h, VNC2M1_MARK_ICE, VNC2M1_MARK_ICE, kIceMarker, kMark);
   } else {
-    Hud(h, VNC2M1_LINE_NO_FLAMES);
+    vnMISSION_HudLocaleLine(h, VNC2M1_LINE_NO_FLAMES);
   }
 }
 
@@ -1070,7 +1069,7 @@ const VNMISSION_AREA kAreas[] = {
 void GateOpened(VNC2M1_STATE* s, int32_t gate) {
   if (s->nPhase == VN_C2M1_GATE_AREA) {
     vnMISSION_SetPhase(s, VN_C2M1_GATE_OPEN);
-    Hud(s, VNC2M1_LINE_GATE_OPEN);
+    vnMISSION_HudLocaleLine(s, VNC2M1_LINE_GATE_OPEN);
     vnMISSION_MarkNode(s, VNC2M1_MARK_SS3, VNC2M1_MARK_SS3, "SS3", kMark);
   }
   s->nGateIndex = gate - 1;
@@ -1122,10 +1121,10 @@ void GateDestroyed(VNC2M1_STATE* s, uint32_t id) {
 void IceKill(VNC2M1_STATE* s, int32_t point) {
   if (++s->nIceKills == VNC2M1_ICE_POINTS) {
     if (s->nPhase <= VN_C2M1_GATE_AREA) {
-      Hud(s, VNC2M1_LINE_ICE_GONE);
+      vnMISSION_HudLocaleLine(s, VNC2M1_LINE_ICE_GONE);
       if (s->nPhase == VN_C2M1_LANDED) vnMISSION_SetPhase(s, VN_C2M1_GATE_AREA);
     } else if (s->nPhase == VN_C2M1_GATE_OPEN) {
-      Hud(s, VNC2M1_LINE_GATE_OPEN);
+      vnMISSION_HudLocaleLine(s, VNC2M1_LINE_GATE_OPEN);
     }
   }
   vnMISSION_Unmark(s, VNC2M1_MARK_ICE, VNC2M1_MARK_ICE);
@@ -1191,7 +1190,7 @@ void Started(VNMISSION_HEAD* h) {
   vnRANK_Reset(vnUNITMAN_GetTask());
   Salute(dravik);
   vnMISSION_Say(h, C2M1_Dialogue_A);
-  Hud(h, VNC2M1_LINE_LANDED);
+  vnMISSION_HudLocaleLine(h, VNC2M1_LINE_LANDED);
   vnMISSION_MarkNode(h, VNC2M1_MARK_SS2, VNC2M1_MARK_SS2, "SS2", kMark);
   vnMISSION_MarkNode(h, VNC2M1_MARK_SS3, -1, "SS3", kMark);
 }
