@@ -193,7 +193,6 @@ int32_t PlayOwned(VNMISSION_HEAD* h, int32_t sound, const SPW_VECTOR& at) {
   if (channel >= 0) vnSOUND_SetChannelOwner(channel, h->pTask);
   return channel;
 }
-void Hud(const VNMISSION_HEAD* h, int32_t line) { vnMISSION_HudLine(h, vnLOCALE_GetLine(line)); }
 
 VNUNIT* Dravik(const VNC2M3_STATE* s) { return s->dwDravik ? vnUNITMAN_GetUnit(s->dwDravik) : nullptr; }
 void Goto(const VNUNIT* unit, SPW_VECTOR at) { vnMISSION_ToUnit(unit, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&at)); }
@@ -498,7 +497,7 @@ void Powering(VNC2M3_STATE* s) {
   if (s->pPowerUnit) s->pPowerUnit->dwFlags |= kPowerScripted;
   vnRANK_Reset(vnUNITMAN_GetTask());
   vnMISSION_SetPhase(s, VN_C2M3_VOLUNTEER);
-  Hud(s, VNC2M3_LINE_POWER_ON);
+  vnMISSION_HudLocaleLine(s, VNC2M3_LINE_POWER_ON);
   ToGate(s->dwGateA, SGM_CAPSULE_OPEN);
   MakeLights(s);
 }
@@ -564,7 +563,7 @@ void Ss2(VNMISSION_HEAD* h, const VNUNIT*) {
   vnMISSION_Say(h, C2M3_Dialogue_D);
   vnMISSION_SetPhase(h, VN_C2M3_FIND_DEPOT);
   vnMISSION_MoveMark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL, "SS3", kObjectiveMark);
-  Hud(h, VNC2M3_LINE_SS2);
+  vnMISSION_HudLocaleLine(h, VNC2M3_LINE_SS2);
 }
 
 void Ss3(VNMISSION_HEAD* h, const VNUNIT*) {
@@ -574,7 +573,7 @@ void Ss3(VNMISSION_HEAD* h, const VNUNIT*) {
   vnMISSCONT_SelectOnlyUnit(S(h)->dwDravik, kShowDravikSeconds);
   vnMISSION_SetPhase(h, VN_C2M3_FIND_POWER);
   vnMISSION_MoveMark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL, "SS4", kObjectiveMark);
-  Hud(h, VNC2M3_LINE_SS3);
+  vnMISSION_HudLocaleLine(h, VNC2M3_LINE_SS3);
 }
 
 void Ss4(VNMISSION_HEAD* h, const VNUNIT* unit) {
@@ -620,7 +619,7 @@ void Ss5(VNMISSION_HEAD* h, const VNUNIT* unit) {
   vnMISSION_Say(h, C2M3_Dialogue_G);
   s->dwVolunteer = unit->dwId;
   vnMISSION_SetPhase(h, VN_C2M3_TO_BUTTON);
-  Hud(h, VNC2M3_LINE_SS5);
+  vnMISSION_HudLocaleLine(h, VNC2M3_LINE_SS5);
   vnMISSION_MoveMark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL, "SS6", kObjectiveMark);
 }
 
@@ -631,7 +630,7 @@ void Ss6(VNMISSION_HEAD* h, const VNUNIT*) {
   vnMISSION_SetPhase(h, VN_C2M3_SHIELD_DOWN);
   vnMISSION_Say(h, C2M3_Dialogue_H);
   vnMISSION_MoveMark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL, "SS7", kObjectiveMark);
-  Hud(h, VNC2M3_LINE_SS6);
+  vnMISSION_HudLocaleLine(h, VNC2M3_LINE_SS6);
   SetGateLinks(1);
   if (s->anChannels[VNC2M3_CH_HUM] != -1) vnSOUND_StopChannel(s->anChannels[VNC2M3_CH_HUM]);
   s->anChannels[VNC2M3_CH_HUM] = -1;
@@ -661,7 +660,7 @@ void Ss7b(VNMISSION_HEAD* h, const VNUNIT* unit) {
   vnTactMap_StartTimer();
   vnTactMap_ShowTimer();
   vnMISSION_Say(h, C2M3_Dialogue_I);
-  Hud(h, VNC2M3_LINE_TIMER);
+  vnMISSION_HudLocaleLine(h, VNC2M3_LINE_TIMER);
   for (int32_t i = 0; i < s->nHoles; ++i)
     if (VNUNIT* hole = vnUNITMAN_GetUnit(s->adwHoles[i])) {
       vnMISSION_ToUnit(hole, SGM_BUGHOLE_TRIGGER_A);
@@ -723,7 +722,7 @@ void TerranKilled(VNC2M3_STATE* s, uint32_t id) {
     vnMISSION_Say(s, C2M3_Dialogue_J);
     vnMISSION_SetPhase(s, VN_C2M3_VOLUNTEER);
     vnMISSION_MoveMark(s, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL, "SS5", kObjectiveMark);
-    Hud(s, VNC2M3_LINE_POWER_ON);
+    vnMISSION_HudLocaleLine(s, VNC2M3_LINE_POWER_ON);
     s->dwVolunteer = 0;
     return;
   }
@@ -752,7 +751,7 @@ void TimerExpired(VNC2M3_STATE* s) {
     s->fCountdown = VNC2M3_COUNTDOWN;
     s->anChannels[VNC2M3_CH_ALARM] = PlayAt(kAlarmSound, kAlarmAt);
     GotoNode(Dravik(s), "SS7A");
-    Hud(s, VNC2M3_LINE_EVACUATE);
+    vnMISSION_HudLocaleLine(s, VNC2M3_LINE_EVACUATE);
   } else if (s->nPhase == VN_C2M3_EVACUATE) {
     s->bDestruction = 1;
     if (s->anChannels[VNC2M3_CH_ALARM] != -1) vnSOUND_StopChannel(s->anChannels[VNC2M3_CH_ALARM]);
@@ -848,7 +847,7 @@ void Landed(VNMISSION_HEAD* h) {
   vnMISSION_Say(h, C2M3_Dialogue_A);
   vnMISSION_SetPhase(h, VN_C2M3_FIND_BASE);
   vnMISSION_MoveMark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL, "SS2", kBaseMark);
-  Hud(h, VNC2M3_LINE_LANDED);
+  vnMISSION_HudLocaleLine(h, VNC2M3_LINE_LANDED);
 }
 
 const VNMISSION_STEP kSteps[] = {{SGF_C2M3_LANDED, Landed}};
