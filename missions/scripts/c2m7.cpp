@@ -448,7 +448,7 @@ void OpenPens(VNC2M7_STATE* s) {
   s->fStepTime = 0.0f;
   s->nPhase = VN_C2M7_PENS_OPEN;
   vnMISSION_Say(s, C2M7_Dialogue_Pens);
-  vnMISSION_HudLine(s, vnLOCALE_GetLine(VNC2M7_LINE_PENS_OPEN));
+  vnMISSION_HudLocaleLine(s, VNC2M7_LINE_PENS_OPEN);
   for (const char* pen : kPens) vnMISSION_SetNodeLinksEnabled(kName, pen, 1);
   for (int32_t id : s->anScientists)
     if (VNUNIT* unit = id >= 0 ? vnMISSION_Unit(static_cast<uint32_t>(id)) : nullptr)
@@ -612,7 +612,7 @@ void Ss3(VNMISSION_HEAD* h, const VNUNIT*) {
 void Ss4(VNMISSION_HEAD* h, const VNUNIT*) {
   VNC2M7_STATE* s = S(h);
   if (!Has(s, SGF_C2M7_SS3) || Has(s, SGF_C2M7_SS4)) return;
-  vnMISSION_HudLine(s, vnLOCALE_GetLine(VNC2M7_LINE_GRAVEN_FLEES));
+  vnMISSION_HudLocaleLine(s, VNC2M7_LINE_GRAVEN_FLEES);
   vnMISSION_Say(s, C2M7_Dialogue_SS4);
   vnMISSION_Unmark(s, VNC2M7_MARK_SS4, VNC2M7_MARK_SS4);
   FlashPointer(s, VNC2M7_MARK_SS7);
@@ -708,9 +708,9 @@ void DropshipLanded(VNC2M7_STATE* s) {
 }
 
 void ZombieKilled(VNC2M7_STATE* s) {
-  vnMISSION_HudLine(s, vnLOCALE_GetLine(VNC2M7_LINE_ZOMBIE_DIED));
+  vnMISSION_HudLocaleLine(s, VNC2M7_LINE_ZOMBIE_DIED);
   if (--s->nZombiesLeft > 0) return;
-  vnMISSION_HudLine(s, vnLOCALE_GetLine(VNC2M7_LINE_ZOMBIES_DEAD));
+  vnMISSION_HudLocaleLine(s, VNC2M7_LINE_ZOMBIES_DEAD);
   vnMISSION_Say(s, C2M7_Dialogue_SS2);
   vnMISSCONT_SelectOnlyUnit(s->dwDravik, kSelectZombiesDead);
   vnMISSION_SetPhase(s, VN_C2M7_ZOMBIES_CLEARED);
