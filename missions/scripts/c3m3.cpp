@@ -437,7 +437,7 @@ const VNMISSION_DIALOGUE kDialogues[] = {
     {C3M3_Dialogue_SS8, 0,
      [](VNMISSION_HEAD* h) {
        vnMISSION_SetPhase(h, VN_C3M3_STUDENTS);
-       vnMISSION_HudLine(h, vnLOCALE_GetLine(VNC3M3_LINE_ACADEMY));
+       vnMISSION_HudLocaleLine(h, VNC3M3_LINE_ACADEMY);
      }},
     {C3M3_Dialogue_SS9, 0, EndSs9},
     {C3M3_Dialogue_SS10A, SGF_C3M3_CLEARED_FOR_RETRIEVAL},
@@ -594,7 +594,7 @@ void StudentsGone(VNMISSION_HEAD* h) {
   vnMISSCONT_EnableRZone(s->apZones[VNC3M3_ZONE_STUDENTS]);
   vnC3M3_SetRetrievalZoneAbility(s->apZones[VNC3M3_ZONE_STUDENTS], VNC3M3_ZONE_CLOSED);
   s->nPhase = VN_C3M3_NOVA;
-  vnMISSION_HudLine(s, vnLOCALE_GetLine(VNC3M3_LINE_ACADEMY));
+  vnMISSION_HudLocaleLine(s, VNC3M3_LINE_ACADEMY);
 }
 
 const VNMISSION_SEQEND kSequenceEnds[] = {
