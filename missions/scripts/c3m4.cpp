@@ -885,7 +885,7 @@ const VNMISSION_DIALOGUE kDialogues[] = {
      }},
     {C3M4_Dialogue_SS3, 0,
      [](VNMISSION_HEAD* h) {
-       vnMISSION_HudLine(h, vnLOCALE_GetLine(VNC3M4_LINE_ARENA));
+       vnMISSION_HudLocaleLine(h, VNC3M4_LINE_ARENA);
        h->fStepTime = 0.0f;
      }},
     {C3M4_Dialogue_SS4, 0,
@@ -989,7 +989,7 @@ void vnC3M4_ConsortKilled(VNC3M4_STATE* s, uint32_t consort) {
     s->dwSteps &= ~SGF_C3M4_BATTLE_RUNNING;
     PLAT_Trace("C3M4: End Consort Battle\n");
     SendToRamp(s);
-    vnMISSION_HudLine(s, vnLOCALE_GetLine(VNC3M4_LINE_BATTLE_OVER));
+    vnMISSION_HudLocaleLine(s, VNC3M4_LINE_BATTLE_OVER);
     return;
   }
   if (s->nConsorts <= 0 && begun) {
