@@ -504,7 +504,7 @@ const VNMISSION_DIALOGUE kDialogues[] = {
     {C3M5_Dialogue_SS2, SGF_C3M5_TOVAR_STEALTH},
     {C3M5_Dialogue_SS3, 0, [](VNMISSION_HEAD* h) { h->fStepTime = 0.0f; }},
     {C3M5_Dialogue_SS6, 0,
-     [](VNMISSION_HEAD* h) { vnMISSION_HudLine(h, vnLOCALE_GetLine(VNC3M5_LINE_KILL_ORDER)); }},
+     [](VNMISSION_HEAD* h) { vnMISSION_HudLocaleLine(h, VNC3M5_LINE_KILL_ORDER); }},
     {C3M5_Dialogue_SS7, 0, [](VNMISSION_HEAD* h) { ClearForRetrieval(S(h)); }},
     {VNMISSION_ANY_DIALOGUE},
 };
