@@ -301,7 +301,7 @@ void Cleared(VNC3M6_STATE* s) {
   vnTactMap_StopTimer();
   vnTactMap_HideTimer();
   s->nStage = VN_C3M6_EVACUATE;
-  vnMISSION_HudLine(s, vnLOCALE_GetLine(VNC3M6_LINE_CLEARED));
+  vnMISSION_HudLocaleLine(s, VNC3M6_LINE_CLEARED);
   vnSOUND_StopMusic();
   vnSOUND_PlayStream(kStormStream);
   vnMISSION_Say(s, C3M6_Dialogue_Cleared);
@@ -427,7 +427,7 @@ const VNMISSION_AREA kAreas[] = {{"B1", 0, Evacuate}, {"B2", 0, Evacuate}, {"B3"
 const VNMISSION_SEQEND kSequenceEnds[] = {
     {VNC3M6_SEQ_DROP, 0,
      [](VNMISSION_HEAD* h) {
-       vnMISSION_HudLine(h, vnLOCALE_GetLine(VNC3M6_LINE_LANDED));
+       vnMISSION_HudLocaleLine(h, VNC3M6_LINE_LANDED);
        S(h)->pDelay = SGE_AddTimer(h->pTask, kDelayMs, nullptr, 0);
      }},
     {VNC3M6_SEQ_SS1, 0,
