@@ -16,7 +16,6 @@
 #include "missions/control/controller/state.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/frame.h"
-#include "missions/scripts/frameverbs.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
 #include "shell/state.h"
@@ -98,9 +97,8 @@ constexpr CodeDrill kBerserk{VNC1M1A_BERSERK, SGF_C1M1A_BERSERK_REACHED, SGF_C1M
 
 VNC1M1A_STATE* S(VNMISSION_HEAD* h) { return static_cast<VNC1M1A_STATE*>(h); }
 
-void Line(const VNC1M1A_STATE* s, int32_t line) { vnMISSION_HudLine(s, vnLOCALE_GetLine(line)); }
 // The line of the phase the course is in.
-void PhaseLine(const VNC1M1A_STATE* s) { Line(s, VNC1M1A_LINE_PHASE + s->nPhase); }
+void PhaseLine(const VNC1M1A_STATE* s) { vnMISSION_HudLocaleLine(s, VNC1M1A_LINE_PHASE + s->nPhase); }
 
 int32_t Setting(const VNC1M1A_STATE* s) {
   // -1 while no cadet answers: no setting matches.
@@ -145,13 +143,8 @@ void MakeCage(VNC1M1A_STATE* s) {
 void NewWorker(VNC1M1A_STATE* s) {
   if (VNUNIT* old = s->dwWorker ? vnUNITMAN_GetUnit(s->dwWorker) : nullptr)
     if (!vnUNIT_IsDeadUnit(old)) vnUNITMAN_DestroyUnit(old);
-  VNUNIT_CREATE create{};
-  create.nType = VN_UNIT_TYPE_BUG_WORKER;
-  create.dwPlayer = vnUNITMAN_GetComputerPlayerId();
-  create.vPos = kWorkerPos;
-  create.vDir = kNorth;
-  create.nBinding = 1;
-  VNUNIT* worker = vnUNITMAN_CreateUnit(&create, nullptr);
+  VNUNIT* worker =
+      vnMISSION_MakeUnit(VN_UNIT_TYPE_BUG_WORKER, vnUNITMAN_GetComputerPlayerId(), kWorkerPos, kNorth);
   s->dwWorker = worker ? worker->dwId : 0;
   if (!worker) {
     PLAT_Trace("%s: no worker bug\n", kName);
@@ -219,7 +212,7 @@ void RestartObjective(VNC1M1A_STATE* s) {
     s->dwSteps &= ~r.dwClear;
     s->nPhase = r.nPhase;
   }
-  Line(s, VNC1M1A_LINE_START);
+  vnMISSION_HudLocaleLine(s, VNC1M1A_LINE_START);
 }
 
 void LowerRedTargets(VNC1M1A_STATE* s) {
@@ -271,7 +264,7 @@ void Begin(VNC1M1A_STATE* s) {
   vnHUD_SetMoveCallback(MoveCallback);
   vnMISSION_Flight(kFirstLegTag, kFlightStart, kFlightStartRot, kFlightMid, kFlightMidRot, kFirstLeg);
   s->nPhase = VN_C1M1A_INTRO;
-  Line(s, VNC1M1A_LINE_START);
+  vnMISSION_HudLocaleLine(s, VNC1M1A_LINE_START);
 }
 
 void PlaceSquad(SGE_PARAM p1) {
@@ -404,7 +397,7 @@ template <int32_t K>
 void Freeze(VNMISSION_HEAD* h) {
   h->dwSteps = (h->dwSteps | SGF_C1M1A_FREEZE_LIVE) & ~SGF_C1M1A_MET;
   vnMISSION_Say(h, C1M1A_Dialogue_SS3);
-  Line(S(h), VNC1M1A_LINE_FREEZE[K]);
+  vnMISSION_HudLocaleLine(S(h), VNC1M1A_LINE_FREEZE[K]);
   if (K == 1) Targets(VN_UNIT_TYPE_PE_POPTARGET_BLUE, SGM_POPTARGET_HITTABLE, 1);
 }
 
@@ -521,7 +514,7 @@ const VNMISSION_AREA kAreas[] = {
      [](VNMISSION_HEAD* h, const VNUNIT*) {
        if (h->nPhase != VN_C1M1A_WALK) return;
        h->dwSteps &= ~SGF_C1M1A_LOOK_CHECK;
-       Line(S(h), VNC1M1A_LINE_START);
+       vnMISSION_HudLocaleLine(S(h), VNC1M1A_LINE_START);
      }},
     {"Look", 0,
      [](VNMISSION_HEAD* h, const VNUNIT*) {

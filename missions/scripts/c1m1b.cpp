@@ -8,7 +8,7 @@
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/controller.h"
 #include "missions/control/services/services.h"
-#include "missions/scripts/frameverbs.h"
+#include "missions/scripts/frame.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
 #include "world/bstar/bstar.h"
@@ -42,7 +42,6 @@ constexpr uint32_t kOneShots = SGF_C1M1B_TALKING | SGF_C1M1B_EARLY_LZ | SGF_C1M1
 
 VNC1M1B_STATE* S(VNMISSION_HEAD* h) { return static_cast<VNC1M1B_STATE*>(h); }
 
-void Line(const VNMISSION_HEAD* h, int32_t line) { vnMISSION_HudLine(h, vnLOCALE_GetLine(line)); }
 
 bool IsTarget(int32_t type) {
   return type == VN_UNIT_TYPE_PE_POPTARGET_BLUE || type == VN_UNIT_TYPE_PE_POPTARGET_GREEN ||
@@ -96,7 +95,7 @@ void StartTry(VNC1M1B_STATE* s) {
   vnUNITMAN_ApplyFormation("launch_v", &order);
   vnHUD_LockFormation();
   vnMISSION_SetPhase(s, VN_C1M1B_TARGETS);
-  Line(s, VNC1M1B_LINE_START);
+  vnMISSION_HudLocaleLine(s, VNC1M1B_LINE_START);
   vnRANK_Reset(vnUNITMAN_GetTask());
   s->dwSteps &= ~kOneShots;
   vnMISSCONT_GiveInterfaceBack();
@@ -170,7 +169,7 @@ void WrongWeapon(VNC1M1B_STATE* s, SGE_PARAM type) {
   for (const Warning& w : kWarnings)
     if (type >= w.nFirst && type <= w.nLast && !(s->dwSteps & w.dwSaid)) {
       s->dwSteps |= w.dwSaid;
-      Line(s, w.nLine);
+      vnMISSION_HudLocaleLine(s, w.nLine);
       vnMISSION_Say(s, w.pWords);
     }
 }
@@ -183,7 +182,7 @@ void TimeOut(VNC1M1B_STATE* s) {
 
 void SecondWords(VNC1M1B_STATE* s) {
   s->pDelay = nullptr;
-  Line(s, VNC1M1B_LINE_SS2);
+  vnMISSION_HudLocaleLine(s, VNC1M1B_LINE_SS2);
   vnMISSION_Say(s, C1M1B_Dialogue_SS2);
 }
 

@@ -19,7 +19,7 @@
 #include "missions/control/services/services.h"
 #include "missions/control/services/striketeam.h"
 #include "missions/control/vehicles/vehicles.h"
-#include "missions/scripts/frameverbs.h"
+#include "missions/scripts/frame.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
@@ -82,7 +82,6 @@ constexpr int32_t kFlightTag = 1;
 
 VNC1M1C_STATE* S(VNMISSION_HEAD* h) { return static_cast<VNC1M1C_STATE*>(h); }
 
-void Line(const VNMISSION_HEAD* h, int32_t line) { vnMISSION_HudLine(h, vnLOCALE_GetLine(line)); }
 
 void Lose(VNMISSION_HEAD* h, int32_t line) { vnMISSION_Lose(h, vnLOCALE_GetLine(line)); }
 
@@ -211,7 +210,7 @@ void Create(VNMISSION_HEAD* h) {
   s->vRetrievalZone = Centre(VNMISSCONT_RZONE_NAME);
   s->vStart = Centre("Start");
   BuildLineup(s);
-  Line(s, VNC1M1C_LINE_START);
+  vnMISSION_HudLocaleLine(s, VNC1M1C_LINE_START);
   s->nTaunt = 6;
   Human(s);
   Computer(s);
@@ -273,7 +272,7 @@ void ObjectivesCheck(VNC1M1C_STATE* s) {
     vnMISSION_Say(s, C1M1C_Dialogue_SS10);
   }
   OpenRetrieval(s);
-  Line(s, VNC1M1C_LINE_RETRIEVAL);
+  vnMISSION_HudLocaleLine(s, VNC1M1C_LINE_RETRIEVAL);
 }
 
 void FollowUp(VNC1M1C_STATE* s) {
@@ -509,7 +508,7 @@ void BugKilled(VNC1M1C_STATE* s, uint32_t id) {
   if (!computer) return;
   for (const VNUNIT* bug : SGE_ListRecords<VNUNIT>(&computer->units))
     if (bug->nType == VN_UNIT_TYPE_BUG_PSYCHO_WORKER && bug->dwId != id && Alive(bug)) return;
-  Line(s, VNC1M1C_LINE_RETRIEVAL);
+  vnMISSION_HudLocaleLine(s, VNC1M1C_LINE_RETRIEVAL);
   s->dwSteps |= SGF_C1M1C_NO_WORKERS;
 }
 
@@ -517,13 +516,13 @@ void Captured(VNC1M1C_STATE* s) {
   if (s->dwSteps & (SGF_C1M1C_PICKED_UP | SGF_C1M1C_CAPTURE)) return;
   s->dwSteps |= SGF_C1M1C_CAPTURE;
   vnMISSION_Say(s, C1M1C_Dialogue_SS3);
-  Line(s, VNC1M1C_LINE_CAPTURE);
+  vnMISSION_HudLocaleLine(s, VNC1M1C_LINE_CAPTURE);
 }
 
 void PickedUp(VNC1M1C_STATE* s) {
   if (s->dwSteps & (SGF_C1M1C_PICKED_UP | SGF_C1M1C_PICKUP_SAID)) return;
   s->dwSteps |= SGF_C1M1C_PICKED_UP | SGF_C1M1C_PICKUP_SAID;
-  Line(s, VNC1M1C_LINE_PICKUP);
+  vnMISSION_HudLocaleLine(s, VNC1M1C_LINE_PICKUP);
   vnMISSION_Say(s, C1M1C_Dialogue_SS9);
 }
 

@@ -12,7 +12,6 @@
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/frame.h"
-#include "missions/scripts/frameverbs.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
 #include "terran/handler.h"
@@ -69,7 +68,6 @@ constexpr int32_t kAttachValue = 1;
 
 VNC1M1D_STATE* S(VNMISSION_HEAD* h) { return static_cast<VNC1M1D_STATE*>(h); }
 
-void Line(const VNMISSION_HEAD* h, int32_t line) { vnMISSION_HudLine(h, vnLOCALE_GetLine(line)); }
 
 VNUNIT* UnitOf(const VNPLATOON* platoon, int32_t teamSlot) {
   const VNPLATOON_UNIT* soldier = platoon ? platoon->apUnits[VNPLATOON_FIRST_FIELDED + teamSlot] : nullptr;
@@ -267,7 +265,7 @@ void Begin(VNC1M1D_STATE* s) {
   vnMISSCONT_GiveInterfaceBack();
   vnMISSION_Flight(kViewTag, kView, kViewRot, kView, kViewRot, kViewHold);
   vnMISSION_SetPhase(s, VN_C1M1D_INTRO);
-  Line(s, VNC1M1D_LINE_START);
+  vnMISSION_HudLocaleLine(s, VNC1M1D_LINE_START);
 }
 
 void PhaseStep(VNC1M1D_STATE* s) {
@@ -324,7 +322,7 @@ template <const VNTH_DEF* Dialogue>
 void GiveOrder(VNMISSION_HEAD* h) {
   vnHUD_TakeFormationsUsed();
   vnMISSION_Say(h, Dialogue);
-  Line(h, VNC1M1D_LINE_ORDER + h->nPhase);
+  vnMISSION_HudLocaleLine(h, VNC1M1D_LINE_ORDER + h->nPhase);
 }
 
 // A reply to a met order: the order's time stops.

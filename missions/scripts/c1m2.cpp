@@ -21,7 +21,6 @@
 #include "missions/control/services/services.h"
 #include "missions/control/services/striketeam.h"
 #include "missions/scripts/frame.h"
-#include "missions/scripts/frameverbs.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
@@ -309,9 +308,9 @@ void HoleDestroyed(VNC1M2_STATE* s) {
   --s->nBugHoles;
   if (s->nBugHoles == 0) {
     vnMISSION_FireOnce(s, SGF_C1M2_HOLES_DONE);
-    vnMISSION_HudLine(s, vnLOCALE_GetLine(VNC1M2_LINE_HOLES_DONE));
+    vnMISSION_HudLocaleLine(s, VNC1M2_LINE_HOLES_DONE);
   } else if (s->nBugHoles == 1) {
-    vnMISSION_HudLine(s, vnLOCALE_GetLine(VNC1M2_LINE_ONE_HOLE));
+    vnMISSION_HudLocaleLine(s, VNC1M2_LINE_ONE_HOLE);
   } else {
     ShowHoleCount(s);
   }
@@ -449,20 +448,19 @@ const VNMISSION_SEQEND kSequenceEnds[] = {
 };
 
 // The mission's clock runs by phases: only the last hole and the boat's arrival restart it.
-constexpr bool kKeepsTime = true;
 const VNMISSION_STEP kSteps[] = {
-    {SGF_C1M2_LANDING_SOUND, LandingSound, kKeepsTime},
-    {SGF_C1M2_DROPSHIP_DONE, DropShipDone, kKeepsTime},
-    {SGF_C1M2_SS2, GroupBReached, kKeepsTime},
-    {SGF_C1M2_GROUP_B_SOUND, GroupBSound, kKeepsTime},
-    {SGF_C1M2_SS2A, GroupCReached, kKeepsTime},
-    {SGF_C1M2_SS3, Ss3, kKeepsTime},
-    {SGF_C1M2_SS4, Ss4, kKeepsTime},
+    {SGF_C1M2_LANDING_SOUND, LandingSound, VNMISSION_KEEPS_TIME},
+    {SGF_C1M2_DROPSHIP_DONE, DropShipDone, VNMISSION_KEEPS_TIME},
+    {SGF_C1M2_SS2, GroupBReached, VNMISSION_KEEPS_TIME},
+    {SGF_C1M2_GROUP_B_SOUND, GroupBSound, VNMISSION_KEEPS_TIME},
+    {SGF_C1M2_SS2A, GroupCReached, VNMISSION_KEEPS_TIME},
+    {SGF_C1M2_SS3, Ss3, VNMISSION_KEEPS_TIME},
+    {SGF_C1M2_SS4, Ss4, VNMISSION_KEEPS_TIME},
     {SGF_C1M2_HOLES_DONE, HolesDone, false},
     {SGF_C1M2_RETRIEVAL_DONE, RetrievalDone, false},
-    {SGF_C1M2_GROUP_B_SENT, GroupBSent, kKeepsTime},
-    {SGF_C1M2_GROUP_C_SENT, GroupCSent, kKeepsTime},
-    {SGF_C1M2_WON, Won, kKeepsTime},
+    {SGF_C1M2_GROUP_B_SENT, GroupBSent, VNMISSION_KEEPS_TIME},
+    {SGF_C1M2_GROUP_C_SENT, GroupCSent, VNMISSION_KEEPS_TIME},
+    {SGF_C1M2_WON, Won, VNMISSION_KEEPS_TIME},
 };
 
 }  // namespace

@@ -23,7 +23,6 @@
 #include "missions/control/services/spawncap.h"
 #include "missions/control/services/striketeam.h"
 #include "missions/scripts/frame.h"
-#include "missions/scripts/frameverbs.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/locale.h"

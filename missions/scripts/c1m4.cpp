@@ -15,7 +15,6 @@
 #include "missions/control/services/rzone.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/frame.h"
-#include "missions/scripts/frameverbs.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
 #include "shell/sound/sound.h"
@@ -352,22 +351,8 @@ void Fences() {
       vnSOUND_PlayEffectAt(kFenceSound, &fence->vCentre.x);
 }
 
-BSTAR_Node* ZoneBeside(const char* door) {
-  BSTAR_Node* node = vnMISSION_FindNode(kName, door);
-  BSTAR_Node* zone = nullptr;
-  if (node) BSTAR_ForEachNodeLink(BSTAR_CurrentNetwork, node, vnMISSION_FindRZoneNeighbour, &zone);
-  if (node && !zone) PLAT_Trace("%s: no \"RZone\" beside \"%s\"\n", kName, door);
-  return zone;
-}
-
-void SetZoneLinks(BSTAR_Node* zone, int32_t value) {
-  if (zone)
-    BSTAR_ForEachNodeLink(BSTAR_CurrentNetwork, zone, vnMISSION_SetLinkAbilityUnlessWall,
-                          &value);
-}
-
 void Zones(VNC1M4_STATE* s) {
-  for (int32_t z = 0; z < VNC1M4_ZONES; ++z) s->apZones[z] = ZoneBeside(kZoneDoors[z]);
+  for (int32_t z = 0; z < VNC1M4_ZONES; ++z) s->apZones[z] = vnMISSION_ZoneBeside(kName, kZoneDoors[z]);
   if (BSTAR_Node* main = s->apZones[VNC1M4_ZONE_MAIN]) vnMISSCONT_AddRZone(main, 1, 0);
   for (int32_t z : {VNC1M4_ZONE_TRUCK1, VNC1M4_ZONE_TRUCK2}) {
     if (!s->apZones[z]) continue;
@@ -459,7 +444,7 @@ void TrucksStopped(VNC1M4_STATE* s) {
 void CargoShipsLand(VNC1M4_STATE* s) {
   for (int32_t z : {VNC1M4_ZONE_TRUCK1, VNC1M4_ZONE_TRUCK2}) {
     vnMISSCONT_UnlockRZoneDoor(s->apZones[z]);
-    SetZoneLinks(s->apZones[z], kZoneLinksTrucks);
+    vnMISSION_SetNodeAbility(s->apZones[z], kZoneLinksTrucks);
   }
 }
 
@@ -485,7 +470,7 @@ void PickupTrucksGone(VNC1M4_STATE* s) {
   vnMISSCONT_DisableRZone(s->apZones[VNC1M4_ZONE_MAIN]);
   for (int32_t z : {VNC1M4_ZONE_TRUCK1, VNC1M4_ZONE_TRUCK2}) {
     vnMISSCONT_EnableRZone(s->apZones[z]);
-    SetZoneLinks(s->apZones[z], kZoneLinksOpen);
+    vnMISSION_SetNodeAbility(s->apZones[z], kZoneLinksOpen);
   }
 }
 
@@ -566,14 +551,13 @@ const VNMISSION_SEQEND kSequenceEnds[] = {
 };
 
 // The step timer is the mission's clock for the ramp and the result: no step resets it.
-constexpr bool kKeepsTime = true;
 // The boat in, or no boat to come: the zone's door opens either way.
 const VNMISSION_STEP kSteps[] = {{SGF_C1M4_BOAT_IN,
                                   [](VNMISSION_HEAD* h) {
                                     vnMISSCONT_UnlockRZoneDoor(S(h)->apZones[VNC1M4_ZONE_MAIN]);
                                     h->nPhase = VN_C1M4_BOAT_LANDED;
                                   },
-                                  kKeepsTime}};
+                                  VNMISSION_KEEPS_TIME}};
 
 }  // namespace
 
@@ -623,14 +607,9 @@ const VNTH_DEF C1M4_Dialogue_TwoLeft[2] = {{17, 137, 911}, VNMISSION_END};
 const VNTH_DEF C1M4_Dialogue_OneLeft[2] = {{17, 138, 911}, VNMISSION_END};
 const VNTH_DEF C1M4_Dialogue_Stopped[2] = {{17, 141, 911}, VNMISSION_END};
 
-namespace {
-// Every end frees the talking head: nothing waits on a line.
-const VNMISSION_DIALOGUE kDialogues[] = {{VNMISSION_ANY_DIALOGUE}};
-}  // namespace
-
 const VNMISSION_ROW VNMISSION_C1M4 = {
     .nTypeId = VNTT_C1M4, .nStateBytes = static_cast<int32_t>(sizeof(VNC1M4_STATE)),
     .pszCode = kName, .dwSoundGroup = kSoundGroup, .dwSetup = VNMISSION_SETUP_MUSIC_LATER,
     .sequences = VNC1M4_SSE_FILES, .preload = kPreload,
-    .areas = kAreas, .dialogues = kDialogues, .sequenceEnds = kSequenceEnds, .steps = kSteps,
+    .areas = kAreas, .dialogues = VNMISSION_EVERY_END_FREES, .sequenceEnds = kSequenceEnds, .steps = kSteps,
     .create = Create, .frame = Frame, .destroy = Destroy, .own = Own};

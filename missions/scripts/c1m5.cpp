@@ -12,7 +12,7 @@
 #include "missions/control/services/rzone.h"
 #include "missions/control/services/services.h"
 #include "missions/control/services/striketeam.h"
-#include "missions/scripts/frameverbs.h"
+#include "missions/scripts/frame.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
@@ -72,10 +72,9 @@ constexpr const char* kPreload[] = {"Export/Pows/retboat.pow", "Export/Pows/Drop
 
 VNC1M5_STATE* S(VNMISSION_HEAD* h) { return static_cast<VNC1M5_STATE*>(h); }
 
-void Line(const VNC1M5_STATE* s, int32_t line) { vnMISSION_HudLine(s, vnLOCALE_GetLine(line)); }
 void Objective(VNC1M5_STATE* s, int32_t phase) {
   s->nPhase = phase;
-  Line(s, VNC1M5_LINE_OBJECTIVE + phase);
+  vnMISSION_HudLocaleLine(s, VNC1M5_LINE_OBJECTIVE + phase);
 }
 
 bool Start(VNC1M5_STATE* s, int32_t slot, SGE_PARAM user1 = 0, SGE_PARAM user2 = 0) {
@@ -125,14 +124,10 @@ void DestroyUnits(VNC1M5_STATE* s) {
 }
 
 void CreateHopper() {
-  VNUNIT_CREATE create{};
-  create.nType = VN_UNIT_TYPE_BUG_HOPPER;
-  create.dwPlayer = vnUNITMAN_GetComputerPlayerId();
-  create.vPos = VNC1M5_HOPPER_AT;
-  create.vPos.z += static_cast<float>(PLAT_Rand() % 100);
-  create.nBinding = 1;
-  create.vDir = kFacing;
-  if (!vnUNITMAN_CreateUnit(&create, nullptr)) PLAT_Trace("%s: no hopper made\n", kName);
+  SPW_VECTOR at = VNC1M5_HOPPER_AT;
+  at.z += static_cast<float>(PLAT_Rand() % 100);
+  if (!vnMISSION_MakeUnit(VN_UNIT_TYPE_BUG_HOPPER, vnUNITMAN_GetComputerPlayerId(), at, kFacing))
+    PLAT_Trace("%s: no hopper made\n", kName);
 }
 
 // Bug holes of the computer player by their answer to 846.
@@ -171,20 +166,6 @@ void Ambient(VNC1M5_STATE* s) {
   PlayAmbient(s);
 }
 
-void SetZoneLinks(BSTAR_Node* zone, int32_t value) {
-  if (zone)
-    BSTAR_ForEachNodeLink(BSTAR_CurrentNetwork, zone, vnMISSION_SetLinkAbilityUnlessWall,
-                          &value);
-}
-
-BSTAR_Node* ZoneBeside(const char* door) {
-  BSTAR_Node* node = vnMISSION_FindNode(kName, door);
-  BSTAR_Node* zone = nullptr;
-  if (node) BSTAR_ForEachNodeLink(BSTAR_CurrentNetwork, node, vnMISSION_FindRZoneNeighbour, &zone);
-  if (node && !zone) PLAT_Trace("%s: no \"RZone\" beside \"%s\"\n", kName, door);
-  return zone;
-}
-
 // Set-up.
 void Marks(VNC1M5_STATE* s) {
   vnMISSION_PutIcon(s, VNC1M5_MARK_WAYPOINT, 0, VNC1M5_WAYPOINT_AT, 1);
@@ -212,15 +193,15 @@ void Create(VNMISSION_HEAD* h) {
   OrderHoles(kFamilyHoles, SGM_BUGHOLE_SET_INVULNERABLE, 1);
   PlayAmbient(s);
   Marks(s);
-  s->pMainZone = ZoneBeside("RDoor");
+  s->pMainZone = vnMISSION_ZoneBeside(kName, "RDoor");
   if (s->pMainZone) vnMISSCONT_AddRZone(s->pMainZone, 1, 0);
-  s->pSecondZone = ZoneBeside("CDoor");
+  s->pSecondZone = vnMISSION_ZoneBeside(kName, "CDoor");
   if (s->pSecondZone) {
     vnMISSCONT_AddRZone(s->pSecondZone, 0, 0);
     vnMISSCONT_MarkRZone(s->pSecondZone);
   }
   vnHUD_SetLockFlag8000(1);
-  Line(s, VNC1M5_LINE_OBJECTIVE);
+  vnMISSION_HudLocaleLine(s, VNC1M5_LINE_OBJECTIVE);
   vnHUD_EnableCallRetrieval(0);
   vnHUD_EnableRetrievalZone(0);
 }
@@ -242,7 +223,7 @@ void FamilyFound(VNC1M5_STATE* s) {
   vnMISSION_FlashMark(s, -1, VNC1M5_POINTER_CAPTURE);
   s->nPhase = VN_C1M5_CAPTURE;
   for (int32_t i = 0; i < kHoppers; ++i) CreateHopper();
-  Line(s, 683);
+  vnMISSION_HudLocaleLine(s, 683);
 }
 
 void Objectives(VNC1M5_STATE* s) {
@@ -262,7 +243,7 @@ void Objectives(VNC1M5_STATE* s) {
       if (s->fPhaseTime <= VNC1M5_CAPTURE_DONE_DELAY) return;
       vnMISSION_Say(s, C1M5_Dialogue_CaptureDone);
       s->nPhase = VN_C1M5_RETRIEVAL;
-      Line(s, 685);
+      vnMISSION_HudLocaleLine(s, 685);
       vnMISSCONT_DisableRZone(s->pMainZone);
       return;
     case VN_C1M5_BOATS:
@@ -452,7 +433,7 @@ bool Own(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM p2, SGE_RESULT*
     case SGM_C1M5_ENGINEER_TALK: vnMISSION_Say(s, C1M5_Dialogue_CaptureReminder); return true;
     case SGM_C1M5_CIVS_SHIP_LAND:
       vnMISSCONT_UnlockRZoneDoor(s->pSecondZone);
-      SetZoneLinks(s->pSecondZone, 5);
+      vnMISSION_SetNodeAbility(s->pSecondZone, 5);
       return true;
     default: return false;
   }
@@ -463,7 +444,7 @@ const VNMISSION_AREA kAreas[] = {{"SS1", 0, SS1}, {"SS2", 0, SS2}, {"SS3", 0, SS
 const VNMISSION_SEQEND kSequenceEnds[] = {
     {VNMISSION_ANY_SEQUENCE, 0, [](VNMISSION_HEAD* h) { S(h)->bSequenceRunning = 0; }},
     {VNC1M5_SSE_DROPSHIP, 0,
-     [](VNMISSION_HEAD* h) { Line(S(h), VNC1M5_LINE_OBJECTIVE + h->nPhase); }},
+     [](VNMISSION_HEAD* h) { vnMISSION_HudLocaleLine(S(h), VNC1M5_LINE_OBJECTIVE + h->nPhase); }},
     {VNC1M5_SSE_RET_IN, SGF_C1M5_BOAT_IN},
     {VNC1M5_SSE_ENGINEERS, 0,
      [](VNMISSION_HEAD* h) {
@@ -474,19 +455,18 @@ const VNMISSION_SEQEND kSequenceEnds[] = {
     {VNC1M5_SSE_FAMILY, 0,
      [](VNMISSION_HEAD* h) {
        vnMISSCONT_EnableRZone(S(h)->pSecondZone);
-       SetZoneLinks(S(h)->pSecondZone, 1);
+       vnMISSION_SetNodeAbility(S(h)->pSecondZone, 1);
      }},
     {VNC1M5_SSE_FLARE, 0, [](VNMISSION_HEAD* h) { S(h)->bFlareRunning = 0; }},
 };
 
-constexpr bool kKeepsTime = true;
 // The boat in, or no boat to come: the zone's door opens either way.
 const VNMISSION_STEP kSteps[] = {{SGF_C1M5_BOAT_IN,
                                   [](VNMISSION_HEAD* h) {
                                     vnMISSCONT_UnlockRZoneDoor(S(h)->pMainZone);
                                     h->nPhase = VN_C1M5_BOATS;
                                   },
-                                  kKeepsTime}};
+                                  VNMISSION_KEEPS_TIME}};
 
 }  // namespace
 
@@ -520,13 +500,9 @@ const VNTH_DEF C1M5_Dialogue_CaptureReminder[2] = {{23, 144, 917}, VNMISSION_END
 const VNTH_DEF C1M5_Dialogue_Family[3] = {{9, 145, 903}, {1, 146, 895}, VNMISSION_END};
 const VNTH_DEF C1M5_Dialogue_CaptureDone[2] = {{9, 147, 903}, VNMISSION_END};
 
-namespace {
-const VNMISSION_DIALOGUE kDialogues[] = {{VNMISSION_ANY_DIALOGUE}};
-}  // namespace
-
 const VNMISSION_ROW VNMISSION_C1M5 = {
     .nTypeId = VNTT_C1M5, .nStateBytes = static_cast<int32_t>(sizeof(VNC1M5_STATE)),
     .pszCode = kName, .dwSoundGroup = kSoundGroup, .dwSetup = VNMISSION_SETUP_MUSIC_LATER,
     .sequences = VNC1M5_SSE_FILES, .preload = kPreload,
-    .areas = kAreas, .dialogues = kDialogues, .sequenceEnds = kSequenceEnds, .steps = kSteps,
+    .areas = kAreas, .dialogues = VNMISSION_EVERY_END_FREES, .sequenceEnds = kSequenceEnds, .steps = kSteps,
     .create = Create, .frame = Frame, .destroy = Destroy, .own = Own};

@@ -13,7 +13,7 @@
 #include "missions/control/seqtasks/sstask.h"
 #include "missions/control/services/rzone.h"
 #include "missions/control/services/services.h"
-#include "missions/scripts/frameverbs.h"
+#include "missions/scripts/frame.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
 #include "shell/sound/sound.h"
@@ -153,18 +153,11 @@ void WakeHoleC(VNC1M6_STATE* s) {
     return;
   }
   WakeHoles(s->idHolesC, s->nHolesC);
-  VNUNIT_CREATE create{};
-  create.nType = VN_UNIT_TYPE_BUG_TANKER;
-  create.dwPlayer = vnUNITMAN_GetComputerPlayerId();
-  create.vPos = hole->vPos;
-  create.nBinding = 1;
   SPW_VECTOR d{s->vTarget.x - hole->vPos.x, s->vTarget.y - hole->vPos.y,
                s->vTarget.z - hole->vPos.z};
   const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
   if (length > 0.0f) d = {d.x / length, d.y / length, d.z / length};
-  create.vDir = d;
-  if (SGE_TASK* manager = vnUNITMAN_GetTask())
-    SGE_Send(manager, SGM_UNITMAN_CREATE_UNIT, SGE_PtrParam(&create), 0);
+  vnMISSION_MakeUnit(VN_UNIT_TYPE_BUG_TANKER, vnUNITMAN_GetComputerPlayerId(), hole->vPos, d);
 }
 
 struct WallWalk {
@@ -209,7 +202,7 @@ void ToTheFort(VNC1M6_STATE* s) {
   s->dwFlags |= VNC1M6_F_CAPTURE_OVER;
   vnC1M6_SayDialogue(s, C1M6_D7);
   ShowTheFort(s);
-  vnMISSION_HudLine(s, vnLOCALE_GetLine(VNC1M6_LINE_TO_FORT));
+  vnMISSION_HudLocaleLine(s, VNC1M6_LINE_TO_FORT);
 }
 
 void SendToMission(int32_t msg) {
@@ -423,7 +416,7 @@ void Create(VNMISSION_HEAD* h) {
                        kPointerKind, kPointerFlags, kPointerColour, 1);
   s->pRZone = vnMISSION_FindNode(kName, VNMISSCONT_RZONE_NAME);
   if (s->pRZone) vnMISSCONT_AddRZone(s->pRZone, 1);
-  vnMISSION_HudLine(s, vnLOCALE_GetLine(VNC1M6_LINE_START));
+  vnMISSION_HudLocaleLine(s, VNC1M6_LINE_START);
   vnHUD_SetLockFlag8000(1);
   vnHUD_EnableCallRetrieval(0);
   vnHUD_EnableRetrievalZone(0);

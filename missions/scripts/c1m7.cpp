@@ -23,7 +23,7 @@
 #include "missions/control/services/services.h"
 #include "missions/control/services/spawncap.h"
 #include "missions/control/services/striketeam.h"
-#include "missions/scripts/frameverbs.h"
+#include "missions/scripts/frame.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
@@ -199,13 +199,8 @@ void CreateMarenko(VNC1M7_STATE* s) {
 }
 
 void CreateRockWall(VNC1M7_STATE* s) {
-  VNUNIT_CREATE create{};
-  create.nType = VN_UNIT_TYPE_PE_ROCKWALL_C1M7;
-  create.dwPlayer = vnUNITMAN_GetComputerPlayerId();
-  create.vPos = kWallAt;
-  create.vDir = {0.0f, 1.0f, 0.0f};
-  create.nBinding = 1;
-  VNUNIT* wall = vnUNITMAN_CreateUnit(&create, nullptr);
+  VNUNIT* wall = vnMISSION_MakeUnit(VN_UNIT_TYPE_PE_ROCKWALL_C1M7, vnUNITMAN_GetComputerPlayerId(),
+                                    kWallAt, {0.0f, 1.0f, 0.0f});
   s->dwWall = wall ? wall->dwId : 0;
 }
 
@@ -639,33 +634,32 @@ void VolloEdge(VNMISSION_HEAD* h) {
   if (const VNUNIT* vollo = vnMISSION_Unit(S(h)->dwVollo)) PlayAt(kHaulSound, vollo->vPos);
 }
 
-constexpr bool kKeepsTime = true;
 const VNMISSION_STEP kSteps[] = {
     {SGF_C1M7_SS1, Ss1},
     {SGF_C1M7_SS2, Ss2},
     {SGF_C1M7_CRASH, Crash},
     {SGF_C1M7_SS4, Ss4},
-    {SGF_C1M7_WAVE_1, nullptr, kKeepsTime},
-    {SGF_C1M7_WAVE_2, nullptr, kKeepsTime},
+    {SGF_C1M7_WAVE_1, nullptr, VNMISSION_KEEPS_TIME},
+    {SGF_C1M7_WAVE_2, nullptr, VNMISSION_KEEPS_TIME},
     {SGF_C1M7_SS5, Ss5},
     {SGF_C1M7_SS6, Ss6},
     {SGF_C1M7_SS7, Ss7},
     {SGF_C1M7_SS7B, Ss7b},
-    {SGF_C1M7_SS8, Ss8, kKeepsTime},
-    {SGF_C1M7_BEACON_OFF, BeaconOff, kKeepsTime},
+    {SGF_C1M7_SS8, Ss8, VNMISSION_KEEPS_TIME},
+    {SGF_C1M7_BEACON_OFF, BeaconOff, VNMISSION_KEEPS_TIME},
     {SGF_C1M7_SPITTERS_CLEAR, SpittersClear},
     {SGF_C1M7_HAUL, HaulStarts},
-    {SGF_C1M7_VOLLO_OUT, VolloOut, kKeepsTime},
-    {SGF_C1M7_SHOT_2, Shot2, kKeepsTime},
-    {SGF_C1M7_SHOTS_DONE, ShotsDone, kKeepsTime},
-    {SGF_C1M7_FLARES, Flares, kKeepsTime},
+    {SGF_C1M7_VOLLO_OUT, VolloOut, VNMISSION_KEEPS_TIME},
+    {SGF_C1M7_SHOT_2, Shot2, VNMISSION_KEEPS_TIME},
+    {SGF_C1M7_SHOTS_DONE, ShotsDone, VNMISSION_KEEPS_TIME},
+    {SGF_C1M7_FLARES, Flares, VNMISSION_KEEPS_TIME},
     {SGF_C1M7_CLEARED, Cleared},
-    {SGF_C1M7_SS9, Ss9, kKeepsTime},
-    {SGF_C1M7_BOAT_LANDED, nullptr, kKeepsTime},
+    {SGF_C1M7_SS9, Ss9, VNMISSION_KEEPS_TIME},
+    {SGF_C1M7_BOAT_LANDED, nullptr, VNMISSION_KEEPS_TIME},
     {SGF_C1M7_BOARD, Board},
     {SGF_C1M7_WON, Won},
-    {SGF_C1M7_OPENING_SHOT, nullptr, kKeepsTime},
-    {SGF_C1M7_VOLLO_EDGE, VolloEdge, kKeepsTime},
+    {SGF_C1M7_OPENING_SHOT, nullptr, VNMISSION_KEEPS_TIME},
+    {SGF_C1M7_VOLLO_EDGE, VolloEdge, VNMISSION_KEEPS_TIME},
 };
 
 // The areas, each after its predecessor.

@@ -45,7 +45,8 @@
 #include "missions/control/services/rzone.h"
 #include "missions/control/services/services.h"
 #include "missions/control/vehicles/vehicles.h"
-#include "missions/scripts/frameverbs.h"
+#include "missions/scripts/characters.h"
+#include "missions/scripts/frame.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/sound/sound.h"
@@ -193,13 +194,8 @@ void Explosion(VNC2M1_STATE* s, const SPW_VECTOR& at, float scale) {
 void Fire(VNC2M1_STATE* s, const SPW_VECTOR& centre) {
   SPW_VECTOR at = centre;
   vnEFFECT_DropPointToSurface(&at);
-  VNUNIT_CREATE create{};
-  create.nType = VN_UNIT_TYPE_PROJECTILE_FLAME_MANAGER;
-  create.dwPlayer = vnUNITMAN_GetComputerPlayerId();
-  create.vPos = at;
-  create.vDir = {0.0f, 1.0f, 0.0f};
-  create.nBinding = 1;
-  VNUNIT* manager = vnUNITMAN_CreateUnit(&create, nullptr);
+  VNUNIT* manager = vnMISSION_MakeUnit(VN_UNIT_TYPE_PROJECTILE_FLAME_MANAGER,
+                                       vnUNITMAN_GetComputerPlayerId(), at, {0.0f, 1.0f, 0.0f});
   for (int32_t i = 0; manager && manager->pController && i < kFireSpots; ++i) {
     const float shift = static_cast<float>(PLAT_Rand() % 6);
     const bool alongX = PLAT_Rand() & 1;
@@ -276,8 +272,6 @@ constexpr const char* kPreload[] = {"Export/Pows/retboat.pow", "Export/Pows/MedE
 
 // Dravik: the strike team's once the mission starts, kept out of the player's hands while a gate
 // holds him.
-constexpr char kDravik[] = "Aleron Dravik";
-constexpr int32_t kDravikProfile = 110, kDravikRank = 7;
 constexpr uint32_t kInHand = 0x10600000;  // the player's: selectable, observer, observable
 constexpr uint32_t kInHandSelected = 0x10e00000;  // and selected; the script walks him without them
 // Out of the player's hands, unseen, while the drop ship carries him; back when he walks off.
@@ -362,12 +356,11 @@ constexpr uint32_t kLiveExclude = VNUNIT_F_NEVER_SIGHTED | VNUNIT_F_OUT_OF_PLAY;
 
 // ---- Small verbs.
 
-void Hud(const VNMISSION_HEAD* h, int32_t line) { vnMISSION_HudLine(h, vnLOCALE_GetLine(line)); }
 // Dravik's unit; once gone, a trace says so, once.
 VNUNIT* Dravik(VNC2M1_STATE* s) {
   VNUNIT* unit = vnMISSION_Unit(s->dwDravik);
   if (!unit && !s->bDravikGone) {
-    PLAT_Trace("%s: no character \"%s\"; his steps are skipped\n", kName, kDravik);
+    PLAT_Trace("%s: no character \"%s\"; his steps are skipped\n", kName, VNMISSION_DRAVIK.pszName);
     s->bDravikGone = 1;
   }
   return unit;
@@ -394,10 +387,7 @@ int32_t GateOf(const VNC2M1_STATE* s, uint32_t id) {
 
 // A node closed: its links barred (unless to a door wall) and marked; opened the other way.
 void SetNode(const char* name, int32_t open) {
-  BSTAR_Node* node = vnMISSION_FindNode(kName, name);
-  if (!node) return;
-  int32_t ability = open;
-  BSTAR_ForEachNodeLink(BSTAR_CurrentNetwork, node, vnMISSION_SetLinkAbilityUnlessWall, &ability);
+  vnMISSION_SetNodeAbility(vnMISSION_FindNode(kName, name), open);
 }
 void SetGateNodes(int32_t gate, int32_t open) {
   for (const char* node : kGateNodes[gate]) SetNode(node, open);
@@ -747,15 +737,8 @@ SGE_TASK* DropTask(const VNC2M1_STATE* s) {
 // Made in the world where the mission puts him, out of the player's hands and out of the strike
 // team until the drop ship has let him out and the mission starts.
 void MakeDravik(VNC2M1_STATE* s) {
-  VNMISSCONT_NEWUNIT create{};
-  create.nType = VN_UNIT_TYPE_TERRAN_ZR_DRAVIK;
-  create.nProfile = kDravikProfile;
-  create.nRank = kDravikRank;
-  create.pszName = kDravik;
-  create.bInWorld = 1;
-  create.vPos = VNC2M1_DRAVIK_MADE_AT;
-  create.vDir = {0.0f, 1.0f, 0.0f};
-  s->dwDravik = vnMISSION_MakeCharacter(s, create, kDravik, &s->pDravikSoldier);
+  s->dwDravik = vnMISSION_PlaceCharacter(s, VNMISSION_DRAVIK, VNC2M1_DRAVIK_MADE_AT, {0.0f, 1.0f, 0.0f},
+                                         &s->pDravikSoldier);
   // Traced once already when he was not made.
   s->bDravikGone = s->dwDravik == 0;
   if (VNUNIT* unit = Dravik(s)) unit->dwFlags &= ~kAboard;
@@ -766,13 +749,8 @@ void MakeDravik(VNC2M1_STATE* s) {
 void MakeWalls(VNC2M1_STATE* s) {
   const VNPLAYER* human = vnUNITMAN_GetHumanPlayer();
   for (int32_t k = 0; k < VNC2M1_WALLS; ++k) {
-    VNUNIT_CREATE create{};
-    create.nType = VN_UNIT_TYPE_PE_FORTWALL;
-    create.dwPlayer = human ? human->dwId : 0;
-    create.vPos = VNC2M1_WALLS_AT[k];
-    create.vDir = {0.0f, 1.0f, 0.0f};
-    create.nBinding = 1;
-    VNUNIT* wall = vnUNITMAN_CreateUnit(&create, nullptr);
+    VNUNIT* wall = vnMISSION_MakeUnit(VN_UNIT_TYPE_PE_FORTWALL, human ? human->dwId : 0,
+                                      VNC2M1_WALLS_AT[k], {0.0f, 1.0f, 0.0f});
     if (!wall) continue;
     wall->dwFlags &= ~kWallBlocks;
     s->adwWalls[k] = wall->dwId;
@@ -884,7 +862,7 @@ void Melt(VNC2M1_STATE* s) {
 void Hold(VNC2M1_STATE* s) {
   if (s->fStepTime <= kHoldAfter || !Once(s, SGF_C2M1_HOLD)) return;
   vnMISSION_SetPhase(s, VN_C2M1_HOLD);
-  Hud(s, VNC2M1_LINE_HOLD);
+  vnMISSION_HudLocaleLine(s, VNC2M1_LINE_HOLD);
   vnMISSION_Say(s, C2M1_Dialogue_C);
   vnTactMap_ShowTimer();
   vnTactMap_SetTimer(VNC2M1_HOLD_SECONDS, 0.0f, nullptr, 1, kHoldColour);
@@ -1006,7 +984,7 @@ void GateArea(VNMISSION_HEAD* h, const VNUNIT* unit, int32_t gate) {
   SecondWave(s);
   if (h->nPhase != VN_C2M1_LANDED) return;
   vnMISSION_SetPhase(h, VN_C2M1_GATE_AREA);
-  Hud(h, FlamesAlong() ? VNC2M1_LINE_ICE_GONE : VNC2M1_LINE_NO_FLAMES);
+  vnMISSION_HudLocaleLine(h, FlamesAlong() ? VNC2M1_LINE_ICE_GONE : VNC2M1_LINE_NO_FLAMES);
 }
 
 void Ss2(VNMISSION_HEAD* h, const VNUNIT* unit) {
@@ -1020,10 +998,10 @@ void Ss2(VNMISSION_HEAD* h, const VNUNIT* unit) {
   vnMISSION_MarkNode(h, -1, VNC2M1_MARK_SS3, "SS3", kMark);
   if (h->nPhase != VN_C2M1_GATE_OPEN) vnMISSION_SetPhase(h, VN_C2M1_GATE_AREA);
   if (FlamesAlong()) {
-    Hud(h, VNC2M1_LINE_BURN_ICE);
+    vnMISSION_HudLocaleLine(h, VNC2M1_LINE_BURN_ICE);
     vnMISSION_Mark(h, VNC2M1_MARK_ICE, VNC2M1_MARK_ICE, kIceMarker, kMark);
   } else {
-    Hud(h, VNC2M1_LINE_NO_FLAMES);
+    vnMISSION_HudLocaleLine(h, VNC2M1_LINE_NO_FLAMES);
   }
 }
 
@@ -1091,7 +1069,7 @@ const VNMISSION_AREA kAreas[] = {
 void GateOpened(VNC2M1_STATE* s, int32_t gate) {
   if (s->nPhase == VN_C2M1_GATE_AREA) {
     vnMISSION_SetPhase(s, VN_C2M1_GATE_OPEN);
-    Hud(s, VNC2M1_LINE_GATE_OPEN);
+    vnMISSION_HudLocaleLine(s, VNC2M1_LINE_GATE_OPEN);
     vnMISSION_MarkNode(s, VNC2M1_MARK_SS3, VNC2M1_MARK_SS3, "SS3", kMark);
   }
   s->nGateIndex = gate - 1;
@@ -1143,10 +1121,10 @@ void GateDestroyed(VNC2M1_STATE* s, uint32_t id) {
 void IceKill(VNC2M1_STATE* s, int32_t point) {
   if (++s->nIceKills == VNC2M1_ICE_POINTS) {
     if (s->nPhase <= VN_C2M1_GATE_AREA) {
-      Hud(s, VNC2M1_LINE_ICE_GONE);
+      vnMISSION_HudLocaleLine(s, VNC2M1_LINE_ICE_GONE);
       if (s->nPhase == VN_C2M1_LANDED) vnMISSION_SetPhase(s, VN_C2M1_GATE_AREA);
     } else if (s->nPhase == VN_C2M1_GATE_OPEN) {
-      Hud(s, VNC2M1_LINE_GATE_OPEN);
+      vnMISSION_HudLocaleLine(s, VNC2M1_LINE_GATE_OPEN);
     }
   }
   vnMISSION_Unmark(s, VNC2M1_MARK_ICE, VNC2M1_MARK_ICE);
@@ -1212,7 +1190,7 @@ void Started(VNMISSION_HEAD* h) {
   vnRANK_Reset(vnUNITMAN_GetTask());
   Salute(dravik);
   vnMISSION_Say(h, C2M1_Dialogue_A);
-  Hud(h, VNC2M1_LINE_LANDED);
+  vnMISSION_HudLocaleLine(h, VNC2M1_LINE_LANDED);
   vnMISSION_MarkNode(h, VNC2M1_MARK_SS2, VNC2M1_MARK_SS2, "SS2", kMark);
   vnMISSION_MarkNode(h, VNC2M1_MARK_SS3, -1, "SS3", kMark);
 }

@@ -23,7 +23,7 @@
 #include "missions/control/services/services.h"
 #include "missions/control/services/striketeam.h"
 #include "missions/control/vehicles/vehicles.h"
-#include "missions/scripts/frameverbs.h"
+#include "missions/scripts/frame.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
@@ -287,14 +287,9 @@ void UnmarkRepairSpot(VNC2M2_STATE* s, int32_t i) {
 void MakeWorkers(VNC2M2_STATE* s) {
   const VNPLAYER* human = vnUNITMAN_GetHumanPlayer();
   for (int32_t i = 0; i < VNC2M2_WORKERS && human; ++i) {
-    VNUNIT_CREATE create{};
-    create.nType = VN_UNIT_TYPE_TERRAN_CIVILIAN3;
-    create.dwPlayer = human->dwId;
-    create.vPos = {s->vWorkersAt.x + kWorkerSpacing * static_cast<float>(i), s->vWorkersAt.y,
-                   s->vWorkersAt.z};
-    create.vDir = {0.0f, 1.0f, 0.0f};
-    create.nBinding = 1;
-    VNUNIT* worker = vnUNITMAN_CreateUnit(&create, nullptr);
+    const SPW_VECTOR at{s->vWorkersAt.x + kWorkerSpacing * static_cast<float>(i), s->vWorkersAt.y,
+                        s->vWorkersAt.z};
+    VNUNIT* worker = vnMISSION_MakeUnit(VN_UNIT_TYPE_TERRAN_CIVILIAN3, human->dwId, at, {0.0f, 1.0f, 0.0f});
     if (!worker) continue;
     vnUNIT_SetFlags(worker, 0, kCommandable);
     s->adwWorkers[i] = worker->dwId;
@@ -774,8 +769,7 @@ const VNMISSION_SEQEND kSequenceEnds[] = {
     {VNC2M2_SEQ_FARMER_IN, 0, BoatLanded},
 };
 
-constexpr bool kKeepsTime = true;
-const VNMISSION_STEP kSteps[] = {{SGF_C2M2_RETBOAT_LANDED, nullptr, kKeepsTime}};
+const VNMISSION_STEP kSteps[] = {{SGF_C2M2_RETBOAT_LANDED, nullptr, VNMISSION_KEEPS_TIME}};
 
 }  // namespace
 
@@ -813,13 +807,9 @@ const VNC2M2_SITE VNC2M2_SITES[VNC2M2_WELLS] = {
      {415.4f, 169.0f, 10.4f}, {505.0f, 221.0f, 12.4f}},
 };
 
-namespace {
-const VNMISSION_DIALOGUE kDialogues[] = {{VNMISSION_ANY_DIALOGUE}};
-}  // namespace
-
 const VNMISSION_ROW VNMISSION_C2M2 = {
     .nTypeId = VNTT_C2M2, .nStateBytes = static_cast<int32_t>(sizeof(VNC2M2_STATE)),
     .pszCode = kName, .dwSoundGroup = VNC2M2_SOUND_GROUP, .nEndPhase = VN_C2M2_PLAYING,
     .dwSetup = VNMISSION_SETUP_MUSIC_LATER, .sequences = kSequenceFiles, .preload = kPreload,
-    .areas = kAreas, .dialogues = kDialogues, .sequenceEnds = kSequenceEnds, .steps = kSteps,
+    .areas = kAreas, .dialogues = VNMISSION_EVERY_END_FREES, .sequenceEnds = kSequenceEnds, .steps = kSteps,
     .create = Create, .frame = Frame, .destroy = Destroy, .own = Own};

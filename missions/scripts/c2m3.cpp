@@ -24,7 +24,8 @@
 #include "missions/control/services/rzone.h"
 #include "missions/control/services/services.h"
 #include "missions/control/services/striketeam.h"
-#include "missions/scripts/frameverbs.h"
+#include "missions/scripts/characters.h"
+#include "missions/scripts/frame.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
@@ -71,8 +72,6 @@ constexpr const char* kPreload[] = {"Export/Pows/MedEvacBoat.pow", "Export/Pows/
                                     "Export/Pows/DS10.pow"};
 
 // Dravik: made into the strike team, kept out of the player's hands while a gate holds him.
-constexpr char kDravik[] = "Aleron Dravik";
-constexpr int32_t kDravikProfile = 110, kDravikRank = 7;
 constexpr uint32_t kScripted = 0x10600000;  // selectable, observer, observable
 constexpr uint32_t kPowerScripted = 0x10e00000;  // and selected
 constexpr int32_t kDeathVoiceLine = 63;
@@ -194,7 +193,6 @@ int32_t PlayOwned(VNMISSION_HEAD* h, int32_t sound, const SPW_VECTOR& at) {
   if (channel >= 0) vnSOUND_SetChannelOwner(channel, h->pTask);
   return channel;
 }
-void Hud(const VNMISSION_HEAD* h, int32_t line) { vnMISSION_HudLine(h, vnLOCALE_GetLine(line)); }
 
 VNUNIT* Dravik(const VNC2M3_STATE* s) { return s->dwDravik ? vnUNITMAN_GetUnit(s->dwDravik) : nullptr; }
 void Goto(const VNUNIT* unit, SPW_VECTOR at) { vnMISSION_ToUnit(unit, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&at)); }
@@ -219,9 +217,7 @@ bool Once(VNMISSION_HEAD* h, uint32_t flag) {
 
 void SetGateLinks(int32_t ability) {
   for (const char* gate : kGates)
-    if (BSTAR_Node* node = vnMISSION_FindNode(kName, gate))
-      BSTAR_ForEachNodeLink(BSTAR_CurrentNetwork, node, vnMISSION_SetLinkAbilityUnlessWall,
-                            &ability);
+    vnMISSION_SetNodeAbility(vnMISSION_FindNode(kName, gate), ability);
 }
 
 }  // namespace
@@ -252,8 +248,9 @@ void MakeSpriteSets(VNC2M3_STATE* s) {
 }
 
 void MakeDravik(VNC2M3_STATE* s) {
-  s->dwDravik = vnMISSION_MakeRecruit(s, VN_UNIT_TYPE_TERRAN_ZR_DRAVIK, kDravikProfile,
-                                      kDravikRank, kDravik, &s->pDravikSoldier, &s->bJoined);
+  const VNMISSION_CHARACTER& dravik = VNMISSION_DRAVIK;
+  s->dwDravik = vnMISSION_MakeRecruit(s, dravik.nType, dravik.nProfile, dravik.nRank, dravik.pszName,
+                                      &s->pDravikSoldier, &s->bJoined);
   if (VNUNIT* unit = Dravik(s)) unit->dwFlags |= kScripted;
 }
 
@@ -500,7 +497,7 @@ void Powering(VNC2M3_STATE* s) {
   if (s->pPowerUnit) s->pPowerUnit->dwFlags |= kPowerScripted;
   vnRANK_Reset(vnUNITMAN_GetTask());
   vnMISSION_SetPhase(s, VN_C2M3_VOLUNTEER);
-  Hud(s, VNC2M3_LINE_POWER_ON);
+  vnMISSION_HudLocaleLine(s, VNC2M3_LINE_POWER_ON);
   ToGate(s->dwGateA, SGM_CAPSULE_OPEN);
   MakeLights(s);
 }
@@ -566,7 +563,7 @@ void Ss2(VNMISSION_HEAD* h, const VNUNIT*) {
   vnMISSION_Say(h, C2M3_Dialogue_D);
   vnMISSION_SetPhase(h, VN_C2M3_FIND_DEPOT);
   vnMISSION_MoveMark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL, "SS3", kObjectiveMark);
-  Hud(h, VNC2M3_LINE_SS2);
+  vnMISSION_HudLocaleLine(h, VNC2M3_LINE_SS2);
 }
 
 void Ss3(VNMISSION_HEAD* h, const VNUNIT*) {
@@ -576,7 +573,7 @@ void Ss3(VNMISSION_HEAD* h, const VNUNIT*) {
   vnMISSCONT_SelectOnlyUnit(S(h)->dwDravik, kShowDravikSeconds);
   vnMISSION_SetPhase(h, VN_C2M3_FIND_POWER);
   vnMISSION_MoveMark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL, "SS4", kObjectiveMark);
-  Hud(h, VNC2M3_LINE_SS3);
+  vnMISSION_HudLocaleLine(h, VNC2M3_LINE_SS3);
 }
 
 void Ss4(VNMISSION_HEAD* h, const VNUNIT* unit) {
@@ -622,7 +619,7 @@ void Ss5(VNMISSION_HEAD* h, const VNUNIT* unit) {
   vnMISSION_Say(h, C2M3_Dialogue_G);
   s->dwVolunteer = unit->dwId;
   vnMISSION_SetPhase(h, VN_C2M3_TO_BUTTON);
-  Hud(h, VNC2M3_LINE_SS5);
+  vnMISSION_HudLocaleLine(h, VNC2M3_LINE_SS5);
   vnMISSION_MoveMark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL, "SS6", kObjectiveMark);
 }
 
@@ -633,7 +630,7 @@ void Ss6(VNMISSION_HEAD* h, const VNUNIT*) {
   vnMISSION_SetPhase(h, VN_C2M3_SHIELD_DOWN);
   vnMISSION_Say(h, C2M3_Dialogue_H);
   vnMISSION_MoveMark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL, "SS7", kObjectiveMark);
-  Hud(h, VNC2M3_LINE_SS6);
+  vnMISSION_HudLocaleLine(h, VNC2M3_LINE_SS6);
   SetGateLinks(1);
   if (s->anChannels[VNC2M3_CH_HUM] != -1) vnSOUND_StopChannel(s->anChannels[VNC2M3_CH_HUM]);
   s->anChannels[VNC2M3_CH_HUM] = -1;
@@ -663,7 +660,7 @@ void Ss7b(VNMISSION_HEAD* h, const VNUNIT* unit) {
   vnTactMap_StartTimer();
   vnTactMap_ShowTimer();
   vnMISSION_Say(h, C2M3_Dialogue_I);
-  Hud(h, VNC2M3_LINE_TIMER);
+  vnMISSION_HudLocaleLine(h, VNC2M3_LINE_TIMER);
   for (int32_t i = 0; i < s->nHoles; ++i)
     if (VNUNIT* hole = vnUNITMAN_GetUnit(s->adwHoles[i])) {
       vnMISSION_ToUnit(hole, SGM_BUGHOLE_TRIGGER_A);
@@ -725,7 +722,7 @@ void TerranKilled(VNC2M3_STATE* s, uint32_t id) {
     vnMISSION_Say(s, C2M3_Dialogue_J);
     vnMISSION_SetPhase(s, VN_C2M3_VOLUNTEER);
     vnMISSION_MoveMark(s, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL, "SS5", kObjectiveMark);
-    Hud(s, VNC2M3_LINE_POWER_ON);
+    vnMISSION_HudLocaleLine(s, VNC2M3_LINE_POWER_ON);
     s->dwVolunteer = 0;
     return;
   }
@@ -754,7 +751,7 @@ void TimerExpired(VNC2M3_STATE* s) {
     s->fCountdown = VNC2M3_COUNTDOWN;
     s->anChannels[VNC2M3_CH_ALARM] = PlayAt(kAlarmSound, kAlarmAt);
     GotoNode(Dravik(s), "SS7A");
-    Hud(s, VNC2M3_LINE_EVACUATE);
+    vnMISSION_HudLocaleLine(s, VNC2M3_LINE_EVACUATE);
   } else if (s->nPhase == VN_C2M3_EVACUATE) {
     s->bDestruction = 1;
     if (s->anChannels[VNC2M3_CH_ALARM] != -1) vnSOUND_StopChannel(s->anChannels[VNC2M3_CH_ALARM]);
@@ -850,7 +847,7 @@ void Landed(VNMISSION_HEAD* h) {
   vnMISSION_Say(h, C2M3_Dialogue_A);
   vnMISSION_SetPhase(h, VN_C2M3_FIND_BASE);
   vnMISSION_MoveMark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL, "SS2", kBaseMark);
-  Hud(h, VNC2M3_LINE_LANDED);
+  vnMISSION_HudLocaleLine(h, VNC2M3_LINE_LANDED);
 }
 
 const VNMISSION_STEP kSteps[] = {{SGF_C2M3_LANDED, Landed}};

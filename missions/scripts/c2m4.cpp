@@ -19,7 +19,7 @@
 #include "missions/control/services/spawncap.h"
 #include "missions/control/services/striketeam.h"
 #include "missions/control/vehicles/vehicles.h"
-#include "missions/scripts/frameverbs.h"
+#include "missions/scripts/frame.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
 #include "shell/sound/sound.h"
@@ -179,37 +179,16 @@ void PartyAbility(VNC2M4_STATE* s, int32_t ability) {
   });
 }
 
-void ZoneAbility(const BSTAR_Node* zone, int32_t ability) {
-  BSTAR_Network* network = BSTAR_CurrentNetwork;
-  if (zone && network)
-    BSTAR_ForEachNodeLink(network, const_cast<BSTAR_Node*>(zone), vnMISSION_SetLinkAbilityUnlessWall,
-                          &ability);
-}
-
 // Set-up.
 const BSTAR_Node* Zone(const char* door, int32_t active) {
-  BSTAR_Node* node = vnMISSION_FindNode(kName, door);
-  BSTAR_Network* network = BSTAR_CurrentNetwork;
-  BSTAR_Node* zone = nullptr;
-  if (node && network) BSTAR_ForEachNodeLink(network, node, vnMISSION_FindRZoneNeighbour, &zone);
-  if (!zone) {
-    if (node) PLAT_Trace("%s: no \"RZone\" beside \"%s\"\n", kName, door);
-    return nullptr;
-  }
-  vnMISSCONT_AddRZone(zone, active, 0);
+  BSTAR_Node* zone = vnMISSION_ZoneBeside(kName, door);
+  if (zone) vnMISSCONT_AddRZone(zone, active, 0);
   return zone;
 }
 
 uint32_t CreateCharacter(const VNC2M4_STATE* s, const Character& c, VNPLATOON_UNIT** soldier) {
-  VNMISSCONT_NEWUNIT create{};
-  create.nType = c.nType;
-  create.nRank = c.nRank;
-  create.nProfile = c.nProfile;
-  create.pszName = c.pszName;
-  create.bInWorld = 1;
-  create.vPos = c.vPos;
-  create.vDir = c.vDir;
-  return vnMISSION_MakeCharacter(s, create, c.pszLabel, soldier);
+  return vnMISSION_PlaceCharacter(s, {c.nType, c.nProfile, c.nRank, c.pszName, c.pszLabel}, c.vPos,
+                                  c.vDir, soldier);
 }
 
 void StandBy(const VNUNIT* unit) {
@@ -349,7 +328,7 @@ void Create(VNMISSION_HEAD* h) {
   ToParty(s, SGM_TERUNIT_SET_FLAG10000, 1);
   // Each farm's house is named once when the map lacks it: its settlers never arrive.
   for (const VNC2M4_FARMDEF& farm : VNC2M4_FARM_TABLE) {
-    if (const BSTAR_Node* pad = vnMISSION_FindNode(kName, farm.pszPad)) ZoneAbility(pad, kPadAbility);
+    if (const BSTAR_Node* pad = vnMISSION_FindNode(kName, farm.pszPad)) vnMISSION_SetNodeAbility(pad, kPadAbility);
     vnMISSION_FindNode(kName, farm.pszHouse);
   }
   vnMISSCONT_RefreshBugHoles();
@@ -656,10 +635,7 @@ void ClearedForRetrieval(VNMISSION_HEAD* h) {
 void BoatLanded(VNMISSION_HEAD* h) {
   if (S(h)->pRZone) vnMISSCONT_UnlockRZoneDoor(S(h)->pRZone);
 }
-void RetrievalOut(VNMISSION_HEAD* h) {
-  vnMISSION_StartSequence(h, VNC2M4_SEQ_RET_OUT);
-  vnMISSCONT_PlayEndgameMusic();
-}
+void RetrievalOut(VNMISSION_HEAD* h) { vnMISSION_RetrievalOut(h, VNC2M4_SEQ_RET_OUT); }
 void Completed(VNMISSION_HEAD* h) {
   vnMISSION_Win(h, kCloseFade);
   h->nPhase = VN_C2M4_ENDED;
@@ -754,7 +730,7 @@ void Disembark(VNC2M4_STATE* s, SGE_PARAM doors, SGE_PARAM ship) {
   PartyAbility(s, kCrewOut);
   if (s->pFerrandZone) {
     vnMISSCONT_UnlockRZoneDoor(s->pFerrandZone);
-    ZoneAbility(s->pFerrandZone, kCrewOut);
+    vnMISSION_SetNodeAbility(s->pFerrandZone, kCrewOut);
   }
   ToParty(s, SGM_UNIT_SET_VISIBLE, 1);
   ToParty(s, SGM_INFANTRY_SHADOW, 1);
@@ -855,7 +831,7 @@ const VNMISSION_SEQEND kSequenceEnds[] = {
      [](VNMISSION_HEAD* h) {
        if (!S(h)->pFerrandZone) return;
        vnMISSCONT_EnableRZone(S(h)->pFerrandZone);
-       ZoneAbility(S(h)->pFerrandZone, kCrewWalk);
+       vnMISSION_SetNodeAbility(S(h)->pFerrandZone, kCrewWalk);
      }},
     {VNC2M4_SEQ_COMMS, 0,
      [](VNMISSION_HEAD* h) {
@@ -877,7 +853,6 @@ const VNMISSION_SEQEND kSequenceEnds[] = {
 };
 
 // The steps that only gate others, the boat's and the direct ones keep the step timer.
-constexpr bool kKeepsTime = true;
 const VNMISSION_STEP kSteps[] = {
     {SGF_C2M4_DROPSHIP_CLEAR, SpawnWarriors},
     {SGF_C2M4_SS1_DIALOGUE, Ss1},
@@ -898,8 +873,8 @@ const VNMISSION_STEP kSteps[] = {
     {SGF_C2M4_WAVE3, Wave3},
     {SGF_C2M4_SS9_DIALOGUE, Ss9},
     {SGF_C2M4_CLEARED_FOR_RETRIEVAL, ClearedForRetrieval},
-    {SGF_C2M4_RETRIEVAL_START, nullptr, kKeepsTime},
-    {SGF_C2M4_BOAT_LANDED, BoatLanded, kKeepsTime},
+    {SGF_C2M4_RETRIEVAL_START, nullptr, VNMISSION_KEEPS_TIME},
+    {SGF_C2M4_BOAT_LANDED, BoatLanded, VNMISSION_KEEPS_TIME},
     {SGF_C2M4_RETRIEVAL_OUT, RetrievalOut},
     {SGF_C2M4_COMPLETED, Completed},
 };
@@ -1008,8 +983,6 @@ const VNMISSION_DIALOGUE kDialogues[] = {
     {C2M4_Dialogue_SS8, 0,
      [](VNMISSION_HEAD* h) {
        VNC2M4_STATE* s = S(h);
-       vnMISSCONT_RestoreSelection();
-       vnMISSCONT_CameraControlEnd();
        vnC2M4_GreetingEnded(s);
        for (int32_t farm = 0; farm < VNC2M4_FARMS; ++farm) {
          if (farm == VNC2M4_GREETING_FARM) continue;

@@ -15,7 +15,6 @@
 #include "missions/control/vehicles/vehicles.h"
 #include "missions/scripts/c2m4.h"
 #include "missions/scripts/frame.h"
-#include "missions/scripts/frameverbs.h"
 #include "platform/random.h"
 #include "platform/text.h"
 #include "platform/trace.h"
@@ -515,6 +514,30 @@ void vnC2M4_FarmsFrame(VNC2M4_STATE* s) {
   }
 }
 
+namespace {
+
+// Ferrand's greeting: the camera follows him, panning slowly, until the greeting ends and gives
+// the player back the camera and the soldiers he had picked.
+void WatchFerrand(VNC2M4_STATE* s) {
+  vnMISSCONT_SaveSelection();
+  VNMISSCONT_CAMCONTROL* c = vnMISSCONT_GetCameraControl();
+  if (!c) return;
+  c->dwFlags = VNMISSCONT_CAMCTL_LIST | VNMISSCONT_CAMCTL_REFRESH | VNMISSCONT_CAMCTL_ZOOM |
+               VNMISSCONT_CAMCTL_STAY;
+  c->afPanRate[0] = 8.0f, c->afPanRate[1] = 0.0f;
+  c->fZoomLevel = 30.0f;
+  c->pUnits = &s->dwFerrand;
+  c->nUnits = 1;
+  vnMISSCONT_CameraControlApply();
+}
+
+void StopWatchingFerrand() {
+  vnMISSCONT_RestoreSelection();
+  vnMISSCONT_CameraControlEnd();
+}
+
+}  // namespace
+
 void vnC2M4_FarmStep(VNC2M4_STATE* s, uint32_t step, int32_t farm) {
   if (!Valid(farm)) return;
   VNC2M4_FARM& f = F(s, farm);
@@ -526,21 +549,10 @@ void vnC2M4_FarmStep(VNC2M4_STATE* s, uint32_t step, int32_t farm) {
       Beacon(s, farm, false);
       if (f.nKind == VNC2M4_FARM_WAITING) f.nKind = VNC2M4_FARM_RETRIEVAL;
       break;
-    case VNC2M4_FARM_GREETED: {
+    case VNC2M4_FARM_GREETED:
       vnC2M4_SayDialogue(s, C2M4_Dialogue_SS8);
-      vnMISSCONT_SaveSelection();
-      VNMISSCONT_CAMCONTROL* c = vnMISSCONT_GetCameraControl();
-      if (!c) break;
-      // Watch Ferrand, panning slowly, until the greeting ends.
-      c->dwFlags = VNMISSCONT_CAMCTL_LIST | VNMISSCONT_CAMCTL_REFRESH | VNMISSCONT_CAMCTL_ZOOM |
-                   VNMISSCONT_CAMCTL_STAY;
-      c->afPanRate[0] = 8.0f, c->afPanRate[1] = 0.0f;
-      c->fZoomLevel = 30.0f;
-      c->pUnits = &s->dwFerrand;
-      c->nUnits = 1;
-      vnMISSCONT_CameraControlApply();
+      WatchFerrand(s);
       break;
-    }
     case VNC2M4_FARM_DROPSHIP: StartBoat(farm, f.pArrival, &f.arrivalRunner); break;
     case VNC2M4_FARM_LANDED:
       if (f.nBeaconChannel != -1) vnSOUND_StopChannel(f.nBeaconChannel);
@@ -766,6 +778,7 @@ void vnC2M4_FarmSoundEnded(VNC2M4_STATE* s, int32_t channel, int32_t sound) {
 }
 
 void vnC2M4_GreetingEnded(VNC2M4_STATE* s) {
+  StopWatchingFerrand();
   VNC2M4_FARM& f = F(s, VNC2M4_GREETING_FARM);
   f.dwFlags |= VNC2M4_FARM_MOVE_ON;
   f.nOnBoard = f.nAlive;

@@ -140,7 +140,8 @@ void vnC2M4_SendBugsToFarm(VNC2M4_STATE* s, int32_t farm);
 bool vnC2M4_FarmArea(VNC2M4_STATE* s, const char* area, uint32_t unitId);
 // A sound's end (its channel, its id).
 void vnC2M4_FarmSoundEnded(VNC2M4_STATE* s, int32_t channel, int32_t sound);
-// Ferrand's greeting ended: the greeting farm's settlers walk on.
+// Ferrand's greeting ended: the camera that followed him and the soldiers the player had picked
+// go back to the player, and the greeting farm's settlers walk on.
 void vnC2M4_GreetingEnded(VNC2M4_STATE* s);
 // The first settlers' drop ship: the greeting farm is enabled and served.
 void vnC2M4_FirstSettlers(VNC2M4_STATE* s);

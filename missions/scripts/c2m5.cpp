@@ -19,7 +19,7 @@
 #include "missions/control/services/rzone.h"
 #include "missions/control/services/services.h"
 #include "missions/control/services/striketeam.h"
-#include "missions/scripts/frameverbs.h"
+#include "missions/scripts/frame.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
@@ -736,13 +736,9 @@ const VNTH_DEF C2M5_Dialogue_Candidate[2] = {{12, 256, 906}, VNMISSION_END};
 const VNTH_DEF C2M5_Dialogue_SameUnit[2] = {{12, 257, 906}, VNMISSION_END};
 const VNTH_DEF C2M5_Dialogue_VolunteerKilled[2] = {{12, 261, 906}, VNMISSION_END};
 
-namespace {
-const VNMISSION_DIALOGUE kDialogues[] = {{VNMISSION_ANY_DIALOGUE}};
-}  // namespace
-
 const VNMISSION_ROW VNMISSION_C2M5 = {
     .nTypeId = VNTT_C2M5, .nStateBytes = static_cast<int32_t>(sizeof(VNC2M5_STATE)),
     .pszCode = kName, .dwSoundGroup = VNC2M5_SOUND_GROUP, .nEndPhase = VN_C2M5_LEAVING + 1,
     .dwSetup = VNMISSION_SETUP_MUSIC_LATER | VNMISSION_SETUP_HUD_LOCKS,
-    .sequences = kSequenceFiles, .preload = kPreload, .areas = kAreas, .dialogues = kDialogues,
+    .sequences = kSequenceFiles, .preload = kPreload, .areas = kAreas, .dialogues = VNMISSION_EVERY_END_FREES,
     .sequenceEnds = kSequenceEnds, .create = Create, .frame = Frame, .destroy = Destroy, .own = Own};

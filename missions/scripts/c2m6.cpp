@@ -23,7 +23,6 @@
 #include "missions/control/services/striketeam.h"
 #include "missions/control/vehicles/vehicles.h"
 #include "missions/scripts/frame.h"
-#include "missions/scripts/frameverbs.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
@@ -553,10 +552,7 @@ void RetboatLanded(VNMISSION_HEAD* h) {
   if (S(h)->pRZone) vnMISSCONT_UnlockRZoneDoor(S(h)->pRZone);
 }
 
-void RetrievalOut(VNMISSION_HEAD* h) {
-  vnMISSION_StartSequence(h, VNC2M6_SEQ_RET_OUT);
-  vnMISSCONT_PlayEndgameMusic();
-}
+void RetrievalOut(VNMISSION_HEAD* h) { vnMISSION_RetrievalOut(h, VNC2M6_SEQ_RET_OUT); }
 
 void MissionComplete(VNMISSION_HEAD* h) {
   vnMISSION_Win(h, 5);
@@ -680,29 +676,28 @@ const VNMISSION_SEQEND kSequenceEnds[] = {
 };
 
 // The eruption's flights, the boat and the marks that only gate others keep the step timer.
-constexpr bool kKeepsTime = true;
 const VNMISSION_STEP kSteps[] = {
     {SGF_C2M6_DROPSHIP_CLEAR, DropshipClear, false},
     {SGF_C2M6_SS1_DIALOGUE, Ss1, false},
-    {SGF_C2M6_LEFT_DROPZONE, nullptr, kKeepsTime},
+    {SGF_C2M6_LEFT_DROPZONE, nullptr, VNMISSION_KEEPS_TIME},
     {SGF_C2M6_SS2_DIALOGUE, Ss2, false},
     {SGF_C2M6_PLASMA_BUGS_KILLED, PlasmaBugsKilled, false},
     {SGF_C2M6_TRANSPORTS_LEAVE, TransportsLeave, false},
     {SGF_C2M6_CRASH_SITE_REVEALED, CrashSiteRevealed, false},
     {SGF_C2M6_BRANNOCH_FOUND, BrannochFound, false},
-    {SGF_C2M6_ERUPTION_BEGUN, EruptionBegun, kKeepsTime},
-    {SGF_C2M6_ERUPTING, Erupting, kKeepsTime},
+    {SGF_C2M6_ERUPTION_BEGUN, EruptionBegun, VNMISSION_KEEPS_TIME},
+    {SGF_C2M6_ERUPTING, Erupting, VNMISSION_KEEPS_TIME},
     {SGF_C2M6_ERUPTION_ENDED, EruptionEnded, false},
-    {SGF_C2M6_FINAL_VOLLEY, FinalVolley, kKeepsTime},
+    {SGF_C2M6_FINAL_VOLLEY, FinalVolley, VNMISSION_KEEPS_TIME},
     {SGF_C2M6_SS4B_DIALOGUE, Ss4b, false},
     {SGF_C2M6_QUELLIN_FOUND, QuellinFound, false},
     {SGF_C2M6_SS5_DIALOGUE, Ss5, false},
     {SGF_C2M6_CLEARED_FOR_RETRIEVAL, ClearedForRetrieval, false},
-    {SGF_C2M6_RETRIEVAL_START, nullptr, kKeepsTime},
-    {SGF_C2M6_RETBOAT_LANDED, RetboatLanded, kKeepsTime},
+    {SGF_C2M6_RETRIEVAL_START, nullptr, VNMISSION_KEEPS_TIME},
+    {SGF_C2M6_RETBOAT_LANDED, RetboatLanded, VNMISSION_KEEPS_TIME},
     {SGF_C2M6_RETRIEVAL_OUT, RetrievalOut, false},
     {SGF_C2M6_MISSION_COMPLETE, MissionComplete, false},
-    {SGF_C2M6_DISEMBARK_COMPLETE, nullptr, kKeepsTime},
+    {SGF_C2M6_DISEMBARK_COMPLETE, nullptr, VNMISSION_KEEPS_TIME},
 };
 
 }  // namespace

@@ -24,8 +24,8 @@
 #include "missions/control/services/services.h"
 #include "missions/control/services/striketeam.h"
 #include "missions/control/vehicles/vehicles.h"
+#include "missions/scripts/characters.h"
 #include "missions/scripts/frame.h"
-#include "missions/scripts/frameverbs.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
@@ -118,10 +118,6 @@ constexpr SPW_VECTOR kChameleons[4] = {{1127.7f, 213.9f, 11.5f},
                                        {1138.7f, 253.9f, 10.5f},
                                        {1168.7f, 253.9f, 11.5f}};
 
-// Dravik.
-constexpr char kDravikName[] = "Aleron Dravik";
-constexpr int32_t kDravikProfile = 110, kDravikRank = 7;
-
 // The thunder flash of the seventh sequence: the haze, in 0.5 s, held 2 s, out in 1 s.
 constexpr VNWEATHER_FLASH kThunderFlash{VNWEATHER_FLASH_HAZE, 0, 0.5f, 2.0f, 1.0f, 0.0f};
 
@@ -160,13 +156,7 @@ void ForEachUnit(VNUNIT_FUNC fn, void* user) {
 }
 
 VNUNIT* CreateFor(uint32_t player, int32_t type, const SPW_VECTOR& at) {
-  VNUNIT_CREATE create{};
-  create.nType = type;
-  create.dwPlayer = player;
-  create.vPos = at;
-  create.vDir = kNorth;
-  create.nBinding = 1;
-  VNUNIT* unit = vnUNITMAN_CreateUnit(&create, nullptr);
+  VNUNIT* unit = vnMISSION_MakeUnit(type, player, at, kNorth);
   if (!unit) PLAT_Trace("%s: no unit of type %d made\n", kName, type);
   return unit;
 }
@@ -264,10 +254,10 @@ void CreateUnits(VNC2M7_STATE* s) {
   if (!s->bPen2) PLAT_Trace("%s: no pens; the scientists are left out\n", kName);
   vnHUD_Refresh();
   VNMISSCONT_NEWUNIT create{};
-  create.nType = VN_UNIT_TYPE_TERRAN_ZR_DRAVIK;
-  create.nRank = kDravikRank;
-  create.nProfile = kDravikProfile;
-  create.pszName = kDravikName;
+  create.nType = VNMISSION_DRAVIK.nType;
+  create.nRank = VNMISSION_DRAVIK.nRank;
+  create.nProfile = VNMISSION_DRAVIK.nProfile;
+  create.pszName = VNMISSION_DRAVIK.pszName;
   create.bInWorld = 1;
   create.vDir = kNorth;
   create.dwPlayer = human;
@@ -277,7 +267,7 @@ void CreateUnits(VNC2M7_STATE* s) {
   // The platoon owns him once he has a place in the strike team.
   if (s->pDravik && vnMISSCONT_AddUnitToStrikeTeam(s->pDravik) >= 0) s->pDravik = nullptr;
   if (!s->dwDravik)
-    PLAT_Trace("%s: no character \"%s\"; his steps are skipped\n", kName, kDravikName);
+    PLAT_Trace("%s: no character \"%s\"; his steps are skipped\n", kName, VNMISSION_DRAVIK.pszName);
 }
 
 void Create(VNMISSION_HEAD* h) {
@@ -458,7 +448,7 @@ void OpenPens(VNC2M7_STATE* s) {
   s->fStepTime = 0.0f;
   s->nPhase = VN_C2M7_PENS_OPEN;
   vnMISSION_Say(s, C2M7_Dialogue_Pens);
-  vnMISSION_HudLine(s, vnLOCALE_GetLine(VNC2M7_LINE_PENS_OPEN));
+  vnMISSION_HudLocaleLine(s, VNC2M7_LINE_PENS_OPEN);
   for (const char* pen : kPens) vnMISSION_SetNodeLinksEnabled(kName, pen, 1);
   for (int32_t id : s->anScientists)
     if (VNUNIT* unit = id >= 0 ? vnMISSION_Unit(static_cast<uint32_t>(id)) : nullptr)
@@ -622,7 +612,7 @@ void Ss3(VNMISSION_HEAD* h, const VNUNIT*) {
 void Ss4(VNMISSION_HEAD* h, const VNUNIT*) {
   VNC2M7_STATE* s = S(h);
   if (!Has(s, SGF_C2M7_SS3) || Has(s, SGF_C2M7_SS4)) return;
-  vnMISSION_HudLine(s, vnLOCALE_GetLine(VNC2M7_LINE_GRAVEN_FLEES));
+  vnMISSION_HudLocaleLine(s, VNC2M7_LINE_GRAVEN_FLEES);
   vnMISSION_Say(s, C2M7_Dialogue_SS4);
   vnMISSION_Unmark(s, VNC2M7_MARK_SS4, VNC2M7_MARK_SS4);
   FlashPointer(s, VNC2M7_MARK_SS7);
@@ -718,9 +708,9 @@ void DropshipLanded(VNC2M7_STATE* s) {
 }
 
 void ZombieKilled(VNC2M7_STATE* s) {
-  vnMISSION_HudLine(s, vnLOCALE_GetLine(VNC2M7_LINE_ZOMBIE_DIED));
+  vnMISSION_HudLocaleLine(s, VNC2M7_LINE_ZOMBIE_DIED);
   if (--s->nZombiesLeft > 0) return;
-  vnMISSION_HudLine(s, vnLOCALE_GetLine(VNC2M7_LINE_ZOMBIES_DEAD));
+  vnMISSION_HudLocaleLine(s, VNC2M7_LINE_ZOMBIES_DEAD);
   vnMISSION_Say(s, C2M7_Dialogue_SS2);
   vnMISSCONT_SelectOnlyUnit(s->dwDravik, kSelectZombiesDead);
   vnMISSION_SetPhase(s, VN_C2M7_ZOMBIES_CLEARED);

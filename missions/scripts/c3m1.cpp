@@ -28,7 +28,7 @@
 #include "missions/control/services/rzone.h"
 #include "missions/control/services/services.h"
 #include "missions/control/services/striketeam.h"
-#include "missions/scripts/frameverbs.h"
+#include "missions/scripts/frame.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
 #include "shell/state.h"
@@ -100,7 +100,6 @@ void ForEachZombie(F&& f) {
         if (IsZombie(u->nType)) f(u);
 }
 
-void Line(VNC3M1_STATE* s, int32_t line) { vnMISSION_HudLine(s, vnLOCALE_GetLine(line)); }
 
 SPW_SPRITESET* SmokeSet(const char* file, uint32_t id) {
   const int32_t texture = vnMISSCONT_GetEffectTextureID(file);
@@ -289,7 +288,7 @@ bool StepPhase(VNC3M1_STATE* s) {
       vnC3M1_GotoPhase(s, 5);
       return true;
     case 5:
-      Line(s, kLineSergeantCall);
+      vnMISSION_HudLocaleLine(s, kLineSergeantCall);
       vnMISSION_Say(s, C3M1_Dialogue_A);
       vnMISSION_FlashMark(s, VNC3M1_ICON_SERGEANT, VNC3M1_POINTER_SERGEANT);
       vnC3M1_GotoPhase(s, 6);
@@ -472,7 +471,7 @@ void TechUsed(VNC3M1_STATE* s, SGE_PARAM tech, SGE_PARAM where) {
   }
   if (!(s->dwEvents & VNC3M1_E_OPENING_ENDED)) return;
   vnMISSION_Unmark(s, VNC3M1_ICON_BLAST, -1);
-  Line(s, kLineBlast);
+  vnMISSION_HudLocaleLine(s, kLineBlast);
   s->dwEvents |= VNC3M1_E_BLAST;
 }
 
@@ -516,8 +515,6 @@ bool Own(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM p2, SGE_RESULT*
   }
 }
 
-const VNMISSION_DIALOGUE kDialogues[] = {{VNMISSION_ANY_DIALOGUE}};
-
 }  // namespace
 
 const VNC3M1_PHASE VNC3M1_PHASE_TABLE[VNC3M1_PHASES + 1] = {
@@ -541,7 +538,7 @@ void vnC3M1_GotoPhase(VNC3M1_STATE* s, int32_t phase) {
   }
   vnMISSION_SetPhase(s, phase);
   s->dwPhaseWord = row.dwWord;
-  if (row.nLine) Line(s, kLinePhase + phase);
+  if (row.nLine) vnMISSION_HudLocaleLine(s, kLinePhase + phase);
 }
 
 void vnC3M1_RunPhases(VNC3M1_STATE* s) {
@@ -610,6 +607,6 @@ const VNMISSION_ROW VNMISSION_C3M1 = {
     .nTypeId = VNTT_C3M1, .nStateBytes = static_cast<int32_t>(sizeof(VNC3M1_STATE)),
     .pszName = "C3M1task", .pszCode = kName, .dwSoundGroup = kSoundGroup,
     .nEndPhase = VNC3M1_HALTED, .dwSetup = VNMISSION_SETUP_MUSIC_LATER | VNMISSION_SETUP_HUD_LOCKS,
-    .sequences = kSequenceFiles, .areas = kAreas, .dialogues = kDialogues,
+    .sequences = kSequenceFiles, .areas = kAreas, .dialogues = VNMISSION_EVERY_END_FREES,
     .sequenceEnds = kSequenceEnds, .create = Create, .frame = Frame, .destroy = Destroy,
     .own = Own};

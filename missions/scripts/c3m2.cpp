@@ -17,7 +17,6 @@
 #include "missions/control/services/services.h"
 #include "missions/control/services/striketeam.h"
 #include "missions/scripts/frame.h"
-#include "missions/scripts/frameverbs.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
@@ -425,7 +424,7 @@ void vnC3M2_UpdateState(VNC3M2_STATE* s) {
       break;
     case VN_C3M2_STATE_WAIT_DEPLOYMENT:
       if (!(s->dwFlags & VNC3M2_F_DEPLOYED)) break;
-      vnMISSION_HudLine(s, vnLOCALE_GetLine(kLineDeployed));
+      vnMISSION_HudLocaleLine(s, kLineDeployed);
       vnMISSION_Say(s, C3M2_Dialogue_Deployed);
       s->fFlyByTime = 0.0f;
       s->fFlyByInterval = 5.0f + 10.0f * R();
@@ -435,7 +434,7 @@ void vnC3M2_UpdateState(VNC3M2_STATE* s) {
       vnC3M2_CheckAllBugsDead(s);
       if (!(s->dwFlags & VNC3M2_F_ALL_BUGS_DEAD)) break;
       vnMISSION_Say(s, C3M2_Dialogue_AllBugsDead);
-      vnMISSION_HudLine(s, vnLOCALE_GetLine(kLineAllDead));
+      vnMISSION_HudLocaleLine(s, kLineAllDead);
       if (s->pRZone) {
         if (s->anPointers[0] == -1) vnMISSION_PutZonePointer(s, 0, s->pRZone->vCentre);
         vnMISSCONT_DisableRZone(s->pRZone);
@@ -531,13 +530,9 @@ void vnC3M2_EnableTeleporters(VNC3M2_STATE* s) {
 
 void vnC3M2_DisableTeleporters(VNC3M2_STATE* s) { SendPads(s, 0); }
 
-namespace {
-const VNMISSION_DIALOGUE kDialogues[] = {{VNMISSION_ANY_DIALOGUE}};
-}  // namespace
-
 const VNMISSION_ROW VNMISSION_C3M2 = {
     .nTypeId = VNTT_C3M2, .nStateBytes = static_cast<int32_t>(sizeof(VNC3M2_STATE)),
     .pszCode = kName, .dwSoundGroup = kSoundGroup, .sequences = kSequenceFiles,
-    .preload = kPreload, .areas = kAreas, .dialogues = kDialogues,
+    .preload = kPreload, .areas = kAreas, .dialogues = VNMISSION_EVERY_END_FREES,
     .sequenceEnds = kSequenceEnds, .steps = kSteps, .create = Create, .frame = Frame,
     .destroy = Destroy, .own = Own};

@@ -17,7 +17,7 @@
 #include "missions/control/services/striketeam.h"
 #include "missions/control/vehicles/vehicles.h"
 #include "missions/scripts/c3m3setpieces.h"
-#include "missions/scripts/frameverbs.h"
+#include "missions/scripts/frame.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
 #include "shell/sound/sound.h"
@@ -132,7 +132,6 @@ void StartStep(VNMISSION_HEAD* h) {
   vnMISSION_StartSequence(h, Slot);
 }
 
-constexpr bool kKeepsTime = true;
 const VNMISSION_STEP kSteps[] = {
     {SGF_C3M3_DROPSHIP_CLEAR, [](VNMISSION_HEAD*) { vnMISSCONT_PlayMissionMusic(); }},
     {SGF_C3M3_SS1, Ss1},
@@ -149,22 +148,22 @@ const VNMISSION_STEP kSteps[] = {
      }},
     {SGF_C3M3_SS8, Ss8},
     {SGF_C3M3_SS9, Ss9},
-    {SGF_C3M3_SS11, Ss11, kKeepsTime},
-    {SGF_C3M3_SS12, SayStep<C3M3_Dialogue_SS12>, kKeepsTime},
-    {SGF_C3M3_SS13, SayStep<C3M3_Dialogue_SS13>, kKeepsTime},
-    {SGF_C3M3_STUDENTS_IN, StartStep<VNC3M3_SSE_STUDENTS_IN>, kKeepsTime},
-    {SGF_C3M3_STUDENTS_LANDED, StudentsLanded, kKeepsTime},
-    {SGF_C3M3_STUDENTS_OUT, StudentsOut, kKeepsTime},
-    {SGF_C3M3_TECHS_IN, StartStep<VNC3M3_SSE_TECHS_IN>, kKeepsTime},
-    {SGF_C3M3_TECHS_LANDED, TechsLanded, kKeepsTime},
-    {SGF_C3M3_TECHS_OUT, StartStep<VNC3M3_SSE_TECHS_OUT>, kKeepsTime},
-    {SGF_C3M3_WAVE_4, [](VNMISSION_HEAD*) { vnMISSCONT_TriggerBugHoleWave(4); }, kKeepsTime},
+    {SGF_C3M3_SS11, Ss11, VNMISSION_KEEPS_TIME},
+    {SGF_C3M3_SS12, SayStep<C3M3_Dialogue_SS12>, VNMISSION_KEEPS_TIME},
+    {SGF_C3M3_SS13, SayStep<C3M3_Dialogue_SS13>, VNMISSION_KEEPS_TIME},
+    {SGF_C3M3_STUDENTS_IN, StartStep<VNC3M3_SSE_STUDENTS_IN>, VNMISSION_KEEPS_TIME},
+    {SGF_C3M3_STUDENTS_LANDED, StudentsLanded, VNMISSION_KEEPS_TIME},
+    {SGF_C3M3_STUDENTS_OUT, StudentsOut, VNMISSION_KEEPS_TIME},
+    {SGF_C3M3_TECHS_IN, StartStep<VNC3M3_SSE_TECHS_IN>, VNMISSION_KEEPS_TIME},
+    {SGF_C3M3_TECHS_LANDED, TechsLanded, VNMISSION_KEEPS_TIME},
+    {SGF_C3M3_TECHS_OUT, StartStep<VNC3M3_SSE_TECHS_OUT>, VNMISSION_KEEPS_TIME},
+    {SGF_C3M3_WAVE_4, [](VNMISSION_HEAD*) { vnMISSCONT_TriggerBugHoleWave(4); }, VNMISSION_KEEPS_TIME},
     {SGF_C3M3_CLEARED_FOR_RETRIEVAL,
      [](VNMISSION_HEAD* h) { vnMISSCONT_DisableRZone(S(h)->apZones[VNC3M3_ZONE_MAIN]); }},
-    {SGF_C3M3_RETRIEVAL_START, StartStep<VNC3M3_SSE_RET_IN>, kKeepsTime},
+    {SGF_C3M3_RETRIEVAL_START, StartStep<VNC3M3_SSE_RET_IN>, VNMISSION_KEEPS_TIME},
     {SGF_C3M3_BOAT_LANDED,
      [](VNMISSION_HEAD* h) { vnMISSCONT_UnlockRZoneDoor(S(h)->apZones[VNC3M3_ZONE_MAIN]); },
-     kKeepsTime},
+     VNMISSION_KEEPS_TIME},
     {SGF_C3M3_RETRIEVAL_OUT, RetrievalOut},
     {SGF_C3M3_COMPLETED, Completed},
 };
@@ -438,7 +437,7 @@ const VNMISSION_DIALOGUE kDialogues[] = {
     {C3M3_Dialogue_SS8, 0,
      [](VNMISSION_HEAD* h) {
        vnMISSION_SetPhase(h, VN_C3M3_STUDENTS);
-       vnMISSION_HudLine(h, vnLOCALE_GetLine(VNC3M3_LINE_ACADEMY));
+       vnMISSION_HudLocaleLine(h, VNC3M3_LINE_ACADEMY);
      }},
     {C3M3_Dialogue_SS9, 0, EndSs9},
     {C3M3_Dialogue_SS10A, SGF_C3M3_CLEARED_FOR_RETRIEVAL},
@@ -595,7 +594,7 @@ void StudentsGone(VNMISSION_HEAD* h) {
   vnMISSCONT_EnableRZone(s->apZones[VNC3M3_ZONE_STUDENTS]);
   vnC3M3_SetRetrievalZoneAbility(s->apZones[VNC3M3_ZONE_STUDENTS], VNC3M3_ZONE_CLOSED);
   s->nPhase = VN_C3M3_NOVA;
-  vnMISSION_HudLine(s, vnLOCALE_GetLine(VNC3M3_LINE_ACADEMY));
+  vnMISSION_HudLocaleLine(s, VNC3M3_LINE_ACADEMY);
 }
 
 const VNMISSION_SEQEND kSequenceEnds[] = {

@@ -22,7 +22,8 @@
 #include "missions/control/services/services.h"
 #include "missions/control/services/spawncap.h"
 #include "missions/control/services/striketeam.h"
-#include "missions/scripts/frameverbs.h"
+#include "missions/scripts/characters.h"
+#include "missions/scripts/frame.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/sound/sound.h"
@@ -92,12 +93,6 @@ constexpr float kHoleReach2 = 100.0f;  // 10.0 squared
 constexpr float kTruckCruise = 0.5f, kTruckToStudents = 0.625f, kTruckHealth = 2.5f;
 constexpr float kSignLift = 10.0f, kSignWidth = 16.0f, kSignHeight = 12.0f;
 
-// Tovar's own portrait and voice, the first of the story characters', as his other missions make
-// him; a colonel holds the top rank there is.
-constexpr int32_t kTovarRank = VNPLATMAN_RANKS - 1;
-constexpr int32_t kTovarProfile = 107;
-constexpr char kTovarName[] = "Lian Soo Tovar";
-constexpr char kTovarLabel[] = "Tovar";
 
 constexpr int32_t kDomeSound = 360, kEggSound = 359, kTruckLostSound = 782;
 constexpr int32_t kHoleWave = 5;
@@ -181,10 +176,10 @@ VNUNIT* MakeUnit(int32_t type, const SPW_VECTOR& at, const SPW_VECTOR& dir) {
 void CreateTovar(VNC3M3_STATE* s) {
   const VNPLAYER* human = vnUNITMAN_GetHumanPlayer();
   VNMISSCONT_NEWUNIT create{};
-  create.nType = VN_UNIT_TYPE_TERRAN_ZR_COL_TOVAR;
-  create.nRank = kTovarRank;
-  create.nProfile = kTovarProfile;
-  create.pszName = kTovarName;
+  create.nType = VNMISSION_TOVAR.nType;
+  create.nRank = VNMISSION_TOVAR.nRank;
+  create.nProfile = VNMISSION_TOVAR.nProfile;
+  create.pszName = VNMISSION_TOVAR.pszName;
   create.bInWorld = 1;
   create.vPos = kTovarAt;
   create.vDir = kTovarDir;
@@ -192,11 +187,11 @@ void CreateTovar(VNC3M3_STATE* s) {
   s->pTovarRecord = vnMISSCONT_CreateUnit(&create);
   VNUNIT* tovar = s->pTovarRecord ? vnMISSION_Unit(static_cast<uint32_t>(s->pTovarRecord->nRosterId)) : nullptr;
   if (!tovar) {
-    PLAT_Trace("%s: no character \"%s\"; his steps are skipped\n", kName, kTovarLabel);
+    PLAT_Trace("%s: no character \"%s\"; his steps are skipped\n", kName, VNMISSION_TOVAR.pszLabel);
     return;
   }
   s->dwTovar = tovar->dwId;
-  vnUNIT_SetLabel(tovar, kTovarLabel);
+  vnUNIT_SetLabel(tovar, VNMISSION_TOVAR.pszLabel);
 }
 
 void CreatePeople(VNC3M3_STATE* s) {
@@ -284,14 +279,6 @@ int32_t FindSpecialUnit(VNUNIT* unit, SGE_PARAM user) {
     ++s->nRhinos;
   }
   return 1;
-}
-
-BSTAR_Node* ZoneBeside(const char* door) {
-  BSTAR_Node* node = vnMISSION_FindNode(kName, door);
-  BSTAR_Node* zone = nullptr;
-  if (node) BSTAR_ForEachNodeLink(BSTAR_CurrentNetwork, node, vnMISSION_FindRZoneNeighbour, &zone);
-  if (node && !zone) PLAT_Trace("%s: no \"RZone\" beside \"%s\"\n", kName, door);
-  return zone;
 }
 
 // ---- The truck.
@@ -470,7 +457,7 @@ void Impact(VNC3M3_STATE* s) {
 void vnC3M3_SetRetrievalZones(VNC3M3_STATE* s) {
   PLAT_Trace("%s: Set retrieval zones\n", kName);
   constexpr const char* kDoors[VNC3M3_ZONES] = {"RDoor", "SDoor", "TDoor"};
-  for (int32_t z = 0; z < VNC3M3_ZONES; ++z) s->apZones[z] = ZoneBeside(kDoors[z]);
+  for (int32_t z = 0; z < VNC3M3_ZONES; ++z) s->apZones[z] = vnMISSION_ZoneBeside(kName, kDoors[z]);
   if (BSTAR_Node* main = s->apZones[VNC3M3_ZONE_MAIN]) {
     vnMISSCONT_AddRZone(main, 1, 0);
     s->vMainZone = main->vCentre;
@@ -489,8 +476,7 @@ void vnC3M3_SetRetrievalZones(VNC3M3_STATE* s) {
 void vnC3M3_SetRetrievalZoneAbility(const BSTAR_Node* zone, int32_t value) {
   if (!zone) return;
   PLAT_Trace("%s: Set retrieval zone %s ability %d\n", kName, zone->szName, value);
-  BSTAR_ForEachNodeLink(BSTAR_CurrentNetwork, const_cast<BSTAR_Node*>(zone),
-                        vnMISSION_SetLinkAbilityUnlessWall, &value);
+  vnMISSION_SetNodeAbility(zone, value);
 }
 
 void vnC3M3_CreateUnits(VNC3M3_STATE* s) {

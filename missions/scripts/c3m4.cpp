@@ -24,7 +24,8 @@
 #include "missions/control/services/spawncap.h"
 #include "missions/control/services/striketeam.h"
 #include "missions/control/vehicles/vehicles.h"
-#include "missions/scripts/frameverbs.h"
+#include "missions/scripts/characters.h"
+#include "missions/scripts/frame.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
@@ -169,8 +170,7 @@ void SetTeamAbility(VNC3M4_STATE* s, int32_t ability) {
 void SetZoneAbility(const BSTAR_Node* zone, int32_t ability) {
   if (!zone || !BSTAR_CurrentNetwork) return;
   PLAT_Trace("C3M4: Set retrieval zone %s ability %d\n", zone->szName, ability);
-  BSTAR_ForEachNodeLink(BSTAR_CurrentNetwork, const_cast<BSTAR_Node*>(zone),
-                        vnMISSION_SetLinkAbilityUnlessWall, &ability);
+  vnMISSION_SetNodeAbility(zone, ability);
 }
 
 // A consort kept out of play: it neither walks its paths nor asks its fellows.
@@ -192,15 +192,7 @@ void Resynchronise(VNC3M4_STATE* s) {
 // Set-up.
 void CreateUnits(VNC3M4_STATE* s) {
   PLAT_Trace("C3M4: Create in game units\n");
-  VNMISSCONT_NEWUNIT create{};
-  create.nType = VN_UNIT_TYPE_TERRAN_ZR_COL_TOVAR;
-  create.nRank = 8;
-  create.nProfile = 107;
-  create.pszName = "Lian Soo Tovar";
-  create.bInWorld = 1;
-  create.vPos = kTovarAt;
-  create.vDir = kTovarDir;
-  s->dwTovar = vnMISSION_MakeCharacter(s, create, "Tovar", &s->pTovar);
+  s->dwTovar = vnMISSION_PlaceCharacter(s, VNMISSION_TOVAR, kTovarAt, kTovarDir, &s->pTovar);
 }
 
 void Record(uint32_t* list, int32_t* count, int32_t max, uint32_t id, const char* limit) {
@@ -731,7 +723,6 @@ void Completed(VNMISSION_HEAD* h) {
   h->nPhase = VN_C3M4_ENDED;
 }
 
-constexpr bool kKeepsTime = true;
 const VNMISSION_STEP kSteps[] = {
     {SGF_C3M4_DROPSHIP_CLEAR, DropshipClear},
     {SGF_C3M4_SS1_DIALOGUE, Ss1},
@@ -740,7 +731,7 @@ const VNMISSION_STEP kSteps[] = {
     {SGF_C3M4_DISEMBARK_ORDERS, DisembarkOrders},
     {SGF_C3M4_SS5_DIALOGUE, Ss5},
     {SGF_C3M4_SS3_DIALOGUE, Ss3},
-    {SGF_C3M4_CONSORT_AT_RAMP, AtRamp, kKeepsTime},
+    {SGF_C3M4_CONSORT_AT_RAMP, AtRamp, VNMISSION_KEEPS_TIME},
     {SGF_C3M4_SS4_DIALOGUE, Ss4},
     {SGF_C3M4_CAMERA_PAN, CameraPan},
     {SGF_C3M4_COMPLETED, Completed},
@@ -894,7 +885,7 @@ const VNMISSION_DIALOGUE kDialogues[] = {
      }},
     {C3M4_Dialogue_SS3, 0,
      [](VNMISSION_HEAD* h) {
-       vnMISSION_HudLine(h, vnLOCALE_GetLine(VNC3M4_LINE_ARENA));
+       vnMISSION_HudLocaleLine(h, VNC3M4_LINE_ARENA);
        h->fStepTime = 0.0f;
      }},
     {C3M4_Dialogue_SS4, 0,
@@ -998,7 +989,7 @@ void vnC3M4_ConsortKilled(VNC3M4_STATE* s, uint32_t consort) {
     s->dwSteps &= ~SGF_C3M4_BATTLE_RUNNING;
     PLAT_Trace("C3M4: End Consort Battle\n");
     SendToRamp(s);
-    vnMISSION_HudLine(s, vnLOCALE_GetLine(VNC3M4_LINE_BATTLE_OVER));
+    vnMISSION_HudLocaleLine(s, VNC3M4_LINE_BATTLE_OVER);
     return;
   }
   if (s->nConsorts <= 0 && begun) {

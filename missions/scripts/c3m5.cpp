@@ -18,7 +18,8 @@
 #include "missions/control/services/services.h"
 #include "missions/control/services/spawncap.h"
 #include "missions/control/services/striketeam.h"
-#include "missions/scripts/frameverbs.h"
+#include "missions/scripts/characters.h"
+#include "missions/scripts/frame.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
@@ -178,15 +179,7 @@ int32_t SpecialUnit(VNUNIT* unit, SGE_PARAM user) {
 }
 
 void CreateTovar(VNC3M5_STATE* s) {
-  VNMISSCONT_NEWUNIT create{};
-  create.nType = VN_UNIT_TYPE_TERRAN_ZR_COL_TOVAR;
-  create.nRank = 8;
-  create.nProfile = 107;
-  create.pszName = "Lian Soo Tovar";
-  create.bInWorld = 1;
-  create.vPos = kTovarAt;
-  create.vDir = kTovarDir;
-  s->dwTovar = vnMISSION_MakeCharacter(s, create, "Tovar", &s->pTovar);
+  s->dwTovar = vnMISSION_PlaceCharacter(s, VNMISSION_TOVAR, kTovarAt, kTovarDir, &s->pTovar);
 }
 
 void Create(VNMISSION_HEAD* h) {
@@ -365,20 +358,16 @@ void Cleared(VNMISSION_HEAD* h) {
 void BoatLanded(VNMISSION_HEAD* h) {
   if (S(h)->pRZone) vnMISSCONT_UnlockRZoneDoor(S(h)->pRZone);
 }
-void RetrievalOut(VNMISSION_HEAD* h) {
-  vnMISSION_StartSequence(h, VNC3M5_SEQ_RET_OUT);
-  vnMISSCONT_PlayEndgameMusic();
-}
+void RetrievalOut(VNMISSION_HEAD* h) { vnMISSION_RetrievalOut(h, VNC3M5_SEQ_RET_OUT); }
 void Completed(VNMISSION_HEAD* h) {
   vnMISSION_Win(h, kWinFade);
   h->nPhase = VN_C3M5_ENDED;
 }
 
-constexpr bool kKeepsTime = true;
 const VNMISSION_STEP kSteps[] = {
     {SGF_C3M5_SS1_DIALOGUE, [](VNMISSION_HEAD* h) { Say(h, C3M5_Dialogue_SS1); }},
     {SGF_C3M5_CONSORT_MOVING, [](VNMISSION_HEAD* h) { StartConsort(S(h), nullptr, nullptr); },
-     kKeepsTime},
+     VNMISSION_KEEPS_TIME},
     {SGF_C3M5_SS2_DIALOGUE, [](VNMISSION_HEAD* h) { Say(h, C3M5_Dialogue_SS2); }},
     {SGF_C3M5_TOVAR_STEALTH, [](VNMISSION_HEAD* h) { vnMISSION_ToUnit(S(h)->dwTovar, SGM_TERUNIT_ALERT); }},
     {SGF_C3M5_SS3_DIALOGUE, [](VNMISSION_HEAD* h) { Say(h, C3M5_Dialogue_SS3); }},
@@ -391,8 +380,8 @@ const VNMISSION_STEP kSteps[] = {
     {SGF_C3M5_CONSORT_ATTACK, ConsortAttack},
     {SGF_C3M5_SS7_DIALOGUE, Ss7},
     {SGF_C3M5_CLEARED_FOR_RETRIEVAL, Cleared},
-    {SGF_C3M5_RETRIEVAL_START, nullptr, kKeepsTime},
-    {SGF_C3M5_BOAT_LANDED, BoatLanded, kKeepsTime},
+    {SGF_C3M5_RETRIEVAL_START, nullptr, VNMISSION_KEEPS_TIME},
+    {SGF_C3M5_BOAT_LANDED, BoatLanded, VNMISSION_KEEPS_TIME},
     {SGF_C3M5_RETRIEVAL_OUT, RetrievalOut},
     {SGF_C3M5_COMPLETED, Completed},
 };
@@ -515,7 +504,7 @@ const VNMISSION_DIALOGUE kDialogues[] = {
     {C3M5_Dialogue_SS2, SGF_C3M5_TOVAR_STEALTH},
     {C3M5_Dialogue_SS3, 0, [](VNMISSION_HEAD* h) { h->fStepTime = 0.0f; }},
     {C3M5_Dialogue_SS6, 0,
-     [](VNMISSION_HEAD* h) { vnMISSION_HudLine(h, vnLOCALE_GetLine(VNC3M5_LINE_KILL_ORDER)); }},
+     [](VNMISSION_HEAD* h) { vnMISSION_HudLocaleLine(h, VNC3M5_LINE_KILL_ORDER); }},
     {C3M5_Dialogue_SS7, 0, [](VNMISSION_HEAD* h) { ClearForRetrieval(S(h)); }},
     {VNMISSION_ANY_DIALOGUE},
 };

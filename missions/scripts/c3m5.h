@@ -8,7 +8,6 @@
 #include "engine/kernel/kernel.h"
 #include "engine/math/vecmath.h"
 #include "missions/scripts/frame.h"
-#include "missions/scripts/frameverbs.h"
 
 struct BSTAR_Node;
 struct VNPLATOON_UNIT;

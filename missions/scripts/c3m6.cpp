@@ -18,7 +18,7 @@
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/seqtasks/sstask.h"
 #include "missions/control/services/services.h"
-#include "missions/scripts/frameverbs.h"
+#include "missions/scripts/frame.h"
 #include "creatures/plasma.h"
 #include "platform/random.h"
 #include "platform/trace.h"
@@ -114,13 +114,7 @@ int32_t Count(int32_t type) {
 }
 
 VNUNIT* Make(int32_t type, uint32_t player, const SPW_VECTOR& at, const SPW_VECTOR& dir) {
-  VNUNIT_CREATE create{};
-  create.nType = type;
-  create.dwPlayer = player;
-  create.vPos = at;
-  create.vDir = dir;
-  create.nBinding = 1;
-  VNUNIT* unit = vnUNITMAN_CreateUnit(&create, nullptr);
+  VNUNIT* unit = vnMISSION_MakeUnit(type, player, at, dir);
   if (!unit) PLAT_Trace("%s: no unit of type %d\n", kName, type);
   return unit;
 }
@@ -307,7 +301,7 @@ void Cleared(VNC3M6_STATE* s) {
   vnTactMap_StopTimer();
   vnTactMap_HideTimer();
   s->nStage = VN_C3M6_EVACUATE;
-  vnMISSION_HudLine(s, vnLOCALE_GetLine(VNC3M6_LINE_CLEARED));
+  vnMISSION_HudLocaleLine(s, VNC3M6_LINE_CLEARED);
   vnSOUND_StopMusic();
   vnSOUND_PlayStream(kStormStream);
   vnMISSION_Say(s, C3M6_Dialogue_Cleared);
@@ -433,7 +427,7 @@ const VNMISSION_AREA kAreas[] = {{"B1", 0, Evacuate}, {"B2", 0, Evacuate}, {"B3"
 const VNMISSION_SEQEND kSequenceEnds[] = {
     {VNC3M6_SEQ_DROP, 0,
      [](VNMISSION_HEAD* h) {
-       vnMISSION_HudLine(h, vnLOCALE_GetLine(VNC3M6_LINE_LANDED));
+       vnMISSION_HudLocaleLine(h, VNC3M6_LINE_LANDED);
        S(h)->pDelay = SGE_AddTimer(h->pTask, kDelayMs, nullptr, 0);
      }},
     {VNC3M6_SEQ_SS1, 0,

@@ -24,7 +24,7 @@
 #include "missions/control/services/rzone.h"
 #include "missions/control/services/services.h"
 #include "missions/control/services/striketeam.h"
-#include "missions/scripts/frameverbs.h"
+#include "missions/scripts/frame.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
@@ -288,7 +288,7 @@ void PlayBegins(VNC3M7_STATE* s) {
   if (s->nPhase != 0) return;
   vnUNITMAN_SendToHumanUnits(SGM_TERUNIT_ORDER_WAIT, 0, 0);
   s->nMode = VN_C3M7_MODE_OPEN;
-  vnMISSION_HudLine(s, vnLOCALE_GetLine(VNC3M7_LINE_PLAY));
+  vnMISSION_HudLocaleLine(s, VNC3M7_LINE_PLAY);
   vnMISSION_SetPhase(s, VN_C3M7_OPENING);
   vnMISSCONT_SetLetterbox(VNMISSCONT_LETTERBOX_OFF);
   // Its queen's place comes back to the runner's second value, the script.
@@ -336,7 +336,7 @@ void Ss3Entered(VNMISSION_HEAD* h, const VNUNIT*) {
   }
   // Reached after the last site the lair changes nothing: the team is on its way out.
   if (s->nMode < VN_C3M7_MODE_LAIR) s->nMode = VN_C3M7_MODE_LAIR;
-  vnMISSION_HudLine(s, vnLOCALE_GetLine(VNC3M7_LINE_SS3));
+  vnMISSION_HudLocaleLine(s, VNC3M7_LINE_SS3);
   if (const BSTAR_Node* queen = vnMISSION_FindNode(kName, "QUEEN"))
     vnUNITMAN_SendToComputerUnits(SGM_BUG_SET_REGION, SGE_PtrParam(queen), 0);
 }
@@ -384,7 +384,7 @@ void BombWentOff(VNC3M7_STATE* s, SGE_PARAM type, SGE_PARAM position) {
       RemoveFakeTPointer(s);
       vnMISSION_FireOnce(s, SGF_C3M7_ALL_BOMBED);
     } else if (s->nSitesLeft == 1) {
-      vnMISSION_HudLine(s, vnLOCALE_GetLine(VNC3M7_LINE_ONE_LEFT));
+      vnMISSION_HudLocaleLine(s, VNC3M7_LINE_ONE_LEFT);
     } else {
       ShowSitesLeft(s);
     }
@@ -501,10 +501,8 @@ const VNMISSION_STEP kSteps[] = {
 
 void AllBombed(VNMISSION_HEAD* h) {
   vnMISSION_Say(h, C3M7_Dialogue_AllBombed);
-  vnMISSION_HudLine(h, vnLOCALE_GetLine(VNC3M7_LINE_ALL_BOMBED));
+  vnMISSION_HudLocaleLine(h, VNC3M7_LINE_ALL_BOMBED);
 }
-
-const VNMISSION_DIALOGUE kDialogues[] = {{VNMISSION_ANY_DIALOGUE}};
 
 }  // namespace
 
@@ -532,5 +530,5 @@ const VNMISSION_ROW VNMISSION_C3M7 = {
     .nTypeId = VNTT_C3M7, .nStateBytes = static_cast<int32_t>(sizeof(VNC3M7_STATE)),
     .pszCode = kName, .dwSoundGroup = VNC3M7_SOUND_GROUP, .nEndPhase = VN_C3M7_ENDED,
     .dwSetup = VNMISSION_SETUP_MUSIC | VNMISSION_SETUP_HUD_LOCKS, .sequences = kSequenceFiles,
-    .areas = kAreas, .dialogues = kDialogues, .sequenceEnds = kSequenceEnds, .steps = kSteps,
+    .areas = kAreas, .dialogues = VNMISSION_EVERY_END_FREES, .sequenceEnds = kSequenceEnds, .steps = kSteps,
     .create = Create, .frame = Frame, .destroy = Destroy, .own = Own};

@@ -9,7 +9,6 @@
 #include "engine/kernel/tasktypes.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/seqtasks/sstask.h"
-#include "missions/scripts/frameverbs.h"
 #include "platform/text.h"
 #include "platform/trace.h"
 #include "world/bstar/bstar.h"
@@ -67,12 +66,6 @@ int32_t vnMISSION_RegisterRows(const VNMISSION_ROW* const* rows, int32_t count) 
 
 const VNMISSION_ROW* vnMISSION_RowOf(int32_t typeId) {
   return typeId >= 0 && typeId < SGE_MAX_TASKTYPES ? g_rows[typeId] : nullptr;
-}
-
-void* vnMISSION_SayDialogue(SGE_TASK*, void* state, const VNTH_DEF* dialogue) {
-  vnTALKHEAD_Play(vnMISSCONT_GetTalkingHeadTask(), dialogue);
-  if (state) *static_cast<uint32_t*>(state) |= VNMISSION_STEP_TALKING;
-  return state;
 }
 
 bool vnMISSION_EqualName(const char* a, const char* b) {
@@ -139,6 +132,21 @@ int32_t vnMISSION_FindRZoneNeighbour(BSTAR_Network*, BSTAR_Node* other, BSTAR_Li
   if (!user || !other || !PLAT_EqualNoCase(other->szName, kRZone)) return 1;
   *static_cast<BSTAR_Node**>(user) = other;
   return 0;
+}
+
+BSTAR_Node* vnMISSION_ZoneBeside(const char* script, const char* door) {
+  BSTAR_Node* node = vnMISSION_FindNode(script, door);
+  BSTAR_Network* network = BSTAR_CurrentNetwork;
+  BSTAR_Node* zone = nullptr;
+  if (node && network) BSTAR_ForEachNodeLink(network, node, vnMISSION_FindRZoneNeighbour, &zone);
+  if (node && !zone) PLAT_Trace("%s: no \"%s\" beside \"%s\"\n", script, kRZone, door);
+  return zone;
+}
+
+void vnMISSION_SetNodeAbility(const BSTAR_Node* node, int32_t ability) {
+  if (node && BSTAR_CurrentNetwork)
+    BSTAR_ForEachNodeLink(BSTAR_CurrentNetwork, const_cast<BSTAR_Node*>(node),
+                          vnMISSION_SetLinkAbilityUnlessWall, &ability);
 }
 
 int32_t vnMISSION_EnableLinkCallback(BSTAR_Network* network, BSTAR_Node*, BSTAR_Link* link, void*) {

@@ -15,7 +15,6 @@
 #include "missions/control/sequences/ssbind.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/frame.h"
-#include "missions/scripts/frameverbs.h"
 #include "platform/trace.h"
 #include "shell/sound/sound.h"
 #include "shell/state.h"

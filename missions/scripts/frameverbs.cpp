@@ -1,5 +1,5 @@
 // The verbs every mission's steps share.
-#include "missions/scripts/frameverbs.h"
+#include "missions/scripts/frame.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -100,7 +100,8 @@ void vnMISSION_SetPhase(VNMISSION_HEAD* h, int32_t phase) {
 void vnMISSION_Say(VNMISSION_HEAD* h, const VNTH_DEF* dialogue) {
   h->dwSteps &= ~VNMISSION_STEP_TALK_END;
   h->fCoolDown = 0.0f;
-  vnMISSION_SayDialogue(h->pTask, h, dialogue);
+  vnTALKHEAD_Play(vnMISSCONT_GetTalkingHeadTask(), dialogue);
+  h->dwSteps |= VNMISSION_STEP_TALKING;
 }
 
 bool vnMISSION_Talking(const VNMISSION_HEAD* h) { return vnMISSION_Done(h, VNMISSION_STEP_TALKING); }
@@ -301,6 +302,11 @@ VNMISSION_BOAT vnMISSION_CallBoat(VNMISSION_HEAD* h, int32_t slot, uint32_t done
   return vnMISSION_StartSequence(h, slot) ? VNMISSION_BOAT::STARTED : VNMISSION_BOAT::FAILED;
 }
 
+void vnMISSION_RetrievalOut(VNMISSION_HEAD* h, int32_t slot) {
+  vnMISSION_StartSequence(h, slot);
+  vnMISSCONT_PlayEndgameMusic();
+}
+
 int32_t vnMISSION_PutIcon(VNMISSION_HEAD* h, int32_t slot, uint32_t kind, const SPW_VECTOR& at,
                           bool shown, const float* origin) {
   if (slot < 0 || slot >= VNMISSION_ICONS) return -1;
@@ -401,6 +407,10 @@ void vnMISSION_DrawPictureOver(const VNFX_ATTACHNODE* node, const SPW_SPRITESET*
 void vnMISSION_HudLine(const VNMISSION_HEAD* h, const char* text) {
   PLAT_Trace("%s: HUD \"%s\"\n", Code(h), text);
   vnHUD_Message(text, 1);
+}
+
+void vnMISSION_HudLocaleLine(const VNMISSION_HEAD* h, int32_t line) {
+  vnMISSION_HudLine(h, vnLOCALE_GetLine(line));
 }
 
 void vnMISSION_TimedHudLine(const VNMISSION_HEAD* h, const char* text, float seconds) {
@@ -510,6 +520,16 @@ SGE_RESULT vnMISSION_ToMover(uint32_t id, int32_t msg, SGE_PARAM p1, SGE_PARAM p
   return vnMISSION_ToMover(vnMISSION_Unit(id), msg, p1, p2);
 }
 
+VNUNIT* vnMISSION_MakeUnit(int32_t type, uint32_t player, const SPW_VECTOR& at, const SPW_VECTOR& dir) {
+  VNUNIT_CREATE create{};
+  create.nType = type;
+  create.dwPlayer = player;
+  create.vPos = at;
+  create.vDir = dir;
+  create.nBinding = 1;
+  return vnUNITMAN_CreateUnit(&create, nullptr);
+}
+
 VNMISSION_HEAD* vnMISSION_RunningHead(const VNMISSION_ROW& row) {
   VNMISSION_HEAD* h = vnMISSION_HeadOf(vnMISSCONT_GetMissionTask());
   return h && h->pRow == &row ? h : nullptr;
@@ -520,6 +540,20 @@ uint32_t vnMISSION_MakeCharacter(const VNMISSION_HEAD* h, const VNMISSCONT_NEWUN
   const uint32_t id = MadeCharacter(Code(h), create, label, soldier);
   if (id) vnUNIT_SetLabel(vnUNITMAN_GetUnit(id), label);
   return id;
+}
+
+uint32_t vnMISSION_PlaceCharacter(const VNMISSION_HEAD* h, const VNMISSION_CHARACTER& who,
+                                  const SPW_VECTOR& at, const SPW_VECTOR& dir,
+                                  VNPLATOON_UNIT** soldier) {
+  VNMISSCONT_NEWUNIT create{};
+  create.nType = who.nType;
+  create.nRank = who.nRank;
+  create.nProfile = who.nProfile;
+  create.pszName = who.pszName;
+  create.bInWorld = 1;
+  create.vPos = at;
+  create.vDir = dir;
+  return vnMISSION_MakeCharacter(h, create, who.pszLabel, soldier);
 }
 
 void vnMISSION_KeepBugPlace(const VNUNIT* bug, VNMISSION_BUGPLACE* place) {

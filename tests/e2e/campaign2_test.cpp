@@ -257,7 +257,7 @@ TEST_F(PlayerTest, InTheOilFieldTheTeamCapsTheWellsAndBoardsTheBoatInTheRetrieva
 // naming a folder, the domed farm is kept there as mission-c2m4-dome.png.
 TEST_F(PlayerTest, C2M4IsPlayedByTheBigMapUntilTheFirstFarmsDomeRises) {
   constexpr double kMapUnits = 1280.0 / kBigMapSide;  // world units a pixel of the big map
-  // The dam's sites by their cells (tools/mkcontent/dammission.cpp).
+  // The dam's sites by their cells (tools/mkcontent/c2m4.cpp).
   const auto cell = [](int col, int row) {
     return CellMiddle(VNMKCONTENT_DAM_X, VNMKCONTENT_DAM_Y, VNMKCONTENT_DAM_CELL_SIDE, col, row);
   };

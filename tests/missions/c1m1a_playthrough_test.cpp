@@ -15,7 +15,7 @@
 #include "missions/scripts/c1m1a.h"
 #include "shell/locale.h"
 #include "tests/missions/playthrough.h"
-#include "tools/mkcontent/drillcourse.h"
+#include "tools/mkcontent/c1m1a.h"
 #include "world/fobj/poptarget.h"
 
 namespace {

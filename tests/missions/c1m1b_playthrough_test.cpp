@@ -15,7 +15,7 @@
 #include "missions/scripts/c1m1b.h"
 #include "shell/locale.h"
 #include "tests/missions/playthrough.h"
-#include "tools/mkcontent/rangemission.h"
+#include "tools/mkcontent/c1m1b.h"
 #include "world/fobj/poptarget.h"
 
 namespace VN_UNITY_ID {

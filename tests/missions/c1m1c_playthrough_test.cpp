@@ -16,8 +16,7 @@
 #include "world/unittype/attributes.h"
 #include "shell/locale.h"
 #include "tests/missions/playthrough.h"
-#include "tools/mkcontent/capturemission.h"
-#include "tools/mkcontent/hoppermission.h"
+#include "tools/mkcontent/c1m1c.h"
 #include "tools/mkcontent/platoon.h"
 
 namespace VN_UNITY_ID {

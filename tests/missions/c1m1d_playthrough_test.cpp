@@ -8,10 +8,10 @@
 
 #include "missions/control/controller/gamescreen.h"
 #include "missions/scripts/c1m1d.h"
-#include "missions/scripts/frameverbs.h"
+#include "missions/scripts/frame.h"
 #include "tests/missions/playthrough.h"
+#include "tools/mkcontent/c1m1d.h"
 #include "tools/mkcontent/platoon.h"
-#include "tools/mkcontent/squadmission.h"
 
 namespace VN_UNITY_ID {
 

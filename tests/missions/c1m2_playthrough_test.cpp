@@ -24,7 +24,7 @@
 #include "terran/handler.h"
 #include "terran/weapons.h"
 #include "tests/missions/playthrough.h"
-#include "tools/mkcontent/landingmission.h"
+#include "tools/mkcontent/c1m2.h"
 #include "world/combat/combat.h"
 #include "world/weapon/weapon.h"
 

@@ -11,9 +11,9 @@
 #include "missions/control/controller/state.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/c1m3.h"
-#include "missions/scripts/frameverbs.h"
+#include "missions/scripts/frame.h"
 #include "tests/missions/playthrough.h"
-#include "tools/mkcontent/campfiremission.h"
+#include "tools/mkcontent/c1m3.h"
 #include "tools/mkcontent/platoon.h"
 
 namespace VN_UNITY_ID {

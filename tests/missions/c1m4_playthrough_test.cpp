@@ -12,10 +12,10 @@
 #include "missions/control/services/rzone.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/c1m4.h"
-#include "missions/scripts/frameverbs.h"
+#include "missions/scripts/frame.h"
 #include "shell/locale.h"
 #include "tests/missions/playthrough.h"
-#include "tools/mkcontent/convoymission.h"
+#include "tools/mkcontent/c1m4.h"
 
 namespace VN_UNITY_ID {
 

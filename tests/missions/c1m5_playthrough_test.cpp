@@ -14,11 +14,11 @@
 #include "missions/control/services/rzone.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/c1m5.h"
-#include "missions/scripts/frameverbs.h"
+#include "missions/scripts/frame.h"
 #include "shell/locale.h"
 #include "terran/behave.h"
 #include "tests/missions/playthrough.h"
-#include "tools/mkcontent/rescuemission.h"
+#include "tools/mkcontent/c1m5.h"
 
 namespace VN_UNITY_ID {
 

@@ -13,7 +13,7 @@
 #include "missions/control/controller/state.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/c1m7.h"
-#include "missions/scripts/frameverbs.h"
+#include "missions/scripts/frame.h"
 #include "tests/missions/playthrough.h"
 #include "world/mission/missiontasks.h"
 

@@ -19,7 +19,7 @@
 #include "missions/control/controller/state.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/c2m1.h"
-#include "missions/scripts/frameverbs.h"
+#include "missions/scripts/frame.h"
 #include "shell/locale.h"
 #include "tests/missions/playthrough.h"
 #include "world/unittype/unittype.h"

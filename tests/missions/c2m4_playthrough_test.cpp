@@ -15,7 +15,7 @@
 #include "shell/locale.h"
 #include "tests/missions/playthrough.h"
 #include "tests/missions/scenario_pictures.h"
-#include "tools/mkcontent/dammission.h"
+#include "tools/mkcontent/c2m4.h"
 #include "tools/mkcontent/platoon.h"
 #include "world/platoon/platman.h"
 

@@ -19,7 +19,7 @@
 #include "shell/locale.h"
 #include "tests/missions/playthrough.h"
 #include "tests/missions/scenario_pictures.h"
-#include "tools/mkcontent/volcanomission.h"
+#include "tools/mkcontent/c2m6.h"
 
 namespace VN_UNITY_ID {
 

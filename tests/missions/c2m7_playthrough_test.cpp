@@ -15,7 +15,7 @@
 #include "missions/scripts/c2m7.h"
 #include "shell/locale.h"
 #include "tests/missions/playthrough.h"
-#include "tools/mkcontent/greenhellmission.h"
+#include "tools/mkcontent/c2m7.h"
 #include "world/platoon/platman.h"
 
 namespace VN_UNITY_ID {

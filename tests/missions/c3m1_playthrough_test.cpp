@@ -13,9 +13,9 @@
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/state.h"
 #include "missions/scripts/c3m1.h"
-#include "missions/scripts/frameverbs.h"
+#include "missions/scripts/frame.h"
 #include "tests/missions/playthrough.h"
-#include "tools/mkcontent/blastmission.h"
+#include "tools/mkcontent/c3m1.h"
 #include "world/bstar/bstar.h"
 
 namespace VN_UNITY_ID {

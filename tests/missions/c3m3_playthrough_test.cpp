@@ -15,7 +15,7 @@
 #include "missions/control/services/rzone.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/c3m3.h"
-#include "missions/scripts/frameverbs.h"
+#include "missions/scripts/frame.h"
 #include "interface/tactmap/tactmap.h"
 #include "shell/locale.h"
 #include "tests/missions/playthrough.h"

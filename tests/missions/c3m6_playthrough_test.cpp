@@ -18,7 +18,7 @@
 #include "terran/behave.h"
 #include "tests/missions/playthrough.h"
 #include "tests/support/support.h"
-#include "tools/mkcontent/stormmission.h"
+#include "tools/mkcontent/c3m6.h"
 #include "world/weapon/weapon.h"
 
 namespace VN_UNITY_ID {

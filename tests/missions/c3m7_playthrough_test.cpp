@@ -20,7 +20,7 @@
 #include "missions/scripts/c3m7.h"
 #include "shell/locale.h"
 #include "tests/missions/playthrough.h"
-#include "tools/mkcontent/lairmission.h"
+#include "tools/mkcontent/c3m7.h"
 #include "world/platoon/platman.h"
 
 namespace VN_UNITY_ID {

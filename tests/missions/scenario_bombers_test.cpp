@@ -14,7 +14,7 @@
 #include "effects/services/shockwave.h"
 #include "engine/dobject/dobject.h"
 #include "tests/missions/scenario_pictures.h"
-#include "tools/mkcontent/bombermission.h"
+#include "tools/mkcontent/c1m3.h"
 #include "world/mission/effecttexture.h"
 #include "world/unittype/attributes.h"
 

@@ -2,7 +2,7 @@
 #include <set>
 
 #include "tests/missions/scenario_fixture.h"
-#include "tools/mkcontent/hoppermission.h"
+#include "tools/mkcontent/c1m1c.h"
 
 namespace {
 

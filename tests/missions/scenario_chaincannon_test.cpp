@@ -7,7 +7,7 @@
 
 #include "terran/behave.h"
 #include "tests/missions/scenario_fixture.h"
-#include "tools/mkcontent/hoppermission.h"
+#include "tools/mkcontent/c1m1c.h"
 #include "world/unittype/unittype.h"
 #include "world/weapon/weapon.h"
 

@@ -18,7 +18,7 @@
 #include "terran/terunit.h"
 #include "frontend/loadscreen.h"
 #include "tests/missions/scenario_fixture.h"
-#include "tools/mkcontent/cortexmission.h"
+#include "tools/mkcontent/c1m2.h"
 #include "world/unittype/attributes.h"
 #include "world/weapon/weapon.h"
 

@@ -8,7 +8,7 @@
 #include "platform/random.h"
 #include "terran/terunit.h"
 #include "tests/missions/scenario_fixture.h"
-#include "tools/mkcontent/cortexmission.h"
+#include "tools/mkcontent/c1m2.h"
 #include "world/unittype/attributes.h"
 
 namespace VN_UNITY_ID {

@@ -44,7 +44,7 @@
 #include "shell/state.h"
 #include "tests/support/support.h"
 #include "tests/world/support/testworld.h"
-#include "tools/mkcontent/hoppermission.h"
+#include "tools/mkcontent/c1m1c.h"
 #include "world/bstar/bstar.h"
 #include "world/bstar/search.h"
 #include "world/combat/combat.h"

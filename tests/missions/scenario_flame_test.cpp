@@ -12,7 +12,7 @@
 #include "engine/math/vecops.h"
 #include "terran/behave.h"
 #include "tests/missions/scenario_pictures.h"
-#include "tools/mkcontent/cortexmission.h"
+#include "tools/mkcontent/c1m2.h"
 #include "world/unittype/attributes.h"
 #include "world/weapon/weapon.h"
 

@@ -3,7 +3,7 @@
 #include "terran/behave.h"
 #include "terran/handler.h"
 #include "terran/weapons.h"
-#include "tools/mkcontent/hoppermission.h"
+#include "tools/mkcontent/c1m1c.h"
 
 namespace VN_UNITY_ID {
 

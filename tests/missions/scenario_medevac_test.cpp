@@ -7,7 +7,7 @@
 #include "interface/hud/commands.h"
 #include "missions/control/vehicles/vehicles.h"
 #include "tests/missions/scenario_fixture.h"
-#include "tools/mkcontent/cortexmission.h"
+#include "tools/mkcontent/c1m2.h"
 #include "world/combat/combat.h"
 #include "world/retboat/retboat.h"
 

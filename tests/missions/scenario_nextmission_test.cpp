@@ -5,7 +5,7 @@
 #include "effects/services/smoketrail.h"
 #include "missions/control/services/striketeam.h"
 #include "tests/missions/scenario_fixture.h"
-#include "tools/mkcontent/hoppermission.h"
+#include "tools/mkcontent/c1m1c.h"
 #include "world/mission/context.h"
 #include "world/mission/smoketrail.h"
 #include "world/platoon/platman.h"

@@ -1,4 +1,4 @@
-#include "tools/mkcontent/drillcourse.h"
+#include "tools/mkcontent/c1m1a.h"
 
 #include "tools/mkcontent/missionrow.h"
 #include "tools/models/playobjects.h"

@@ -1,6 +1,6 @@
 // C1M1B's script content: the range's areas and targets, the lines and the platoon, from the
 // script's names.
-#include "tools/mkcontent/rangemission.h"
+#include "tools/mkcontent/c1m1b.h"
 
 #include <vector>
 

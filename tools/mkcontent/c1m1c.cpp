@@ -1,7 +1,6 @@
 // C1M1C's script content: regions, placements, the boat's prop and sequence, lines, text and a
 // platoon, from the script's names.
-#include "tools/mkcontent/capturemission.h"
-#include "tools/mkcontent/hoppermission.h"
+#include "tools/mkcontent/c1m1c.h"
 #include "tools/mkcontent/missioncontent.h"
 #include "tools/mkcontent/missionrow.h"
 

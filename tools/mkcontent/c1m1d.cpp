@@ -1,6 +1,6 @@
 // C1M1D's script content: the yard, the instructor, the lines and the two squads, from the
 // script's names.
-#include "tools/mkcontent/squadmission.h"
+#include "tools/mkcontent/c1m1d.h"
 
 #include "tools/mkcontent/missionrow.h"
 #include "tools/mkcontent/network.h"

@@ -1,12 +1,11 @@
 // C1M2's script content: regions, props, sequences, lines and a platoon, from the script's names.
-#include "tools/mkcontent/landingmission.h"
+#include "tools/mkcontent/c1m2.h"
 
 #include <cmath>
 #include <filesystem>
 
 #include "missions/control/sequences/sequences.h"
 #include "platform/files.h"
-#include "tools/mkcontent/cortexmission.h"
 #include "tools/mkcontent/missioncontent.h"
 #include "tools/mkcontent/missionrow.h"
 #include "tools/mkcontent/network.h"

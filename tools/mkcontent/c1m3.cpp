@@ -1,12 +1,11 @@
 // C1M3's script content: the camp's yard, the plasma bugs, the camp scene, the boats, the lines
 // and a platoon, from the script's names; beside the landing the blister bombers' and consorts'
 // holes, and their free play's save slot.
-#include "tools/mkcontent/campfiremission.h"
+#include "tools/mkcontent/c1m3.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "tools/mkcontent/bombermission.h"
 #include "tools/mkcontent/missionrow.h"
 #include "tools/mkcontent/network.h"
 #include "tools/mkcontent/platoon.h"

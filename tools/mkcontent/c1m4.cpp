@@ -1,6 +1,6 @@
 // C1M4's script content from one table of the script's names: the grid's places, the sleeping
 // hole, the sequences, the marker's pictures, the text and a platoon.
-#include "tools/mkcontent/convoymission.h"
+#include "tools/mkcontent/c1m4.h"
 
 #include <string>
 #include <vector>

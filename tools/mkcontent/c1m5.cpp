@@ -1,6 +1,6 @@
 // C1M5's script content from one table of the script's names: the grid's places, the holes, the
 // sequences, the text and an armed platoon.
-#include "tools/mkcontent/rescuemission.h"
+#include "tools/mkcontent/c1m5.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 // C1M6's script content: regions, holes, walls, sequences, lines and a platoon, from the
 // script's names.
-#include "tools/mkcontent/fortmission.h"
+#include "tools/mkcontent/c1m6.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 // C1M7's script content: regions, placed people and spit bugs, objects, sequences, lines and a
 // platoon, from the script's names.
-#include "tools/mkcontent/haulmission.h"
+#include "tools/mkcontent/c1m7.h"
 
 #include <string>
 #include <vector>

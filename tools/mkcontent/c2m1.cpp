@@ -1,4 +1,4 @@
-#include "tools/mkcontent/outpostmission.h"
+#include "tools/mkcontent/c2m1.h"
 
 #include "tools/mkcontent/missioncontent.h"
 #include "tools/mkcontent/missionrow.h"

@@ -1,4 +1,4 @@
-#include "tools/mkcontent/oilfieldmission.h"
+#include "tools/mkcontent/c2m2.h"
 
 #include <algorithm>
 #include <cstdio>

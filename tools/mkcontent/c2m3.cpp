@@ -1,4 +1,4 @@
-#include "tools/mkcontent/domemission.h"
+#include "tools/mkcontent/c2m3.h"
 
 #include "tools/mkcontent/missioncontent.h"
 #include "tools/mkcontent/missionrow.h"

@@ -1,5 +1,5 @@
 // C2M4's script content: regions, objects, sequences, lines and a platoon, from the script's names.
-#include "tools/mkcontent/dammission.h"
+#include "tools/mkcontent/c2m4.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "tools/mkcontent/labmission.h"
+#include "tools/mkcontent/c2m5.h"
 
 #include "tools/mkcontent/missioncontent.h"
 #include "tools/mkcontent/missionrow.h"

@@ -1,4 +1,4 @@
-#include "tools/mkcontent/volcanomission.h"
+#include "tools/mkcontent/c2m6.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "tools/mkcontent/greenhellmission.h"
+#include "tools/mkcontent/c2m7.h"
 
 #include <string>
 #include <utility>

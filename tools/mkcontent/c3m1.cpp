@@ -1,6 +1,6 @@
 // C3M1's script content from one table of the script's names: the grid's places, the gate and
 // building, the zombies, the armed bug hole, the sequences, the text and a platoon.
-#include "tools/mkcontent/blastmission.h"
+#include "tools/mkcontent/c3m1.h"
 
 #include <cstdio>
 #include <string>

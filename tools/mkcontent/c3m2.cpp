@@ -1,6 +1,6 @@
 // C3M2's script content from one table of the script's names: the grid's places, the strange
 // items, the Cortexes, the sequences, the text and a platoon.
-#include "tools/mkcontent/islandmission.h"
+#include "tools/mkcontent/c3m2.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // C3M3's script content from one table of the script's names: the courses and their places, the
 // holes on the script's slot points, the placed rhino, the scene items, the sequences, objects,
 // text and a platoon.
-#include "tools/mkcontent/novamission.h"
+#include "tools/mkcontent/c3m3.h"
 
 #include <string>
 #include <vector>

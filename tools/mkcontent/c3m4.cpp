@@ -1,4 +1,4 @@
-#include "tools/mkcontent/arenamission.h"
+#include "tools/mkcontent/c3m4.h"
 
 #include <string>
 #include <vector>

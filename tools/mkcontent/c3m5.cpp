@@ -1,4 +1,4 @@
-#include "tools/mkcontent/stampedemission.h"
+#include "tools/mkcontent/c3m5.h"
 
 #include <string>
 #include <vector>

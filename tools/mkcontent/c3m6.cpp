@@ -1,6 +1,6 @@
 // C3M6's script content: regions, bugs, sequences, the shield dome, lines and a platoon, from
 // the script's names.
-#include "tools/mkcontent/stormmission.h"
+#include "tools/mkcontent/c3m6.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "tools/mkcontent/lairmission.h"
+#include "tools/mkcontent/c3m7.h"
 
 #include <algorithm>
 #include <string>

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/trace.h"
-#include "tools/mkcontent/drillcourse.h"
+#include "tools/mkcontent/c1m1a.h"
 #include "tools/models/terrain.h"
 #include "tools/writers/bstar_writer.h"
 #include "tools/writers/bughole_writer.h"

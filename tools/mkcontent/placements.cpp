@@ -4,7 +4,7 @@
 // instructor and pop-up targets stand on its course.
 #include "tools/mkcontent/placements.h"
 
-#include "tools/mkcontent/drillcourse.h"
+#include "tools/mkcontent/c1m1a.h"
 #include "tools/mkcontent/network.h"
 #include "tools/models/terrain.h"
 #include "tools/writers/file_writer.h"

@@ -8,7 +8,7 @@
 
 #include "interface/tactmap/maptask.h"
 #include "platform/files.h"
-#include "tools/mkcontent/drillcourse.h"
+#include "tools/mkcontent/c1m1a.h"
 #include "tools/mkcontent/terrain.h"
 #include "tools/models/terrain.h"
 #include "tools/writers/gui_writer.h"

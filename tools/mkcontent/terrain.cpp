@@ -5,7 +5,7 @@
 
 #include "platform/files.h"
 #include "platform/trace.h"
-#include "tools/mkcontent/drillcourse.h"
+#include "tools/mkcontent/c1m1a.h"
 #include "tools/mkcontent/features.h"
 #include "tools/models/terrain.h"
 

@@ -11,7 +11,6 @@
 #include "missions/control/services/services.h"
 #include "missions/scripts/c1m3.h"
 #include "missions/scripts/frame.h"
-#include "missions/scripts/frameverbs.h"
 #include "tests/missions/scripts/script_fixture.h"
 #include "tests/support/support.h"
 #include "tests/world/support/testworld.h"

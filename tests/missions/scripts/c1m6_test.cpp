@@ -13,7 +13,6 @@
 #include "missions/control/services/rzone.h"
 #include "missions/scripts/c1m6.h"
 #include "missions/scripts/frame.h"
-#include "missions/scripts/frameverbs.h"
 #include "platform/files.h"
 #include "terran/infantry.h"
 #include "tests/missions/scripts/script_fixture.h"

@@ -14,7 +14,6 @@
 #include "missions/control/services/services.h"
 #include "missions/scripts/c1m7.h"
 #include "missions/scripts/frame.h"
-#include "missions/scripts/frameverbs.h"
 #include "platform/files.h"
 #include "shell/locale.h"
 #include "terran/handler.h"

@@ -27,7 +27,7 @@
 #include "missions/control/services/services.h"
 #include "missions/control/vehicles/vehicles.h"
 #include "missions/scripts/c2m1.h"
-#include "missions/scripts/frameverbs.h"
+#include "missions/scripts/frame.h"
 #include "shell/locale.h"
 #include "terran/infantry.h"
 #include "tests/missions/scripts/script_fixture.h"

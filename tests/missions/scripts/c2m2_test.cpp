@@ -14,7 +14,7 @@
 #include "missions/control/services/services.h"
 #include "missions/control/vehicles/vehicles.h"
 #include "missions/scripts/c2m2.h"
-#include "missions/scripts/frameverbs.h"
+#include "missions/scripts/frame.h"
 #include "platform/files.h"
 #include "platform/sound/sound.h"
 #include "shell/locale.h"

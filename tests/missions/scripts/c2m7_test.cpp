@@ -17,7 +17,6 @@
 #include "missions/control/services/services.h"
 #include "missions/control/sequences/sequences.h"
 #include "missions/scripts/frame.h"
-#include "missions/scripts/frameverbs.h"
 #include "platform/files.h"
 #include "shell/locale.h"
 #include "tests/missions/scripts/script_fixture.h"

@@ -9,7 +9,6 @@
 #include "engine/kernel/tasktypes.h"
 #include "missions/scripts/c3m2.h"
 #include "missions/scripts/frame.h"
-#include "missions/scripts/frameverbs.h"
 #include "tests/missions/scripts/script_fixture.h"
 #include "tests/support/support.h"
 #include "tests/world/support/testworld.h"

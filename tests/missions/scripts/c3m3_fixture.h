@@ -13,7 +13,6 @@
 #include "missions/control/sequences/sequences.h"
 #include "missions/scripts/c3m3.h"
 #include "missions/scripts/frame.h"
-#include "missions/scripts/frameverbs.h"
 #include "platform/files.h"
 #include "shell/locale.h"
 #include "terran/infantry.h"

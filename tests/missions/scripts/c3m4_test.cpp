@@ -17,7 +17,6 @@
 #include "missions/control/services/services.h"
 #include "missions/scripts/c3m4.h"
 #include "missions/scripts/frame.h"
-#include "missions/scripts/frameverbs.h"
 #include "shell/locale.h"
 #include "tests/missions/scripts/c3m4_fixture.h"
 #include "tests/missions/scripts/script_fixture.h"

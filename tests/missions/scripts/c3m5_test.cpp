@@ -15,7 +15,6 @@
 #include "missions/control/services/services.h"
 #include "missions/scripts/c3m5.h"
 #include "missions/scripts/frame.h"
-#include "missions/scripts/frameverbs.h"
 #include "platform/files.h"
 #include "shell/locale.h"
 #include "tests/missions/scripts/script_fixture.h"

@@ -17,7 +17,7 @@
 #include "missions/control/services/rzone.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/c3m7.h"
-#include "missions/scripts/frameverbs.h"
+#include "missions/scripts/frame.h"
 #include "shell/locale.h"
 #include "shell/sound/sound.h"
 #include "terran/behave.h"

@@ -20,7 +20,6 @@
 #include "missions/scripts/c3m3.h"
 #include "missions/scripts/c3m4.h"
 #include "missions/scripts/frame.h"
-#include "missions/scripts/frameverbs.h"
 #include "tests/missions/scripts/c1m1a_fixture.h"
 #include "tests/missions/scripts/c3m3_fixture.h"
 #include "tests/missions/scripts/c3m4_fixture.h"

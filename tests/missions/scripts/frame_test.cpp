@@ -18,7 +18,6 @@
 #include "missions/scripts/c1m1c.h"
 #include "missions/scripts/c2m6.h"
 #include "missions/scripts/frame.h"
-#include "missions/scripts/frameverbs.h"
 #include "missions/control/services/services.h"
 #include "missions/control/vehicles/vehicles.h"
 #include "interface/eventicon/eventicon.h"
@@ -219,6 +218,25 @@ TEST_F(LinkRoutines, TheZoneFinderStopsAtTheFirstRZoneNeighbour) {
   EXPECT_EQ(vnMISSION_FindRZoneNeighbour(network, found, nullptr, nullptr), 1);
 }
 
+// The zone beside a door by the door's name, and a node's links set to an ability but for its
+// door walls: what the scripts' retrieval zones and gates are made of.
+TEST_F(LinkRoutines, TheZoneBesideADoorIsFoundByNameAndANodesLinksTakeTheAbilityButItsWalls) {
+  vntest::TraceCapture trace;
+  const BSTAR_Node* zone = vnMISSION_ZoneBeside("C9M9", "Door");
+  ASSERT_NE(zone, nullptr);
+  EXPECT_STREQ(zone->szName, "RZone");
+  EXPECT_EQ(vnMISSION_ZoneBeside("C9M9", "Nowhere"), nullptr);
+  EXPECT_FALSE(trace.contains("no \"RZone\"")) << "a missing door is not a door without a zone";
+  for (const End& e : DoorLinks())
+    if (e.name == "rwall") BSTAR_SetLinkType(network, e.link, 7);
+  vnMISSION_SetNodeAbility(door, 3);
+  vnMISSION_SetNodeAbility(nullptr, 4);
+  for (const End& e : DoorLinks()) {
+    const uint32_t type = BSTAR_SetLinkType(network, e.link, 0);
+    EXPECT_EQ(type, e.name == "rwall" ? 7u : 3u) << e.name;
+  }
+}
+
 // A soldier at a distance from a blast: the blow and the throw fall off to nothing at 150.
 class BlastPush : public ::testing::Test {
  protected:
@@ -267,6 +285,19 @@ TEST_F(BlastPush, TheBlowFallsOffWithDistanceAndThrowsAwayFromTheCentre) {
     w.Destroy(u);
   }
   EXPECT_EQ(vnMISSION_BlastPushCallback(nullptr, nullptr, &centre), 1);
+}
+
+// A unit a script makes is the type's, its player's and stands where it was made: the id finds it.
+TEST_F(BlastPush, AUnitAScriptMakesStandsWhereItWasMadeForItsPlayer) {
+  const SPW_VECTOR at{120.0f, 80.0f, 0.0f}, east{1.0f, 0.0f, 0.0f};
+  VNUNIT* u = vnMISSION_MakeUnit(VN_UNIT_TYPE_TERRAN_ZR_0, w.Human(), at, east);
+  ASSERT_NE(u, nullptr);
+  EXPECT_EQ(u->nType, VN_UNIT_TYPE_TERRAN_ZR_0);
+  EXPECT_EQ(u->dwPlayer, w.Human());
+  EXPECT_NEAR(u->vPos.x, at.x, 0.01f);
+  EXPECT_NEAR(u->vPos.y, at.y, 0.01f);
+  EXPECT_EQ(vnMISSION_Unit(u->dwId), u);
+  w.Destroy(u);
 }
 
 // The grid hands a blast the square about its centre: a unit past the reach, on the axis or in
@@ -549,6 +580,15 @@ TEST_F(FrameVerbs, EachRetrievalCallBringsOneBoatAtMost) {
   }
   EXPECT_EQ(s->nBoatSteps, 1) << "the boat's end fires its step once";
   EXPECT_TRUE(traces.contains("none.SSE"));
+}
+
+// The boat's way out takes off with its own sequence, held as the slot's runner.
+TEST_F(FrameVerbs, TheBoatsWayOutStartsItsSlotsSequence) {
+  Start(kPaced);
+  const int32_t before = Runners();
+  vnMISSION_RetrievalOut(s, kBoat);
+  EXPECT_NE(vnMISSION_Runner(s, kBoat), nullptr);
+  EXPECT_EQ(Runners(), before + 1);
 }
 
 // A sequence's runner is held by handle: the end of the sequence leaves it stale, whether the
@@ -1078,6 +1118,7 @@ TEST_F(FrameVerbs, HudLinesShowTheObjectiveOfThePhaseAndWhatIsLeft) {
        "Reach the pad (3 left)"},
       {"count", [](VNMISSION_HEAD* h, char* b) { vnMISSION_HudCount(h, b, 64, 702, -1, 703); },
        "Holes -1 left"},
+      {"locale line", [](VNMISSION_HEAD* h, char*) { vnMISSION_HudLocaleLine(h, 702); }, "Holes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -33,4 +33,3 @@ void vnMKCONTENT_DrillCourseLines(std::map<int, std::string>* lines);
 // The bug cage "c1m1_bugcage", whose door opens on "open" and shuts on "close", for the model
 // library's packed files.
 vnMODEL vnMKCONTENT_DrillCourseCage();
-// The instructor's command file and the interface file.

@@ -20,4 +20,3 @@ constexpr char VNMKCONTENT_SQUAD_KASDEN_FILE[] = "missions/C1M1D/kasden.txt";
 
 // The HUD lines the script shows: the start and each phase's order.
 void vnMKCONTENT_SquadLines(std::map<int, std::string>* lines);
-// The ground, network, placements, text, interface file and platoon.

@@ -1,4 +1,13 @@
 #pragma once
+// What C1M2's script names in the demo tree, from one table: the regions it waits for and those
+// where the two groups of wounded stand, named on the mission's grid; the two props it hides;
+// the group of bug holes its first area wakes; its three sequences (the drop ship landing on the
+// pad under the cinema bars, the "ss2B" scene with its warriors and the ship's explosion, the
+// retrieval boat coming down on the zone); its HUD lines; and a platoon going into it, in save
+// slot 8 and as the mission's own platoon "platoons/C1M2.plt". The demo's free-play C1M2 (its
+// holes, Cortex and save slots) stays as it was: without the script none of this acts. Its
+// ground reaches the wreck's prop far north-east, where the script looks for it.
+//
 // The demo tree's Cortex mission, C1M2: the first mission's ground, its path network reaching on
 // north, with four bug holes north of the landing area, all open from the start. The Cortex's
 // hole sends the Cortex bug out east, to the guard hole; the two swarm holes north of the landing
@@ -8,8 +17,46 @@
 // none). Its platoon, every soldier class of a platoon (rifles, a marine, a command and a scout
 // suit, the engineer, the Mist soldier and the psychic), waits in the save slot
 // "platoons/sg2.plt"; with a flame trooper among them in "platoons/sg3.plt".
+#include <map>
 #include <string>
 
+#include "tools/writers/bstar_writer.h"
+#include "tools/writers/feature_writer.h"
+
+constexpr char VNMKCONTENT_LANDING_MISSION[] = "C1M2";
+// The ground: cells of 3 units, 64 patches a side (768 units, the map picture's 257 cells).
+constexpr int32_t VNMKCONTENT_LANDING_CELL = 300;
+constexpr uint32_t VNMKCONTENT_LANDING_PATCHES = 64;
+constexpr char VNMKCONTENT_LANDING_SLOT[] = "platoons/sg8.plt";
+constexpr int VNMKCONTENT_LANDING_SLOT_NUMBER = 8;
+// The bug holes' group that the first area wakes.
+constexpr int32_t VNMKCONTENT_LANDING_HOLE_GROUP = 3;
+
+// A region of the script, that far from the landing area's centre.
+struct VNMKCONTENT_LANDING_AREA {
+  const char* name;
+  float dx, dy;
+  bool trigger;  // the script hears soldiers walk in
+};
+constexpr VNMKCONTENT_LANDING_AREA VNMKCONTENT_LANDING_AREAS[] = {
+    {"SS2", -20.0f, 0.0f, true},   {"SS2B", -32.0f, 0.0f, false},
+    {"SS2A", 20.0f, 0.0f, true},   {"SS2C", 32.0f, 0.0f, false},
+    {"SS3", 0.0f, -24.0f, true},   {"SS4", 0.0f, -32.0f, true},
+    {"RZone", -24.0f, -24.0f, false}};
+
+// Seconds the sequences run.
+constexpr float VNMKCONTENT_LANDING_DROPSHIP_SECONDS = 10.0f;
+constexpr float VNMKCONTENT_LANDING_SS2B_SECONDS = 6.0f;
+constexpr float VNMKCONTENT_LANDING_RETRIEVAL_SECONDS = 8.0f;
+
+// Names the script's regions on the mission's grid.
+void vnMKCONTENT_NameLandingAreas(VNWRITE_BSTARNET* net);
+// The props the script hides, on the ground.
+vnFEATURE_SET vnMKCONTENT_LandingProps(const std::string& terrainFolder);
+// The HUD lines and the subtitle the script shows, each "L<n>".
+void vnMKCONTENT_LandingLines(std::map<int, std::string>* lines);
+
+// The free-play Cortex mission, save slots 2 and 3.
 constexpr char VNMKCONTENT_CORTEX_MISSION[] = "C1M2";
 constexpr char VNMKCONTENT_CORTEX_SLOT[] = "platoons/sg2.plt";
 constexpr int VNMKCONTENT_CORTEX_SLOT_NUMBER = 2;
@@ -43,4 +90,3 @@ constexpr float VNMKCONTENT_CORTEX_EXIT_DX = 12.0f, VNMKCONTENT_CORTEX_EXIT_DY =
 constexpr int VNMKCONTENT_CORTEX_MARINE_SLOT = 48;
 constexpr int VNMKCONTENT_CORTEX_COMMAND_SLOT = 42;
 constexpr int VNMKCONTENT_CORTEX_SCOUT_SLOT = 49;
-

@@ -9,10 +9,20 @@
 // "Trooper18" in the camp, so that the landed squad stands beside the wounded; "ret_in.SSE" and
 // "ret_out.SSE" bring the boat to the zone and away. The mission's own platoon,
 // "platoons/C1M3.plt", takes no specialists; the bomber bed's save slot stays as it was.
+//
+// The demo tree's bomber mission, C1M3 (a definition whose bug holes may spawn): the first
+// mission's ground with two bug holes north of the landing area, open from the start, each
+// sending its bugs out towards the landing area. One sends out blister bombers, which gas the
+// soldiers, run at them once half their health is shot away and burst among them; the other
+// consorts, whose sparks arc from soldier to soldier. Both bugs are built tough and quick in the
+// demo rows, so that they reach the soldiers before the rifles bring them down. Its platoon, the
+// demo platoon without its combat engineer, waits in the save slot "platoons/sg4.plt". The ground
+// and the network, which C1M3's script widens, are written with the script's content.
 #include <map>
 #include <string>
 
 #include "tools/mkcontent/missioncontent.h"
+#include "tools/writers/bstar_writer.h"
 
 constexpr char VNMKCONTENT_CAMPFIRE_MISSION[] = "C1M3";
 // The ground: the bed's cells, 72 patches east and 64 north (576 by 512 units). Patches enough to
@@ -24,4 +34,16 @@ constexpr int VNMKCONTENT_CAMPFIRE_PLASMA_BUGS = 3;
 
 // The script's locale lines: the objectives, the counted thing, the failure and the subtitle.
 void vnMKCONTENT_CampfireLines(std::map<int, std::string>* lines);
-// The ground, network, placements, sequences, text, interface file and platoon.
+
+// The free-play bomber bed, save slot 4.
+constexpr char VNMKCONTENT_BOMBER_MISSION[] = "C1M3";
+constexpr char VNMKCONTENT_BOMBER_SLOT[] = "platoons/sg4.plt";
+constexpr int VNMKCONTENT_BOMBER_SLOT_NUMBER = 4;
+// The holes and where each stands from the landing area's centre, just off the landing area.
+constexpr char VNMKCONTENT_BOMBER_HOLE[] = "HB";
+constexpr float VNMKCONTENT_BOMBER_HOLE_DX = -12.0f, VNMKCONTENT_BOMBER_HOLE_DY = 26.0f;
+constexpr char VNMKCONTENT_CONSORT_HOLE[] = "HS";
+constexpr float VNMKCONTENT_CONSORT_HOLE_DX = 16.0f, VNMKCONTENT_CONSORT_HOLE_DY = 26.0f;
+
+// The demo grid with the two holes and their exits.
+VNWRITE_BSTARNET vnMKCONTENT_BomberNetwork();

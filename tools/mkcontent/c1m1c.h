@@ -6,6 +6,14 @@
 // the zone and the boat's sequence "C1M1C_ret.SSE"; the script's HUD lines; and the mission's
 // own platoon "platoons/C1M1C.plt", two of whose first six slots carry capture guns before
 // their rifles. The hopper bed's save slot stays free play: without the script none of this acts.
+//
+// The demo tree's second mission, C1M1C: the first mission's ground with two hopper holes by
+// the landing area instead of the first mission's holes. One stands open from the start and
+// sends out hoppers on its timer; the other lies under the ground until soldiers come near,
+// then erupts and bursts out more hoppers than the mission's definition lets bug holes keep
+// alive at once. Its platoon waits in the save slot "platoons/sg1.plt", which the platoon files
+// screen copies into the platoon in play; the mission's own platoon and what its script names on
+// this ground are the capture exercise's, above.
 #include <map>
 #include <string>
 
@@ -42,4 +50,13 @@ void vnMKCONTENT_NameCaptureAreas(VNWRITE_BSTARNET* net);
 vnFEATURE_SET vnMKCONTENT_CaptureProps(const std::string& terrainFolder);
 // The HUD lines and failure texts the script shows, each "L<n>".
 void vnMKCONTENT_CaptureLines(std::map<int, std::string>* lines);
-// The placements, the sequence, the mission's text and interface file and its platoon.
+
+// The free-play hopper bed, save slot 1.
+constexpr char VNMKCONTENT_HOPPER_MISSION[] = "C1M1C";
+constexpr char VNMKCONTENT_HOPPER_SLOT[] = "platoons/sg1.plt";
+constexpr int VNMKCONTENT_HOPPER_SLOT_NUMBER = 1;
+// The open hole and the buried one, and where each stands from the landing area's centre.
+constexpr char VNMKCONTENT_HOPPER_HOLE[] = "HH";
+constexpr float VNMKCONTENT_HOPPER_HOLE_DX = 26.0f, VNMKCONTENT_HOPPER_HOLE_DY = 22.0f;
+constexpr char VNMKCONTENT_BURST_HOLE[] = "HB";
+constexpr float VNMKCONTENT_BURST_HOLE_DX = -30.0f, VNMKCONTENT_BURST_HOLE_DY = 24.0f;

@@ -25,4 +25,3 @@ constexpr int VNMKCONTENT_RANGE_MISSILE_SLOT = 43;
 
 // The HUD lines and the failure text the script shows.
 void vnMKCONTENT_RangeLines(std::map<int, std::string>* lines);
-// The ground, network, placements, text, interface file and platoon.
