@@ -188,6 +188,16 @@ VNMKCONTENT_CONTENT Content() {
   return c;
 }
 
+// The lines its script shows, by number in the locale table.
+constexpr VNMKCONTENT_LINE kLines[] = {
+    {633, "Capture a bug with the capture gun"},
+    {634, "Bug captured: call the capture ship to pick it up (Alt+R)"},
+    {635, "Specimen aboard: kill the psycho workers and destroy the bug hole"},
+    {636, "Every psycho worker is dead: walk into the retrieval zone"},
+    {642, "The cadet was touched by a bug."},
+    {688, "Nobody is left who can capture a bug."},
+};
+
 }  // namespace
 
 void vnMKCONTENT_NameCaptureAreas(VNWRITE_BSTARNET* net) {
@@ -208,16 +218,7 @@ vnFEATURE_SET vnMKCONTENT_CaptureProps(const std::string& terrainFolder) {
   return set;
 }
 
-void vnMKCONTENT_CaptureLines(std::map<int, std::string>* lines) {
-  (*lines)[633] = "Capture a bug with the capture gun";
-  (*lines)[634] = "Bug captured: call the capture ship to pick it up (Alt+R)";
-  (*lines)[635] = "Specimen aboard: kill the psycho workers and destroy the bug hole";
-  (*lines)[636] = "Every psycho worker is dead: walk into the retrieval zone";
-  (*lines)[642] = "The cadet was touched by a bug.";
-  (*lines)[688] = "Nobody is left who can capture a bug.";
-}
-
 // Its ground is the capture exercise's props on the first mission's.
 vnFEATURE_SET Props(const std::string& terrainFolder) { return vnMKCONTENT_CaptureProps(terrainFolder); }
 
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M1C{.code = "C1M1C", .ground = {.props = Props}, .content = Content};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M1C{.code = "C1M1C", .ground = {.props = Props}, .content = Content, .lines = kLines};

@@ -91,23 +91,21 @@ void AddInterface(VNMKCONTENT_CONTENT* c) {
   c->face.emplace();
 }
 
+// 644 plus the phase: the start (phase 1), then each order.
+constexpr VNMKCONTENT_LINE kLines[] = {
+    {644, ""},
+    {645, "Squad drill: listen to the instructor"},
+    {646, "Select squad 1 (1)"},
+    {647, "Squad 1 into spearhead (F4)"},
+    {648, "Select squad 2 (2)"},
+    {649, "Squad 2 into arrow head (F1)"},
+    {650, "Squad 1 into arrow head, squad 2 into spearhead"},
+    {651, "Squad 1 into arrow head, squad 2 into spearhead"},
+    {652, "Move the demolition party into the green area"},
+    {653, "Give the demolition party group 7 (Alt+7)"},
+    {654, "The party's group into extended line (F3)"},
+};
+
 }  // namespace
 
-void vnMKCONTENT_SquadLines(std::map<int, std::string>* lines) {
-  // 644 plus the phase: the start (phase 1), then each order.
-  const char* orders[] = {"",
-                          "Squad drill: listen to the instructor",
-                          "Select squad 1 (1)",
-                          "Squad 1 into spearhead (F4)",
-                          "Select squad 2 (2)",
-                          "Squad 2 into arrow head (F1)",
-                          "Squad 1 into arrow head, squad 2 into spearhead",
-                          "Squad 1 into arrow head, squad 2 into spearhead",
-                          "Move the demolition party into the green area",
-                          "Give the demolition party group 7 (Alt+7)",
-                          "The party's group into extended line (F3)"};
-  int line = 644;
-  for (const char* order : orders) (*lines)[line++] = order;
-}
-
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M1D{.code = "C1M1D", .ground = {.cell = VNMKCONTENT_SQUAD_CELL}, .parts = {AddInterface, AddNetwork, AddPlacements, AddText, AddPlatoon}};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M1D{.code = "C1M1D", .ground = {.cell = VNMKCONTENT_SQUAD_CELL}, .parts = {AddInterface, AddNetwork, AddPlacements, AddText, AddPlatoon}, .lines = kLines};

@@ -168,16 +168,19 @@ VNMKCONTENT_CONTENT Content() {
   return c;
 }
 
+// The lines its script shows, by number in the locale table.
+constexpr VNMKCONTENT_LINE kLines[] = {
+    {670, ""},
+    {671, "Reach the depot"},
+    {672, "Drive the convoy to the airfield"},
+    {673, "Clear the truck zones"},
+    {674, "Go to the retrieval zone"},
+    {675, "Board the retrieval boat"},
+    {676, "Mission over"},
+    {677, "The last truck is lost."},
+    {911, "Command: The trucks roll on your word, trooper."},
+};
+
 }  // namespace
 
-void vnMKCONTENT_ConvoyLines(std::map<int, std::string>* lines) {
-  const char* objectives[] = {"Reach the depot",         "Drive the convoy to the airfield",
-                              "Clear the truck zones",   "Go to the retrieval zone",
-                              "Board the retrieval boat", "Mission over"};
-  (*lines)[670] = "";
-  for (int n = 0; n < 6; ++n) (*lines)[671 + n] = objectives[n];
-  (*lines)[677] = "The last truck is lost.";
-  (*lines)[911] = "Command: The trucks roll on your word, trooper.";
-}
-
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M4{.code = "C1M4", .ground = {}, .content = Content};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M4{.code = "C1M4", .ground = {}, .content = Content, .lines = kLines};

@@ -153,20 +153,19 @@ void AddInterface(VNMKCONTENT_CONTENT* c) {
   c->face->bugs = {"VN_UNIT_TYPE_BUG_CHARIOT", "VN_UNIT_TYPE_BUG_WARRIOR"};
 }
 
+// After 689 the states' lines (5, 6, 10, 13 and 17 show theirs); 691 at the start, 697 on
+// the way to the fort.
+constexpr VNMKCONTENT_LINE kLines[] = {
+    {691, "Reach the first waypoint"},
+    {695, "Capture a chariot bug"},
+    {696, "Chariot captured: make for the fort"},
+    {697, "Make for the fort"},
+    {700, "Hold the fort and find the colonel"},
+    {703, "Bring the colonel into the fort"},
+    {707, "Clear the retrieval zone for the boat"},
+    {897, "Colonel: About time you got here, trooper."},
+};
+
 }  // namespace
 
-void vnMKCONTENT_FortLines(std::map<int, std::string>* lines) {
-  // After 689 the states' lines (5, 6, 10, 13 and 17 show theirs); 691 at the start, 697 on
-  // the way to the fort.
-  (*lines)[691] = "Reach the first waypoint";
-  (*lines)[695] = "Capture a chariot bug";
-  (*lines)[696] = "Chariot captured: make for the fort";
-  (*lines)[697] = "Make for the fort";
-  (*lines)[700] = "Hold the fort and find the colonel";
-  (*lines)[703] = "Bring the colonel into the fort";
-  (*lines)[707] = "Clear the retrieval zone for the boat";
-  (*lines)[897] = "Colonel: About time you got here, trooper.";
-  (*lines)[903] = "Command: The fort lies north. Secure the landing first.";
-}
-
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M6{.code = "C1M6", .ground = {.cell = VNMKCONTENT_FORT_CELL}, .parts = {AddInterface, AddNetwork, AddHoles, AddPlacements, AddSequences, AddText, AddPlatoon}};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M6{.code = "C1M6", .ground = {.cell = VNMKCONTENT_FORT_CELL}, .parts = {AddInterface, AddNetwork, AddHoles, AddPlacements, AddSequences, AddText, AddPlatoon}, .lines = kLines};

@@ -221,6 +221,16 @@ void AddInterface(VNMKCONTENT_CONTENT* c) {
   c->face->bugs = {"VN_UNIT_TYPE_BUG_WARRIOR", "VN_UNIT_TYPE_BUG_TANKER"};
 }
 
+// The lines its script shows, by number in the locale table.
+constexpr VNMKCONTENT_LINE kLines[] = {
+    {723, "Find a way into the outpost"},
+    {724, "Ice holds the gates shut: burn it off with the flamers"},
+    {725, "The ice is off the gates: open one"},
+    {726, "Ice holds the gates shut and nobody carries a flamer"},
+    {727, "A gate is open: take Dravik to the base"},
+    {728, "Hold the base while Dravik works"},
+};
+
 }  // namespace
 
 std::vector<vnMODEL> vnMKCONTENT_OutpostObjects() {
@@ -235,13 +245,4 @@ std::vector<vnMODEL> vnMKCONTENT_OutpostObjects() {
   return models;
 }
 
-void vnMKCONTENT_OutpostLines(std::map<int, std::string>* lines) {
-  (*lines)[723] = "Find a way into the outpost";
-  (*lines)[724] = "Ice holds the gates shut: burn it off with the flamers";
-  (*lines)[725] = "The ice is off the gates: open one";
-  (*lines)[726] = "Ice holds the gates shut and nobody carries a flamer";
-  (*lines)[727] = "A gate is open: take Dravik to the base";
-  (*lines)[728] = "Hold the base while Dravik works";
-}
-
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M1{.code = "C2M1", .ground = {.cell = kCellSize, .props = Props}, .parts = {AddInterface, AddNetwork, AddHoles, AddPlacements, AddSequences, AddText, AddPlatoon}};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M1{.code = "C2M1", .ground = {.cell = kCellSize, .props = Props}, .parts = {AddInterface, AddNetwork, AddHoles, AddPlacements, AddSequences, AddText, AddPlatoon}, .lines = kLines};

@@ -123,6 +123,18 @@ VNMKCONTENT_CONTENT Content() {
   return c;
 }
 
+// The lines its script shows, by number in the locale table.
+constexpr VNMKCONTENT_LINE kLines[] = {
+    {745, "Find the central base"},
+    {746, "Find the collection depot"},
+    {747, "Find the power station"},
+    {749, "The power is on: send a volunteer to the shield controls"},
+    {750, "Take the volunteer to the shield button"},
+    {751, "Get Dravik through the second gate"},
+    {758, "Hold until Dravik is done"},
+    {759, "The depot is set to blow: get to the retrieval zone"},
+};
+
 }  // namespace
 
 std::vector<vnMODEL> vnMKCONTENT_DomeObjects() {
@@ -131,16 +143,4 @@ std::vector<vnMODEL> vnMKCONTENT_DomeObjects() {
   return {dome};
 }
 
-void vnMKCONTENT_DomeLines(std::map<int, std::string>* lines) {
-  (*lines)[745] = "Find the central base";
-  (*lines)[746] = "Find the collection depot";
-  (*lines)[747] = "Find the power station";
-  (*lines)[749] = "The power is on: send a volunteer to the shield controls";
-  (*lines)[750] = "Take the volunteer to the shield button";
-  (*lines)[751] = "Get Dravik through the second gate";
-  (*lines)[758] = "Hold until Dravik is done";
-  (*lines)[759] = "The depot is set to blow: get to the retrieval zone";
-  (*lines)[793] = "Dravik has fallen.";
-}
-
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M3{.code = "C2M3", .ground = {.cell = VNMKCONTENT_DOME_CELL, .props = Props}, .content = Content};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M3{.code = "C2M3", .ground = {.cell = VNMKCONTENT_DOME_CELL, .props = Props}, .content = Content, .lines = kLines};

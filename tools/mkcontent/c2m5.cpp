@@ -113,27 +113,25 @@ VNMKCONTENT_CONTENT Content() {
   return c;
 }
 
+// The objectives of phases 0 to 12 (778 the table's heading) and the failures.
+constexpr VNMKCONTENT_LINE kLines[] = {
+    {778, ""},
+    {779, "Find Major Dravik's group"},
+    {780, "Let the group gather"},
+    {781, "Take Dravik to the base"},
+    {782, "Dravik meets Colonel Korvald"},
+    {783, "Take Dravik to the laboratory"},
+    {784, "Hold the laboratory"},
+    {785, "The self-destruct is running"},
+    {786, "Select Dravik and a volunteer"},
+    {787, "Select the volunteer again to send him"},
+    {788, "Take the volunteer to the laboratory"},
+    {789, "Call the retrieval"},
+    {790, "Everybody into the retrieval zone"},
+    {791, "Mission over"},
+    {792, "Too few of the strike team are left."},
+};
+
 }  // namespace
 
-void vnMKCONTENT_LabLines(std::map<int, std::string>* lines) {
-  // The objectives of phases 0 to 12 (778 the table's heading) and the failures.
-  const char* objectives[] = {"Find Major Dravik's group",
-                              "Let the group gather",
-                              "Take Dravik to the base",
-                              "Dravik meets Colonel Korvald",
-                              "Take Dravik to the laboratory",
-                              "Hold the laboratory",
-                              "The self-destruct is running",
-                              "Select Dravik and a volunteer",
-                              "Select the volunteer again to send him",
-                              "Take the volunteer to the laboratory",
-                              "Call the retrieval",
-                              "Everybody into the retrieval zone",
-                              "Mission over"};
-  (*lines)[778] = "";
-  for (int n = 0; n < 13; ++n) (*lines)[779 + n] = objectives[n];
-  (*lines)[792] = "Too few of the strike team are left.";
-  (*lines)[793] = "Dravik has fallen.";
-}
-
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M5{.code = "C2M5", .ground = {.cell = kCellSize}, .content = Content};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M5{.code = "C2M5", .ground = {.cell = kCellSize}, .content = Content, .lines = kLines};

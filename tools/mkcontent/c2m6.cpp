@@ -162,6 +162,28 @@ void AddInterface(VNMKCONTENT_CONTENT* c) {
   c->face->bugs = {"VN_UNIT_TYPE_BUG_PLASMA"};
 }
 
+// The objectives of phases 0 to 7 (794 the table's heading), the count left, the failures.
+// Quellin is found once Dravik and Brannoch both stand at her site: her objective says so.
+constexpr VNMKCONTENT_LINE kLines[] = {
+    {794, ""},
+    {795, "Hold at the landing zone"},
+    {796, "Move out from the landing zone"},
+    {797, "Kill the plasma bugs"},
+    {798, "Make for the crash site"},
+    {799, "Take Dravik and Brannoch to Quellin"},
+    {800, "Bring the survivors out"},
+    {801, "Take everyone to the retrieval zone"},
+    {802, "Mission over"},
+    {803, "left"},
+    {804, "Dravik has fallen."},
+    {805, "Brannoch has fallen."},
+    {806, "Quellin has fallen."},
+    {902, "Moriven: No air support today. You are on your own."},
+    {904, "Quellin: Plasma bugs ahead. Take them out."},
+    {905, "Brannoch: Thanks for the lift, trooper."},
+    {906, "Dravik: Keep moving, the mountain is waking up."},
+};
+
 }  // namespace
 
 std::vector<vnMODEL> vnMKCONTENT_VolcanoObjects() {
@@ -176,28 +198,4 @@ std::vector<vnMODEL> vnMKCONTENT_VolcanoObjects() {
   return out;
 }
 
-void vnMKCONTENT_VolcanoLines(std::map<int, std::string>* lines) {
-  // The objectives of phases 0 to 7 (794 the table's heading), the count left, the failures.
-  // Quellin is found once Dravik and Brannoch both stand at her site: her objective says so.
-  const char* objectives[] = {"Hold at the landing zone",
-                              "Move out from the landing zone",
-                              "Kill the plasma bugs",
-                              "Make for the crash site",
-                              "Take Dravik and Brannoch to Quellin",
-                              "Bring the survivors out",
-                              "Take everyone to the retrieval zone",
-                              "Mission over"};
-  (*lines)[794] = "";
-  for (int n = 0; n < 8; ++n) (*lines)[795 + n] = objectives[n];
-  (*lines)[803] = "left";
-  (*lines)[804] = "Dravik has fallen.";
-  (*lines)[805] = "Brannoch has fallen.";
-  (*lines)[806] = "Quellin has fallen.";
-  // The talking heads' subtitles: Moriven, Quellin, Brannoch, Dravik.
-  (*lines)[902] = "Moriven: No air support today. You are on your own.";
-  (*lines)[904] = "Quellin: Plasma bugs ahead. Take them out.";
-  (*lines)[905] = "Brannoch: Thanks for the lift, trooper.";
-  (*lines)[906] = "Dravik: Keep moving, the mountain is waking up.";
-}
-
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M6{.code = "C2M6", .ground = {.cell = VNMKCONTENT_VOLCANO_CELL, .height = Height}, .parts = {AddInterface, AddNetwork, AddPlacements, AddSequences, AddText, AddPlatoon}};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M6{.code = "C2M6", .ground = {.cell = VNMKCONTENT_VOLCANO_CELL, .height = Height}, .parts = {AddInterface, AddNetwork, AddPlacements, AddSequences, AddText, AddPlatoon}, .lines = kLines};

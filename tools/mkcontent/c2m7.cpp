@@ -213,22 +213,18 @@ void AddInterface(VNMKCONTENT_CONTENT* c) {
                "VN_UNIT_TYPE_BUG_BLISTERBOMBER", "VN_UNIT_TYPE_BUG_HOPPER"};
 }
 
+// Objective k is 808 + k; 808 also follows the last zombie, 810 the pens, 811 Graven's flight.
+constexpr VNMKCONTENT_LINE kLines[] = {
+    {793, "Major Dravik has fallen."},
+    {807, ""},
+    {808, "Put down the infected and free the scientists"},
+    {809, "An infected soldier is down"},
+    {810, "The pens are open: get the scientists to their boat"},
+    {811, "Graven is running for the air strip"},
+    {896, "Graven: You are too late, all of you."},
+    {909, "Tessaly: Help me... please..."},
+};
+
 }  // namespace
 
-void vnMKCONTENT_GreenHellLines(std::map<int, std::string>* lines) {
-  // Objective k is 808 + k; 808 also follows the last zombie, 810 the pens, 811 Graven's flight.
-  (*lines)[793] = "Major Dravik has fallen.";
-  (*lines)[807] = "";
-  (*lines)[808] = "Put down the infected and free the scientists";
-  (*lines)[809] = "An infected soldier is down";
-  (*lines)[810] = "The pens are open: get the scientists to their boat";
-  (*lines)[811] = "Graven is running for the air strip";
-  // Subtitles of heads the other missions leave unsaid.
-  lines->emplace(895, "Sergeant: They were ours once. Do not let them close.");
-  lines->emplace(896, "Graven: You are too late, all of you.");
-  lines->emplace(902, "Moriven: Command is listening. Go on.");
-  lines->emplace(906, "Dravik: Stay together and keep your eyes open.");
-  lines->emplace(909, "Tessaly: Help me... please...");
-}
-
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M7{.code = "C2M7", .ground = {.cell = VNMKCONTENT_GREENHELL_CELL}, .parts = {AddInterface, AddSiteGrid, AddPlacements, AddSequences, AddText, AddPlatoon}};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M7{.code = "C2M7", .ground = {.cell = VNMKCONTENT_GREENHELL_CELL}, .parts = {AddInterface, AddSiteGrid, AddPlacements, AddSequences, AddText, AddPlatoon}, .lines = kLines};

@@ -164,11 +164,12 @@ VNMKCONTENT_CONTENT Content() {
   return c;
 }
 
+// The lines its script shows, by number in the locale table.
+constexpr VNMKCONTENT_LINE kLines[] = {
+    {833, "Ring the gongs and clear the islands."},
+    {834, "The islands are clear: call the retrieval boat."},
+};
+
 }  // namespace
 
-void vnMKCONTENT_IslandLines(std::map<int, std::string>* lines) {
-  (*lines)[833] = "Ring the gongs and clear the islands.";
-  (*lines)[834] = "The islands are clear: call the retrieval boat.";
-}
-
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C3M2{.code = "C3M2", .ground = {.cell = VNMKCONTENT_ISLAND_CELL, .props = Props}, .content = Content};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C3M2{.code = "C3M2", .ground = {.cell = VNMKCONTENT_ISLAND_CELL, .props = Props}, .content = Content, .lines = kLines};

@@ -214,6 +214,26 @@ VNMKCONTENT_CONTENT Content() {
   return c;
 }
 
+// The objectives of phases 0 to 8 after 835.
+constexpr VNMKCONTENT_LINE kLines[] = {
+    {835, ""},
+    {836, "Stand by"},
+    {837, "Find Colonel Tovar"},
+    {838, "Destroy the egg cluster"},
+    {839, "Press on towards the academy"},
+    {840, "Reach the psychic academy"},
+    {841, "Get the students out by truck and find the technicians"},
+    {842, "Get to the retrieval zone"},
+    {843, "Get to the retrieval zone before the nova"},
+    {844, "Mission over"},
+    {846, "Get the students and the technicians out"},
+    {847, "Colonel Tovar has fallen."},
+    {848, "The students are lost."},
+    {849, "The nova went off."},
+    {894, "Tovar: I can feel them out there."},
+    {918, "Student: The truck! Over here!"},
+};
+
 }  // namespace
 
 std::vector<vnMODEL> vnMKCONTENT_NovaObjects() {
@@ -226,26 +246,5 @@ std::vector<vnMODEL> vnMKCONTENT_NovaObjects() {
   return {dome, egg, hand};
 }
 
-void vnMKCONTENT_NovaLines(std::map<int, std::string>* lines) {
-  // The objectives of phases 0 to 8 after 835.
-  const char* objectives[] = {"Stand by",
-                              "Find Colonel Tovar",
-                              "Destroy the egg cluster",
-                              "Press on towards the academy",
-                              "Reach the psychic academy",
-                              "Get the students out by truck and find the technicians",
-                              "Get to the retrieval zone",
-                              "Get to the retrieval zone before the nova",
-                              "Mission over"};
-  (*lines)[835] = "";
-  for (int n = 0; n < 9; ++n) (*lines)[836 + n] = objectives[n];
-  (*lines)[846] = "Get the students and the technicians out";
-  (*lines)[847] = "Colonel Tovar has fallen.";
-  (*lines)[848] = "The students are lost.";
-  (*lines)[849] = "The nova went off.";
-  (*lines)[894] = "Tovar: I can feel them out there.";
-  (*lines)[918] = "Student: The truck! Over here!";
-}
-
 extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C3M3{
-    .code = VNMKCONTENT_NOVA_MISSION, .ground = {.cell = VNMKCONTENT_NOVA_CELL, .props = Props}, .content = Content};
+    .code = VNMKCONTENT_NOVA_MISSION, .ground = {.cell = VNMKCONTENT_NOVA_CELL, .props = Props}, .content = Content, .lines = kLines};

@@ -103,16 +103,15 @@ VNMKCONTENT_CONTENT Content() {
   return c;
 }
 
+// The lines its script shows, by number in the locale table.
+constexpr VNMKCONTENT_LINE kLines[] = {
+    {875, "Kill the plasma bugs and Cortexes before the shield fails"},
+    {876, "The bugs are dead: lead the outpost out"},
+    {881, "The plasma fire burned the outpost down."},
+    {882, "The time ran out before the bugs were dead."},
+    {883, "The bugs overran the outpost."},
+};
+
 }  // namespace
 
-void vnMKCONTENT_StormLines(std::map<int, std::string>* lines) {
-  (*lines)[875] = "Kill the plasma bugs and Cortexes before the shield fails";
-  (*lines)[876] = "The bugs are dead: lead the outpost out";
-  (*lines)[881] = "The plasma fire burned the outpost down.";
-  (*lines)[882] = "The time ran out before the bugs were dead.";
-  (*lines)[883] = "The bugs overran the outpost.";
-  lines->emplace(901, "Command: Keep moving, trooper.");
-  lines->emplace(908, "Commander: We owe you, trooper. Take us home.");
-}
-
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C3M6{.code = "C3M6", .ground = {.cell = VNMKCONTENT_STORM_CELL}, .content = Content};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C3M6{.code = "C3M6", .ground = {.cell = VNMKCONTENT_STORM_CELL}, .content = Content, .lines = kLines};

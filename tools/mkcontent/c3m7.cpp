@@ -166,18 +166,18 @@ VNMKCONTENT_CONTENT Content() {
   return c;
 }
 
+// The lines its script shows, by number in the locale table.
+constexpr VNMKCONTENT_LINE kLines[] = {
+    {885, "Carry the nova bombs to the six sites"},
+    {886, "The queen is awake: the sites are marked"},
+    {887, "Every site is set: get to the gate"},
+    {888, "Bombs still to set:"},
+    {889, "sites"},
+    {890, "One site left"},
+    {891, "Too few nova bombs are left for the sites."},
+    {892, "The time ran out before the lair was bombed."},
+};
+
 }  // namespace
 
-void vnMKCONTENT_LairLines(std::map<int, std::string>* lines) {
-  (*lines)[885] = "Carry the nova bombs to the six sites";
-  (*lines)[886] = "The queen is awake: the sites are marked";
-  (*lines)[887] = "Every site is set: get to the gate";
-  (*lines)[888] = "Bombs still to set:";
-  (*lines)[889] = "sites";
-  (*lines)[890] = "One site left";
-  (*lines)[891] = "Too few nova bombs are left for the sites.";
-  (*lines)[892] = "The time ran out before the lair was bombed.";
-  lines->emplace(901, "Command: Keep moving, trooper.");
-}
-
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C3M7{.code = "C3M7", .ground = {.cell = VNMKCONTENT_LAIR_CELL, .props = Props}, .content = Content};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C3M7{.code = "C3M7", .ground = {.cell = VNMKCONTENT_LAIR_CELL, .props = Props}, .content = Content, .lines = kLines};

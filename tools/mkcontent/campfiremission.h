@@ -9,8 +9,6 @@
 // "Trooper18" in the camp, so that the landed squad stands beside the wounded; "ret_in.SSE" and
 // "ret_out.SSE" bring the boat to the zone and away. The mission's own platoon,
 // "platoons/C1M3.plt", takes no specialists; the bomber bed's save slot stays as it was.
-#include <map>
-#include <string>
 
 #include "tools/mkcontent/missioncontent.h"
 
@@ -22,6 +20,4 @@ constexpr uint32_t VNMKCONTENT_CAMPFIRE_PATCHES_X = 72, VNMKCONTENT_CAMPFIRE_PAT
 constexpr VNMKCONTENT_COURSE VNMKCONTENT_CAMPFIRE_YARD{488.0f, 416.0f, 8.0f, 11, 9, 4000};
 constexpr int VNMKCONTENT_CAMPFIRE_PLASMA_BUGS = 3;
 
-// The script's locale lines: the objectives, the counted thing, the failure and the subtitle.
-void vnMKCONTENT_CampfireLines(std::map<int, std::string>* lines);
 // The ground, network, placements, sequences, text, interface file and platoon.

@@ -6,7 +6,6 @@
 // the zone and the boat's sequence "C1M1C_ret.SSE"; the script's HUD lines; and the mission's
 // own platoon "platoons/C1M1C.plt", two of whose first six slots carry capture guns before
 // their rifles. The hopper bed's save slot stays free play: without the script none of this acts.
-#include <map>
 #include <string>
 
 #include "tools/writers/bstar_writer.h"
@@ -40,6 +39,4 @@ constexpr int VNMKCONTENT_CAPTURE_GRENADIER = 42;
 void vnMKCONTENT_NameCaptureAreas(VNWRITE_BSTARNET* net);
 // The scene item the script hides when the boat comes, on the ground of the retrieval zone.
 vnFEATURE_SET vnMKCONTENT_CaptureProps(const std::string& terrainFolder);
-// The HUD lines and failure texts the script shows, each "L<n>".
-void vnMKCONTENT_CaptureLines(std::map<int, std::string>* lines);
 // The placements, the sequence, the mission's text and interface file and its platoon.

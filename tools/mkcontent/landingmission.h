@@ -7,7 +7,6 @@
 // slot 8 and as the mission's own platoon "platoons/C1M2.plt". The demo's free-play C1M2 (its
 // holes, Cortex and save slots) stays as it was: without the script none of this acts. Its
 // ground reaches the wreck's prop far north-east, where the script looks for it.
-#include <map>
 #include <string>
 
 #include "tools/writers/bstar_writer.h"
@@ -43,6 +42,4 @@ constexpr float VNMKCONTENT_LANDING_RETRIEVAL_SECONDS = 8.0f;
 void vnMKCONTENT_NameLandingAreas(VNWRITE_BSTARNET* net);
 // The props the script hides, on the ground.
 vnFEATURE_SET vnMKCONTENT_LandingProps(const std::string& terrainFolder);
-// The HUD lines and the subtitle the script shows, each "L<n>".
-void vnMKCONTENT_LandingLines(std::map<int, std::string>* lines);
 // The ground with its props, the sequences and the save slot.

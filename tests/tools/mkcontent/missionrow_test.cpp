@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -105,6 +106,19 @@ TEST(MissionRows, TheDemoTreesMissionsWriteNoFileTwice) {
       EXPECT_TRUE(paths.insert(p).second) << row->code << ": " << p;
   }
   EXPECT_FALSE(codes.empty());
+}
+
+// The locale holds one text a number: a line two missions gave would show one mission's words
+// in the other's.
+TEST(MissionRows, NoTwoRowsGiveOneLocaleLine) {
+  std::map<int, const char*> owners;
+  for (const VNMKCONTENT_MISSIONROW* row : vnMKCONTENT_MissionRows()) {
+    for (const VNMKCONTENT_LINE& line : row->lines) {
+      const auto [owner, added] = owners.emplace(line.number, row->code);
+      EXPECT_TRUE(added) << line.number << ": " << owner->second << " and " << row->code;
+    }
+  }
+  EXPECT_FALSE(owners.empty());
 }
 
 }  // namespace
