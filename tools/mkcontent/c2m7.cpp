@@ -18,17 +18,12 @@ namespace {
 constexpr char kMission[] = "C2M7";
 constexpr int32_t kSecond = 4800;  // ticks of a sequence
 
-// The grid of regions north of the bridge: 10 columns and 8 rows of 24 units from (800, 120).
-constexpr float kCell = 24.0f;
-constexpr float kOriginX = 800.0f, kOriginY = 120.0f;
-constexpr int32_t kCols = 10, kRows = 8;
-struct Site {
-  const char* pszName;
-  int32_t nCol, nRow;
-};
+// The grid of regions north of the bridge: 10 columns and 8 rows of 24 units from (800, 120),
+// each named cell reporting the units that enter and leave it.
+constexpr VNMKCONTENT_COURSE kCourse{.x = 800.0f, .y = 120.0f, .cell = 24.0f, .cols = 10, .rows = 8};
 // The script's names and the regions that bear them (column, row). "Drop" is also the area
 // "DROP" and "Fight" the area "fight": names compare in any case.
-constexpr Site kSites[] = {
+constexpr VNMKCONTENT_SITE kSites[] = {
     {"SS3", 3, 3},  {"Pen1", 5, 2},  {"Pen2", 6, 2},  {"SCI", 6, 3},
     {"Drop", 8, 2}, {"SS4", 4, 5},   {"Fight", 5, 6}, {"SS7", 6, 7},
     {"SS5", 2, 0},  {"bNode", 1, 0}, {"SS6", 9, 0},   {"RZone", 0, 5},
@@ -40,30 +35,10 @@ constexpr SPW_VECTOR kHoppers{200.0f, 1100.0f, 0.0f};
 float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
 // The centre of the named cell on the ground; the grid's corner when none bears the name.
 SPW_VECTOR SiteCentre(const char* name) {
-  for (const Site& site : kSites)
-    if (std::string(site.pszName) == name) {
-      const float x = kOriginX + (static_cast<float>(site.nCol) + 0.5f) * kCell;
-      const float y = kOriginY + (static_cast<float>(site.nRow) + 0.5f) * kCell;
-      return {x, y, vnMODELS_TerrainHeight(x, y)};
-    }
-  return {kOriginX, kOriginY, vnMODELS_TerrainHeight(kOriginX, kOriginY)};
+  return vnMKCONTENT_Vector(vnMKCONTENT_SitePlace(kCourse, kSites, name));
 }
-// The whole grid of square regions, each on the ground, the named cells reporting the units
-// that enter and leave them.
-void AddSiteGrid(VNMKCONTENT_CONTENT* c) {
-  VNWRITE_BSTARNET net = vnWRITE_BstarGrid(kCols, kRows, kCell, 0.0f);
-  for (VNWRITE_BSTARNODE& n : net.nodes) {
-    n.x += kOriginX;
-    n.y += kOriginY;
-    n.z = vnMODELS_TerrainHeight(n.x, n.y);
-  }
-  for (const Site& site : kSites) {
-    VNWRITE_BSTARNODE& n = net.nodes[static_cast<size_t>(site.nRow * kCols + site.nCol)];
-    n.name = site.pszName;
-    n.flags |= VNMKCONTENT_NODE_AREA;
-  }
-  c->network = net;
-}
+
+void AddSiteGrid(VNMKCONTENT_CONTENT* c) { c->network = vnMKCONTENT_SiteGrid(kCourse, kSites); }
 
 // Command files of the placed units: their labels.
 struct Labelled {
@@ -171,7 +146,7 @@ VNWRITE_SSE Fight() {
 // leaves.
 SPW_VECTOR BoatSpot() {
   const SPW_VECTOR zone = SiteCentre("RZone");
-  const float y = zone.y + 2.0f * kCell;
+  const float y = zone.y + 2.0f * kCourse.cell;
   return {zone.x, y, Height(zone.x, y)};
 }
 
