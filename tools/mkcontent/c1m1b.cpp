@@ -47,17 +47,6 @@ void AddPlacements(VNMKCONTENT_CONTENT* c) {
   c->placements = file;
 }
 
-void AddText(VNMKCONTENT_CONTENT* c) {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Destroy every pop-up target with the weapon its colour asks for.",
-                  "Walk to the landing zone."},
-                 {"Target range, cadet.", "", "Blue and red take rifles, green takes missiles."},
-                 {"Target range passed."},
-                 {"Ten minutes on the range."},
-                 {"0700 hours"}}};
-  c->text = t;
-}
-
 // The demo platoon's armed soldiers in the first two squads, as the training squads stand, without
 // their specialities: the range takes two squads and no specialists. The grenadier carries a
 // missile launcher; the others keep their light and smart rifles.
@@ -94,4 +83,14 @@ constexpr VNMKCONTENT_LINE kLines[] = {
 
 }  // namespace
 
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M1B{.code = "C1M1B", .ground = {}, .parts = {AddInterface, AddNetwork, AddPlacements, AddText, AddPlatoon}, .lines = kLines};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M1B{
+    .code = "C1M1B", .ground = {}, .parts = {AddInterface, AddNetwork, AddPlacements, AddPlatoon},
+    .text = {{{
+        {"Destroy every pop-up target with the weapon its colour asks for.",
+         "Walk to the landing zone."},
+        {"Target range, cadet.", "", "Blue and red take rifles, green takes missiles."},
+        {"Target range passed."},
+        {"Ten minutes on the range."},
+        {"0700 hours"}
+    }}},
+    .lines = kLines};

@@ -92,18 +92,6 @@ void AddPlacements(VNMKCONTENT_CONTENT* c) {
   c->placements = file;
 }
 
-void AddText(VNMKCONTENT_CONTENT* c) {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Capture a bug and have it picked up.", "Kill the psycho workers.",
-                  "Destroy the bug hole."},
-                 {"Live bugs on the range today.", "",
-                  "A trooper a bug touches is out until another walks up to his tag."},
-                 {"Capture exercise passed."},
-                 {"Do not let the bugs touch you, cadet."},
-                 {"0900 hours"}}};
-  c->text = t;
-}
-
 // The demo platoon; the gunners take up their capture guns first, their rifles after; a sergeant
 // carries a second grenade launcher.
 void AddPlatoon(VNMKCONTENT_CONTENT* c) {
@@ -182,7 +170,6 @@ VNMKCONTENT_CONTENT Content() {
   c.holes = {OpenHole(), BurstHole()};
   c.sequences = {{std::string("EXPORT/SSE/") + kMission + "/C1M1C_ret.SSE", Retrieval()}};
   AddPlacements(&c);
-  AddText(&c);
   AddPlatoon(&c);
   c.slots = {SaveSlot()};
   return c;
@@ -221,4 +208,15 @@ vnFEATURE_SET vnMKCONTENT_CaptureProps(const std::string& terrainFolder) {
 // Its ground is the capture exercise's props on the first mission's.
 vnFEATURE_SET Props(const std::string& terrainFolder) { return vnMKCONTENT_CaptureProps(terrainFolder); }
 
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M1C{.code = "C1M1C", .ground = {.props = Props}, .content = Content, .lines = kLines};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M1C{
+    .code = "C1M1C", .ground = {.props = Props}, .content = Content,
+    .text = {{{
+        {"Capture a bug and have it picked up.", "Kill the psycho workers.",
+         "Destroy the bug hole."},
+        {"Live bugs on the range today.", "",
+         "A trooper a bug touches is out until another walks up to his tag."},
+        {"Capture exercise passed."},
+        {"Do not let the bugs touch you, cadet."},
+        {"0900 hours"}
+    }}},
+    .lines = kLines};

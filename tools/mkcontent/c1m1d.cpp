@@ -59,17 +59,6 @@ void AddPlacements(VNMKCONTENT_CONTENT* c) {
   c->commandFiles.push_back({"kasden.txt", {"kasden", {{"Label", kKasden.name}}}});
 }
 
-void AddText(VNMKCONTENT_CONTENT* c) {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Select each squad on the instructor's word.", "Put the squads into formation.",
-                  "Send the demolition party into the marked area and group it."},
-                 {"Squad drill, cadet.", "", "Three warnings fail you."},
-                 {"Squad drill passed."},
-                 {"The yard at Camp Halden.", "Two squads wait for their orders."},
-                 {"0800 hours"}}};
-  c->text = t;
-}
-
 void AddPlatoon(VNMKCONTENT_CONTENT* c) {
   VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
   platoon.name = "Squad Drill";
@@ -108,4 +97,15 @@ constexpr VNMKCONTENT_LINE kLines[] = {
 
 }  // namespace
 
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M1D{.code = "C1M1D", .ground = {.cell = VNMKCONTENT_SQUAD_CELL}, .parts = {AddInterface, AddNetwork, AddPlacements, AddText, AddPlatoon}, .lines = kLines};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M1D{
+    .code = "C1M1D", .ground = {.cell = VNMKCONTENT_SQUAD_CELL},
+    .parts = {AddInterface, AddNetwork, AddPlacements, AddPlatoon},
+    .text = {{{
+        {"Select each squad on the instructor's word.", "Put the squads into formation.",
+         "Send the demolition party into the marked area and group it."},
+        {"Squad drill, cadet.", "", "Three warnings fail you."},
+        {"Squad drill passed."},
+        {"The yard at Camp Halden.", "Two squads wait for their orders."},
+        {"0800 hours"}
+    }}},
+    .lines = kLines};

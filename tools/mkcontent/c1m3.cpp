@@ -108,17 +108,6 @@ void AddSequences(VNMKCONTENT_CONTENT* c) {
                                                   vnMKCONTENT_BoatOutSequence("ret_out", BoatSpot())});
 }
 
-void AddText(VNMKCONTENT_CONTENT* c) {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Find the six wounded round the camp fire.", "Kill the plasma bugs.",
-                  "Reach the retrieval zone before the boats leave."},
-                 {"Night falls on the ridge.", "", "A patrol is down by its camp fire. Bring them home."},
-                 {"The wounded are safe."},
-                 {"The swarm moves at night."},
-                 {"2200 hours"}}};
-  c->text = t;
-}
-
 // The demo platoon without specialists: the campaign's missions take none along.
 void AddPlatoon(VNMKCONTENT_CONTENT* c) {
   VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
@@ -163,7 +152,6 @@ VNMKCONTENT_CONTENT Content() {
                         "the consorts' hole north-east of the landing area, open from the start")};
   AddPlacements(&c);
   AddSequences(&c);
-  AddText(&c);
   AddPlatoon(&c);
   c.slots = {BomberSlot()};
   return c;
@@ -185,4 +173,16 @@ constexpr VNMKCONTENT_LINE kLines[] = {
 
 }  // namespace
 
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M3{.code = "C1M3", .ground = {.patchesX = VNMKCONTENT_CAMPFIRE_PATCHES_X, .patchesY = VNMKCONTENT_CAMPFIRE_PATCHES_Y, .light = kNightLight}, .content = Content, .lines = kLines};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M3{
+    .code = "C1M3",
+    .ground = {.patchesX = VNMKCONTENT_CAMPFIRE_PATCHES_X, .patchesY = VNMKCONTENT_CAMPFIRE_PATCHES_Y, .light = kNightLight},
+    .content = Content,
+    .text = {{{
+        {"Find the six wounded round the camp fire.", "Kill the plasma bugs.",
+         "Reach the retrieval zone before the boats leave."},
+        {"Night falls on the ridge.", "", "A patrol is down by its camp fire. Bring them home."},
+        {"The wounded are safe."},
+        {"The swarm moves at night."},
+        {"2200 hours"}
+    }}},
+    .lines = kLines};

@@ -137,17 +137,6 @@ VNMKCONTENT_IMAGE Marker(const char* name, const uint8_t (&rgb)[3]) {
   return {std::string("hud/textures/") + name, image};
 }
 
-void AddText(VNMKCONTENT_CONTENT* c) {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Reach the depot.", "Drive the convoy to the airfield."},
-                 {"Three trucks of munitions wait at the depot.", "",
-                  "Take them through to the airfield."},
-                 {"The munitions are through."},
-                 {"Three trucks of munitions wait for an escort."},
-                 {"0900 hours"}}};
-  c->text = t;
-}
-
 // The demo platoon without specialists, as the campaign's missions take it.
 void AddPlatoon(VNMKCONTENT_CONTENT* c) {
   c->platoon = vnMKCONTENT_CampaignPlatoon("Convoy", "C1M4");
@@ -163,7 +152,6 @@ VNMKCONTENT_CONTENT Content() {
   AddSequences(&c);
   c.images = {Marker("64truck move.ppm", VNMKCONTENT_CONVOY_MOVE_RGB),
               Marker("64truck stop.ppm", VNMKCONTENT_CONVOY_STOP_RGB)};
-  AddText(&c);
   AddPlatoon(&c);
   return c;
 }
@@ -183,4 +171,13 @@ constexpr VNMKCONTENT_LINE kLines[] = {
 
 }  // namespace
 
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M4{.code = "C1M4", .ground = {}, .content = Content, .lines = kLines};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M4{
+    .code = "C1M4", .ground = {}, .content = Content,
+    .text = {{{
+        {"Reach the depot.", "Drive the convoy to the airfield."},
+        {"Three trucks of munitions wait at the depot.", "", "Take them through to the airfield."},
+        {"The munitions are through."},
+        {"Three trucks of munitions wait for an escort."},
+        {"0900 hours"}
+    }}},
+    .lines = kLines};

@@ -137,17 +137,6 @@ void AddSequences(VNMKCONTENT_CONTENT* c) {
       "EXPORT/SSE/c1m5/", {Init(), DropShip(), Engineers(), Flare(), Family(), RetrievalIn(), RetrievalOut()});
 }
 
-void AddText(VNMKCONTENT_CONTENT* c) {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Find the engineers and the family.", "Capture a hopper."},
-                 {"Three combat engineers and a family are cut off by the bugs.", "",
-                  "Bring them out, and a live hopper with them."},
-                 {"Everyone is out, the hopper too."},
-                 {"Engineers and a family are cut off. A hopper is wanted alive."},
-                 {"0600 hours"}}};
-  c->text = t;
-}
-
 // The demo platoon without specialists; the fielded soldiers of the first six slots but the
 // lieutenant carry capture guns.
 void AddPlatoon(VNMKCONTENT_CONTENT* c) {
@@ -169,7 +158,6 @@ VNMKCONTENT_CONTENT Content() {
   c.placements = vnMKCONTENT_PlainPlayers();
   AddHoles(&c);
   AddSequences(&c);
-  AddText(&c);
   AddPlatoon(&c);
   return c;
 }
@@ -190,4 +178,14 @@ constexpr VNMKCONTENT_LINE kLines[] = {
 
 }  // namespace
 
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M5{.code = "C1M5", .ground = {.cell = VNMKCONTENT_RESCUE_TERRAIN_CELL}, .content = Content, .lines = kLines};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M5{
+    .code = "C1M5", .ground = {.cell = VNMKCONTENT_RESCUE_TERRAIN_CELL}, .content = Content,
+    .text = {{{
+        {"Find the engineers and the family.", "Capture a hopper."},
+        {"Three combat engineers and a family are cut off by the bugs.", "",
+         "Bring them out, and a live hopper with them."},
+        {"Everyone is out, the hopper too."},
+        {"Engineers and a family are cut off. A hopper is wanted alive."},
+        {"0600 hours"}
+    }}},
+    .lines = kLines};

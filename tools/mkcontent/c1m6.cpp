@@ -125,17 +125,6 @@ void AddSequences(VNMKCONTENT_CONTENT* c) {
     c->sequences.push_back({std::string("EXPORT/SSE/") + kMission + "/" + sse.name + ".SSE", sse});
 }
 
-void AddText(VNMKCONTENT_CONTENT* c) {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Capture a chariot bug if you can.", "Bring the colonel into the fort."},
-                 {"A colonel holds out by the old fort.", "",
-                  "Take the fort and hold it until the boat comes."},
-                 {"The colonel is safe."},
-                 {"An old fort, and a colonel holding out beside it."},
-                 {"1400 hours"}}};
-  c->text = t;
-}
-
 // The demo platoon, no specialists; the first squad's second soldier carries a capture gun.
 void AddPlatoon(VNMKCONTENT_CONTENT* c) {
   constexpr size_t kWeapon = 3;
@@ -168,4 +157,15 @@ constexpr VNMKCONTENT_LINE kLines[] = {
 
 }  // namespace
 
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M6{.code = "C1M6", .ground = {.cell = VNMKCONTENT_FORT_CELL}, .parts = {AddInterface, AddNetwork, AddHoles, AddPlacements, AddSequences, AddText, AddPlatoon}, .lines = kLines};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M6{
+    .code = "C1M6", .ground = {.cell = VNMKCONTENT_FORT_CELL},
+    .parts = {AddInterface, AddNetwork, AddHoles, AddPlacements, AddSequences, AddPlatoon},
+    .text = {{{
+        {"Capture a chariot bug if you can.", "Bring the colonel into the fort."},
+        {"A colonel holds out by the old fort.", "",
+         "Take the fort and hold it until the boat comes."},
+        {"The colonel is safe."},
+        {"An old fort, and a colonel holding out beside it."},
+        {"1400 hours"}
+    }}},
+    .lines = kLines};

@@ -86,17 +86,6 @@ void AddSequences(VNMKCONTENT_CONTENT* c) {
     c->sequences.push_back({std::string("EXPORT/SSE/") + kMission + "/" + sse.name + ".SSE", sse});
 }
 
-void AddText(VNMKCONTENT_CONTENT* c) {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Find Ensign Marenko.", "Relieve Sergeant Vollo's squad and its catch."},
-                 {"A squad hauls a captured Cortex out of the caves.", "",
-                  "Keep Marenko alive and see the haul out."},
-                 {"The Cortex is out."},
-                 {"Deep in the caves a squad drags its catch to the light."},
-                 {"0300 hours"}}};
-  c->text = t;
-}
-
 void AddPlatoon(VNMKCONTENT_CONTENT* c) {
   c->platoon = vnMKCONTENT_CampaignPlatoon("Below", kMission);
 }
@@ -123,7 +112,6 @@ VNMKCONTENT_CONTENT Content() {
   c.network = vnMKCONTENT_SiteGrid(kCourse, kSites);
   AddPlacements(&c);
   AddSequences(&c);
-  AddText(&c);
   AddPlatoon(&c);
   c.images = {Rope()};
   return c;
@@ -169,4 +157,14 @@ std::vector<vnMODEL> vnMKCONTENT_HaulObjects() {
   return {cortex, flare};
 }
 
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M7{.code = "C1M7", .ground = {.cell = VNMKCONTENT_HAUL_CELL}, .content = Content, .lines = kLines};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M7{
+    .code = "C1M7", .ground = {.cell = VNMKCONTENT_HAUL_CELL}, .content = Content,
+    .text = {{{
+        {"Find Ensign Marenko.", "Relieve Sergeant Vollo's squad and its catch."},
+        {"A squad hauls a captured Cortex out of the caves.", "",
+         "Keep Marenko alive and see the haul out."},
+        {"The Cortex is out."},
+        {"Deep in the caves a squad drags its catch to the light."},
+        {"0300 hours"}
+    }}},
+    .lines = kLines};

@@ -195,17 +195,6 @@ void AddSequences(VNMKCONTENT_CONTENT* c) {
     c->sequences.push_back({"EXPORT/SSE/c2m1/" + sse.name + ".SSE", sse});
 }
 
-void AddText(VNMKCONTENT_CONTENT* c) {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Burn the ice off a power gate.", "Take Dravik into the base and hold it."},
-                 {"The outpost on the ice is lost to the bugs.", "",
-                  "Get Dravik in, then get everybody out before it goes up."},
-                 {"The outpost is gone."},
-                 {"Ice, gates and an outpost gone silent."},
-                 {"0500 hours"}}};
-  c->text = t;
-}
-
 // The demo platoon without specialists; three fielded soldiers after the lieutenant carry
 // flamers for the ice.
 void AddPlatoon(VNMKCONTENT_CONTENT* c) {
@@ -245,4 +234,15 @@ std::vector<vnMODEL> vnMKCONTENT_OutpostObjects() {
   return models;
 }
 
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M1{.code = "C2M1", .ground = {.cell = kCellSize, .props = Props}, .parts = {AddInterface, AddNetwork, AddHoles, AddPlacements, AddSequences, AddText, AddPlatoon}, .lines = kLines};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M1{
+    .code = "C2M1", .ground = {.cell = kCellSize, .props = Props},
+    .parts = {AddInterface, AddNetwork, AddHoles, AddPlacements, AddSequences, AddPlatoon},
+    .text = {{{
+        {"Burn the ice off a power gate.", "Take Dravik into the base and hold it."},
+        {"The outpost on the ice is lost to the bugs.", "",
+         "Get Dravik in, then get everybody out before it goes up."},
+        {"The outpost is gone."},
+        {"Ice, gates and an outpost gone silent."},
+        {"0500 hours"}
+    }}},
+    .lines = kLines};

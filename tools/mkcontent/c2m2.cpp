@@ -142,17 +142,6 @@ std::vector<VNMKCONTENT_SEQUENCE> Sequences() {
   return vnMKCONTENT_SequencesIn("EXPORT/SSE/c2m2/", {DropShip(), Init(), Blast(), RetrievalIn(), RetrievalOut()});
 }
 
-VNWRITE_MISSIONTEXT Text() {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Put out the burning wells.", "Bring the oil workers to their boat."},
-                 {"The oil field burns and its workers are trapped.", "",
-                  "Your engineers can cap the wells."},
-                 {"The field is safe."},
-                 {"A derrick may blow."},
-                 {"0630 hours"}}};
-  return t;
-}
-
 // The demo platoon without specialists; a soldier of each of the first two squads is a combat
 // engineer.
 constexpr size_t kEngineerSlots[] = {VNPLATOON_FIRST_FIELDED + 2, VNPLATOON_FIRST_FIELDED + 7};
@@ -169,7 +158,6 @@ VNMKCONTENT_CONTENT Content() {
   c.network = Network(&c.complete);
   c.placements = vnMKCONTENT_PlainPlayers();
   c.sequences = Sequences();
-  c.text = Text();
   c.face.emplace();
   c.platoon = Platoon();
   return c;
@@ -209,6 +197,15 @@ std::vector<vnMODEL> vnMKCONTENT_OilFieldObjects() {
   return {arm};
 }
 
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M2{.code = VNMKCONTENT_OILFIELD_MISSION,
-                                                    .ground = {.cell = VNMKCONTENT_OILFIELD_CELL, .props = Props},
-                                                    .content = Content, .lines = kLines};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M2{
+    .code = VNMKCONTENT_OILFIELD_MISSION,
+    .ground = {.cell = VNMKCONTENT_OILFIELD_CELL, .props = Props}, .content = Content,
+    .text = {{{
+        {"Put out the burning wells.", "Bring the oil workers to their boat."},
+        {"The oil field burns and its workers are trapped.", "",
+         "Your engineers can cap the wells."},
+        {"The field is safe."},
+        {"A derrick may blow."},
+        {"0630 hours"}
+    }}},
+    .lines = kLines};

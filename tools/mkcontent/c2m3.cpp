@@ -96,17 +96,6 @@ void AddSequences(VNMKCONTENT_CONTENT* c) {
     c->sequences.push_back({"EXPORT/SSE/c2m3/" + sse.name + ".SSE", sse});
 }
 
-void AddText(VNMKCONTENT_CONTENT* c) {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Switch the power on.", "Send a volunteer to the shield button."},
-                 {"A shield dome covers the enemy's depot.", "",
-                  "Bring it down and get out before the depot goes."},
-                 {"The depot is gone."},
-                 {"A shield dome hides the enemy's depot."},
-                 {"0600 hours"}}};
-  c->text = t;
-}
-
 void AddPlatoon(VNMKCONTENT_CONTENT* c) {
   VNWRITE_PLATOON platoon = vnMKCONTENT_CampaignPlatoon("Shield Dome", "C2M3");
   c->platoon = platoon;
@@ -118,7 +107,6 @@ VNMKCONTENT_CONTENT Content() {
   AddNetwork(&c);
   c.placements = vnMKCONTENT_PlainPlayers();
   AddSequences(&c);
-  AddText(&c);
   AddPlatoon(&c);
   return c;
 }
@@ -143,4 +131,14 @@ std::vector<vnMODEL> vnMKCONTENT_DomeObjects() {
   return {dome};
 }
 
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M3{.code = "C2M3", .ground = {.cell = VNMKCONTENT_DOME_CELL, .props = Props}, .content = Content, .lines = kLines};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M3{
+    .code = "C2M3", .ground = {.cell = VNMKCONTENT_DOME_CELL, .props = Props}, .content = Content,
+    .text = {{{
+        {"Switch the power on.", "Send a volunteer to the shield button."},
+        {"A shield dome covers the enemy's depot.", "",
+         "Bring it down and get out before the depot goes."},
+        {"The depot is gone."},
+        {"A shield dome hides the enemy's depot."},
+        {"0600 hours"}
+    }}},
+    .lines = kLines};

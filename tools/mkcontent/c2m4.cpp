@@ -155,17 +155,6 @@ std::vector<VNMKCONTENT_SEQUENCE> Sequences() {
        RetrievalOut(), FarmerIn(), FarmerOut()});
 }
 
-VNWRITE_MISSIONTEXT Text() {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Destroy the air strip's bug hole.", "Bring Major Ferrand to the generator."},
-                 {"The settlers of the dam's six farms wait for their domes.", "",
-                  "Keep them alive until they are out again."},
-                 {"The farms are safe."},
-                 {"The bugs are coming for the farms."},
-                 {"0640 hours"}}};
-  return t;
-}
-
 // The demo platoon without specialists, as the campaign's missions take none; its combat
 // engineer, who repairs the generator, goes along in the first squad, and the grenadier of the
 // second squad carries a second launcher: the air strip's hole takes more shells than one holds.
@@ -201,7 +190,6 @@ VNMKCONTENT_CONTENT Content() {
   c.holes = {AirstripHole()};
   c.placements = vnMKCONTENT_PlainPlayers();
   c.sequences = Sequences();
-  c.text = Text();
   c.face = face;
   c.platoon = Platoon();
   return c;
@@ -276,4 +264,13 @@ std::vector<vnMODEL> vnMKCONTENT_DamObjects() {
 }
 
 extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M4{
-    .code = VNMKCONTENT_DAM_MISSION, .ground = {.cell = VNMKCONTENT_DAM_CELL}, .content = Content, .lines = kLines};
+    .code = VNMKCONTENT_DAM_MISSION, .ground = {.cell = VNMKCONTENT_DAM_CELL}, .content = Content,
+    .text = {{{
+        {"Destroy the air strip's bug hole.", "Bring Major Ferrand to the generator."},
+        {"The settlers of the dam's six farms wait for their domes.", "",
+         "Keep them alive until they are out again."},
+        {"The farms are safe."},
+        {"The bugs are coming for the farms."},
+        {"0640 hours"}
+    }}},
+    .lines = kLines};

@@ -84,17 +84,6 @@ vnB2D_FILE GameOver() {
   return file;
 }
 
-void AddText(VNMKCONTENT_CONTENT* c) {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Meet Major Dravik's group.", "Take Dravik to the laboratory."},
-                 {"A laboratory on the glacier must not fall to the bugs.", "",
-                  "Someone has to go in and finish it."},
-                 {"The laboratory is gone."},
-                 {"On the glacier a laboratory waits for Major Dravik."},
-                 {"0800 hours"}}};
-  c->text = t;
-}
-
 void AddPlatoon(VNMKCONTENT_CONTENT* c) {
   c->platoon = vnMKCONTENT_CampaignPlatoon("Laboratory", "C2M5");
 }
@@ -108,7 +97,6 @@ VNMKCONTENT_CONTENT Content() {
   AddSequences(&c);
   // The game-over pictures the script keeps stand in the landing's folder.
   c.pictures = {{"missions/C1M2/2d/c1m2.b2d", GameOver()}};
-  AddText(&c);
   AddPlatoon(&c);
   return c;
 }
@@ -134,4 +122,14 @@ constexpr VNMKCONTENT_LINE kLines[] = {
 
 }  // namespace
 
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M5{.code = "C2M5", .ground = {.cell = kCellSize}, .content = Content, .lines = kLines};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M5{
+    .code = "C2M5", .ground = {.cell = kCellSize}, .content = Content,
+    .text = {{{
+        {"Meet Major Dravik's group.", "Take Dravik to the laboratory."},
+        {"A laboratory on the glacier must not fall to the bugs.", "",
+         "Someone has to go in and finish it."},
+        {"The laboratory is gone."},
+        {"On the glacier a laboratory waits for Major Dravik."},
+        {"0800 hours"}
+    }}},
+    .lines = kLines};

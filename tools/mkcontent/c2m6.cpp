@@ -117,17 +117,6 @@ void AddSequences(VNMKCONTENT_CONTENT* c) {
     c->sequences.push_back({folder + "/" + sse.name + ".SSE", sse});
 }
 
-void AddText(VNMKCONTENT_CONTENT* c) {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Clear the plasma bugs.", "Find Lieutenant Brannoch and Commander Quellin."},
-                 {"A transport came down by the volcano.", "",
-                  "Find its officers and bring them home."},
-                 {"The officers are safe."},
-                 {"The volcano wakes."},
-                 {"1130 hours"}}};
-  c->text = t;
-}
-
 // The campaign's platoon, also in the mission's save slot.
 void AddPlatoon(VNMKCONTENT_CONTENT* c) {
   c->platoon = vnMKCONTENT_CampaignPlatoon("Volcano Rescue", kMission);
@@ -175,4 +164,14 @@ std::vector<vnMODEL> vnMKCONTENT_VolcanoObjects() {
   return out;
 }
 
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M6{.code = "C2M6", .ground = {.cell = VNMKCONTENT_VOLCANO_CELL, .height = Height}, .parts = {AddInterface, AddNetwork, AddPlacements, AddSequences, AddText, AddPlatoon}, .lines = kLines};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M6{
+    .code = "C2M6", .ground = {.cell = VNMKCONTENT_VOLCANO_CELL, .height = Height},
+    .parts = {AddInterface, AddNetwork, AddPlacements, AddSequences, AddPlatoon},
+    .text = {{{
+        {"Clear the plasma bugs.", "Find Lieutenant Brannoch and Commander Quellin."},
+        {"A transport came down by the volcano.", "", "Find its officers and bring them home."},
+        {"The officers are safe."},
+        {"The volcano wakes."},
+        {"1130 hours"}
+    }}},
+    .lines = kLines};

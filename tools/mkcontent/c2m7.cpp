@@ -166,17 +166,6 @@ void AddSequences(VNMKCONTENT_CONTENT* c) {
     c->sequences.push_back({folder + "/" + sse.name + ".SSE", sse});
 }
 
-void AddText(VNMKCONTENT_CONTENT* c) {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Put down the infected.", "Free the scientists and find Colonel Graven."},
-                 {"The jungle station has gone quiet.", "",
-                  "Its scientists are held in the pens. Graven was last seen there."},
-                 {"The scientists are safe and Graven is dead."},
-                 {"The rain will not stop."},
-                 {"0500 hours"}}};
-  c->text = t;
-}
-
 void AddPlatoon(VNMKCONTENT_CONTENT* c) {
   VNWRITE_PLATOON platoon = vnMKCONTENT_CampaignPlatoon("Green Hell", "C2M7");
   c->platoon = platoon;
@@ -202,4 +191,15 @@ constexpr VNMKCONTENT_LINE kLines[] = {
 
 }  // namespace
 
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M7{.code = "C2M7", .ground = {.cell = VNMKCONTENT_GREENHELL_CELL}, .parts = {AddInterface, AddSiteGrid, AddPlacements, AddSequences, AddText, AddPlatoon}, .lines = kLines};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M7{
+    .code = "C2M7", .ground = {.cell = VNMKCONTENT_GREENHELL_CELL},
+    .parts = {AddInterface, AddSiteGrid, AddPlacements, AddSequences, AddPlatoon},
+    .text = {{{
+        {"Put down the infected.", "Free the scientists and find Colonel Graven."},
+        {"The jungle station has gone quiet.", "",
+         "Its scientists are held in the pens. Graven was last seen there."},
+        {"The scientists are safe and Graven is dead."},
+        {"The rain will not stop."},
+        {"0500 hours"}
+    }}},
+    .lines = kLines};

@@ -96,18 +96,6 @@ void AddSequences(VNMKCONTENT_CONTENT* c) {
   c->sequences = {{"EXPORT/SSE/C3M1/Ss_Intro.sse", intro}, {"EXPORT/SSE/C3M1/ss_dunwell.sse", sergeant}};
 }
 
-void AddText(VNMKCONTENT_CONTENT* c) {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Set off the nova bomb by the hill.", "Find the sergeant.",
-                  "Put down every zombie and get out."},
-                 {"The hill blocks the way to the sergeant's post.", "",
-                  "A nova bomb at the marked site clears it."},
-                 {"The team is out."},
-                 {"A hill of rock stands between the team and its sergeant."},
-                 {"0600 hours"}}};
-  c->text = t;
-}
-
 
 VNMKCONTENT_CONTENT Content() {
   VNMKCONTENT_CONTENT c;
@@ -117,7 +105,6 @@ VNMKCONTENT_CONTENT Content() {
   AddNetwork(&c);
   AddPlacements(&c);
   AddSequences(&c);
-  AddText(&c);
   c.platoon = vnMKCONTENT_CampaignPlatoon("Nova", "C3M1", VNMKCONTENT_BLAST_CARRIERS);
   return c;
 }
@@ -140,4 +127,15 @@ constexpr VNMKCONTENT_LINE kLines[] = {
 
 }  // namespace
 
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C3M1{.code = "C3M1", .ground = {.cell = kCell, .props = Props}, .content = Content, .lines = kLines};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C3M1{
+    .code = "C3M1", .ground = {.cell = kCell, .props = Props}, .content = Content,
+    .text = {{{
+        {"Set off the nova bomb by the hill.", "Find the sergeant.",
+         "Put down every zombie and get out."},
+        {"The hill blocks the way to the sergeant's post.", "",
+         "A nova bomb at the marked site clears it."},
+        {"The team is out."},
+        {"A hill of rock stands between the team and its sergeant."},
+        {"0600 hours"}
+    }}},
+    .lines = kLines};

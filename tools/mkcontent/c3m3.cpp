@@ -180,17 +180,6 @@ std::vector<VNMKCONTENT_SEQUENCE> Sequences() {
       TruckB()});
 }
 
-VNWRITE_MISSIONTEXT Text() {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Find Colonel Tovar.", "Evacuate the academy before the nova."},
-                 {"A psychic officer is cut off in the jungle, and the academy's students wait",
-                  "for a way out.", "", "Bring them all home before the bomb goes off."},
-                 {"The students are safe."},
-                 {"The academy waits for its way out before the nova."},
-                 {"1800 hours"}}};
-  return t;
-}
-
 // One squad of the demo platoon: the strike team has room for Tovar.
 VNWRITE_PLATOON Platoon() {
   VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
@@ -207,7 +196,6 @@ VNMKCONTENT_CONTENT Content() {
   c.holes = Holes();
   c.placements = Placements();
   c.sequences = Sequences();
-  c.text = Text();
   c.face.emplace();
   c.face->bugs = {"VN_UNIT_TYPE_BUG_RHINO", "VN_UNIT_TYPE_BUG_WARRIOR", "VN_UNIT_TYPE_BUG_BLISTERBOMBER"};
   c.platoon = Platoon();
@@ -247,4 +235,14 @@ std::vector<vnMODEL> vnMKCONTENT_NovaObjects() {
 }
 
 extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C3M3{
-    .code = VNMKCONTENT_NOVA_MISSION, .ground = {.cell = VNMKCONTENT_NOVA_CELL, .props = Props}, .content = Content, .lines = kLines};
+    .code = VNMKCONTENT_NOVA_MISSION, .ground = {.cell = VNMKCONTENT_NOVA_CELL, .props = Props},
+    .content = Content,
+    .text = {{{
+        {"Find Colonel Tovar.", "Evacuate the academy before the nova."},
+        {"A psychic officer is cut off in the jungle, and the academy's students wait",
+         "for a way out.", "", "Bring them all home before the bomb goes off."},
+        {"The students are safe."},
+        {"The academy waits for its way out before the nova."},
+        {"1800 hours"}
+    }}},
+    .lines = kLines};

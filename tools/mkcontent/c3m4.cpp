@@ -123,24 +123,12 @@ std::vector<VNMKCONTENT_SEQUENCE> Sequences() {
        Exit()});
 }
 
-VNWRITE_MISSIONTEXT Text() {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Clear the plasma bugs.", "Meet Colonel Tovar and follow him to the arena."},
-                 {"The consorts gather in their arena.", "",
-                  "Tovar means to let them fight and follow the one that wins."},
-                 {"The victor has shown Tovar the way."},
-                 {"The arena is quiet."},
-                 {"1600 hours"}}};
-  return t;
-}
-
 VNMKCONTENT_CONTENT Content() {
   VNMKCONTENT_CONTENT c;
   c.network = Network(&c.complete);
   c.holes = {ConsortHole()};
   AddPlacements(&c);
   c.sequences = Sequences();
-  c.text = Text();
   c.face.emplace();
   c.face->bugs = {vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_PLASMA)->pszName,
                   vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_CONSORT)->pszName};
@@ -168,4 +156,13 @@ constexpr VNMKCONTENT_LINE kLines[] = {
 }  // namespace
 
 extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C3M4{
-    .code = VNMKCONTENT_ARENA_MISSION, .ground = {.cell = kCellSize}, .content = Content, .lines = kLines};
+    .code = VNMKCONTENT_ARENA_MISSION, .ground = {.cell = kCellSize}, .content = Content,
+    .text = {{{
+        {"Clear the plasma bugs.", "Meet Colonel Tovar and follow him to the arena."},
+        {"The consorts gather in their arena.", "",
+         "Tovar means to let them fight and follow the one that wins."},
+        {"The victor has shown Tovar the way."},
+        {"The arena is quiet."},
+        {"1600 hours"}
+    }}},
+    .lines = kLines};

@@ -122,23 +122,11 @@ std::vector<VNMKCONTENT_SEQUENCE> Sequences() {
        vnMKCONTENT_BoatOutSequence("c3m5RET_OUT", BoatSpot())});
 }
 
-VNWRITE_MISSIONTEXT Text() {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Escort Colonel Tovar.", "Follow the consort to the queen's lair."},
-                 {"The bugs are on the move.", "",
-                  "A consort leads them home. Tovar wants to see where."},
-                 {"The lair is found."},
-                 {"The ground shakes with the stampede."},
-                 {"0400 hours"}}};
-  return t;
-}
-
 VNMKCONTENT_CONTENT Content() {
   VNMKCONTENT_CONTENT c;
   c.network = Network(&c.holes, &c.complete);
   AddPlacements(&c);
   c.sequences = Sequences();
-  c.text = Text();
   c.face.emplace();
   c.face->bugs = {vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_PLASMA)->pszName,
                   vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_CONSORT)->pszName,
@@ -163,4 +151,12 @@ constexpr VNMKCONTENT_LINE kLines[] = {
 }  // namespace
 
 extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C3M5{
-    .code = VNMKCONTENT_STAMPEDE_MISSION, .ground = {.cell = kCellSize}, .content = Content, .lines = kLines};
+    .code = VNMKCONTENT_STAMPEDE_MISSION, .ground = {.cell = kCellSize}, .content = Content,
+    .text = {{{
+        {"Escort Colonel Tovar.", "Follow the consort to the queen's lair."},
+        {"The bugs are on the move.", "", "A consort leads them home. Tovar wants to see where."},
+        {"The lair is found."},
+        {"The ground shakes with the stampede."},
+        {"0400 hours"}
+    }}},
+    .lines = kLines};

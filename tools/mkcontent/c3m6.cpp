@@ -73,17 +73,6 @@ void AddSequences(VNMKCONTENT_CONTENT* c) {
     c->sequences.push_back({std::string("EXPORT/SSE/C3M6/") + sse.name + ".SSE", sse});
 }
 
-void AddText(VNMKCONTENT_CONTENT* c) {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Kill every plasma bug and Cortex within ten minutes.", "Lead the outpost out."},
-                 {"An outpost holds out under its shield while the storm breaks.", "",
-                  "Clear the bugs before the shield gives way, then bring its soldiers home."},
-                 {"The outpost's soldiers are out."},
-                 {"A storm is breaking over an outpost under its shield."},
-                 {"2200 hours"}}};
-  c->text = t;
-}
-
 // The demo platoon, no specialists.
 void AddPlatoon(VNMKCONTENT_CONTENT* c) {
   c->platoon = vnMKCONTENT_CampaignPlatoon("Storm Watch", "C3M6");
@@ -98,7 +87,6 @@ VNMKCONTENT_CONTENT Content() {
   AddSequences(&c);
   // The shield: a block over the outpost.
   c.models = {{"EXPORT/Pows/c3m6shield.pow", vnMODELS_OneShot("c3m6shield", "Hum", 4800)}};
-  AddText(&c);
   AddPlatoon(&c);
   return c;
 }
@@ -114,4 +102,14 @@ constexpr VNMKCONTENT_LINE kLines[] = {
 
 }  // namespace
 
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C3M6{.code = "C3M6", .ground = {.cell = VNMKCONTENT_STORM_CELL}, .content = Content, .lines = kLines};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C3M6{
+    .code = "C3M6", .ground = {.cell = VNMKCONTENT_STORM_CELL}, .content = Content,
+    .text = {{{
+        {"Kill every plasma bug and Cortex within ten minutes.", "Lead the outpost out."},
+        {"An outpost holds out under its shield while the storm breaks.", "",
+         "Clear the bugs before the shield gives way, then bring its soldiers home."},
+        {"The outpost's soldiers are out."},
+        {"A storm is breaking over an outpost under its shield."},
+        {"2200 hours"}
+    }}},
+    .lines = kLines};

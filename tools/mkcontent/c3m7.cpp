@@ -140,17 +140,6 @@ vnMODEL Queen() {
   return queen;
 }
 
-void AddText(VNMKCONTENT_CONTENT* c) {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Set a nova bomb at each of the six marked sites.", "Leave through the gate."},
-                 {"The queen sleeps under the ridge.", "",
-                  "Six bombs will bring the roof down on her. Do not wake her guards."},
-                 {"The lair is gone."},
-                 {"The ground is still shaking."},
-                 {"0300 hours"}}};
-  c->text = t;
-}
-
 VNMKCONTENT_CONTENT Content() {
   VNMKCONTENT_CONTENT c;
   c.face.emplace();
@@ -161,7 +150,6 @@ VNMKCONTENT_CONTENT Content() {
   AddPlacements(&c);
   AddSequences(&c);
   c.models = {{"EXPORT/Pows/queen.pow", Queen()}};
-  AddText(&c);
   c.platoon = vnMKCONTENT_CampaignPlatoon("The Pit", "C3M7", VNMKCONTENT_LAIR_CARRIERS);
   return c;
 }
@@ -180,4 +168,14 @@ constexpr VNMKCONTENT_LINE kLines[] = {
 
 }  // namespace
 
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C3M7{.code = "C3M7", .ground = {.cell = VNMKCONTENT_LAIR_CELL, .props = Props}, .content = Content, .lines = kLines};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C3M7{
+    .code = "C3M7", .ground = {.cell = VNMKCONTENT_LAIR_CELL, .props = Props}, .content = Content,
+    .text = {{{
+        {"Set a nova bomb at each of the six marked sites.", "Leave through the gate."},
+        {"The queen sleeps under the ridge.", "",
+         "Six bombs will bring the roof down on her. Do not wake her guards."},
+        {"The lair is gone."},
+        {"The ground is still shaking."},
+        {"0300 hours"}
+    }}},
+    .lines = kLines};

@@ -98,13 +98,15 @@ struct VNMKCONTENT_LINE {
 using VNMKCONTENT_PART = void (*)(VNMKCONTENT_CONTENT* content);
 constexpr size_t VNMKCONTENT_MAX_PARTS = 10;
 
-// A mission: its code, its ground, its content as one builder's or its parts', in order, and
-// the locale lines its script shows.
+// A mission: its code, its ground, its content as one builder's or its parts', in order, its
+// text (in English: objectives, briefing, debriefing, story, time; none where no section has a
+// line) and the locale lines its script shows.
 struct VNMKCONTENT_MISSIONROW {
   const char* code = nullptr;
   VNMKCONTENT_GROUNDROW ground = {};
   VNMKCONTENT_CONTENT (*content)() = nullptr;
   std::array<VNMKCONTENT_PART, VNMKCONTENT_MAX_PARTS> parts = {};
+  VNWRITE_MISSIONTEXT text = {};
   std::span<const VNMKCONTENT_LINE> lines = {};
 };
 // What the row's builders make of its content.

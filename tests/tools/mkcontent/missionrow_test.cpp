@@ -81,6 +81,24 @@ TEST(MissionRows, ARowsPartsAddToItsBuildersContentInOrder) {
   EXPECT_TRUE(c.text.has_value());
 }
 
+// A row's own text is the mission's; a row without one keeps what its builder wrote.
+TEST(MissionRows, ARowsTextIsItsMissionsAndNoneKeepsTheBuilders) {
+  gFirst = {};
+  gFirst.text = Text();
+  const VNMKCONTENT_MISSIONROW builders{.code = "C9M1", .ground = kNoGround, .content = First};
+  const VNMKCONTENT_CONTENT kept = vnMKCONTENT_BuildContent(builders);
+  ASSERT_TRUE(kept.text.has_value());
+  EXPECT_EQ(kept.text->sections[1], std::vector<std::string>{"Briefing"});
+  const VNMKCONTENT_MISSIONROW own{.code = "C9M1", .ground = kNoGround, .content = First,
+                                  .text = {{{{"Hold"}, {"Go in"}, {}, {}, {"0700 hours"}}}}};
+  const VNMKCONTENT_CONTENT c = vnMKCONTENT_BuildContent(own);
+  ASSERT_TRUE(c.text.has_value());
+  EXPECT_EQ(c.text->sections[1], std::vector<std::string>{"Go in"});
+  EXPECT_TRUE(c.text->sections[2].empty());
+  gFirst = {};
+  EXPECT_FALSE(vnMKCONTENT_BuildContent(builders).text.has_value());
+}
+
 TEST(MissionRows, ARowWritesUnderItsCodeAndItsPlatoonGoesIntoIt) {
   gFirst = {};
   gFirst.text = Text();
