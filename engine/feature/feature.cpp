@@ -21,56 +21,32 @@ namespace {
 constexpr char kWho[] = "SPW_LoadFeatureObject";
 
 // "FOBJ" chunk offsets and sizes, by field.
-struct FOBJ_OFFSETS {
-  uint32_t firstName;
-  uint32_t name;
-  uint32_t valueA;
-  uint32_t meshCount;
-  uint32_t meshIndex;
-  uint32_t valueB;
-  uint32_t kept;
-  uint32_t meshCounts;  // V, F, P, E, N
-  uint32_t meshSphere;
-  uint32_t sphere;
-  uint32_t fixed;
-  uint32_t perVertexSize;
-  uint32_t faceFixed;
-  uint32_t nodeSize;
-};
-constexpr FOBJ_OFFSETS kClass{
-    .firstName = 0,
-    .name = 20,
-    .valueA = 40,
-    .meshCount = 44,
-    .meshIndex = 48,
-    .valueB = 52,
-    .kept = 60,
-    .meshCounts = 76,
-    .meshSphere = 96,
-    .sphere = 112,
-    .fixed = 128,
-    .perVertexSize = 12,
-    .faceFixed = 20,
-    .nodeSize = 36,
-};
+constexpr struct FOBJ_OFFSETS {
+  uint32_t firstName = 0;
+  uint32_t name = 20;
+  uint32_t valueA = 40;
+  uint32_t meshCount = 44;
+  uint32_t meshIndex = 48;
+  uint32_t valueB = 52;
+  uint32_t kept = 60;
+  uint32_t meshCounts = 76;  // V, F, P, E, N
+  uint32_t meshSphere = 96;
+  uint32_t sphere = 112;
+  uint32_t fixed = 128;
+  uint32_t perVertexSize = 12;
+  uint32_t faceFixed = 20;
+  uint32_t nodeSize = 36;
+} kClass{};
 
 // "FOBI" chunk offsets, by field.
-struct FOBI_OFFSETS {
-  uint32_t name;
-  uint32_t numColours;
-  uint32_t id;
-  uint32_t toWorld;
-  uint32_t toObject;
-  uint32_t fixed;
-};
-constexpr FOBI_OFFSETS kInst{
-    .name = 0,
-    .numColours = 44,
-    .id = 48,
-    .toWorld = 52,
-    .toObject = 116,
-    .fixed = 180,
-};
+constexpr struct FOBI_OFFSETS {
+  uint32_t name = 0;
+  uint32_t numColours = 44;
+  uint32_t id = 48;
+  uint32_t toWorld = 52;
+  uint32_t toObject = 116;
+  uint32_t fixed = 180;
+} kInst{};
 
 constexpr float kAxisScaleTolerance = 0.1f;
 

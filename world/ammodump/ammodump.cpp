@@ -13,20 +13,13 @@
 namespace {
 
 // The dump's model and its lid's animations, the supply bar's height above it, the lid's sound.
-struct LOOKS {
-  const char* model;
-  const char* openAnimation;
-  const char* closeAnimation;
-  float barLift;
-  int32_t lidSound;
-};
-constexpr LOOKS kLooks{
-    .model = "Export/Pows/ammo_drop.pow",
-    .openAnimation = "open",
-    .closeAnimation = "close",
-    .barLift = 5.5f,
-    .lidSound = 801,
-};
+constexpr struct LOOKS {
+  const char* model = "Export/Pows/ammo_drop.pow";
+  const char* openAnimation = "open";
+  const char* closeAnimation = "close";
+  float barLift = 5.5f;
+  int32_t lidSound = 801;
+} kLooks{};
 
 void Pose(SPW_DOBJECT* object, int32_t anim, float speed) {
   if (!object || anim < 0) return;

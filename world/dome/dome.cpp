@@ -41,43 +41,28 @@ constexpr int32_t kCollapseSound = 209;
 constexpr int32_t kNoChannel = -1;
 
 // The dome's raise, pulse, growth and flicker.
-struct TUNING {
+constexpr struct TUNING {
   // The texture offsets a raise starts from, and the swing between 63 and 65 at 1 per second.
-  float startU;
-  float swingLow;
-  float swingHigh;
-  float swingRate;
-  float scrollV;  // v scrolls back at a tenth of u's rate
+  float startU = 63.0f;
+  float swingLow = 63.0f;
+  float swingHigh = 65.0f;
+  float swingRate = 1.0f;
+  float scrollV = 0.1f;  // v scrolls back at a tenth of u's rate
   // The alpha pulse: 120 a second, turning at 255 and below 48 (where it restarts from 96).
-  float pulseRate;
-  int32_t pulseTop;
-  int32_t pulseFloor;
-  int32_t pulseRestart;
+  float pulseRate = 120.0f;
+  int32_t pulseTop = 255;
+  int32_t pulseFloor = 48;
+  int32_t pulseRestart = 0x60;
 
   // Faces appear or go two at a time once the step time passes a thousandth of a second; in
   // practice one step a frame.
-  int32_t facesPerStep;
-  float stepTime;
+  int32_t facesPerStep = 2;
+  float stepTime = 0.001f;
   // A third of the sphere stays when a collapse from the front ends.
-  int32_t keptShare;
+  int32_t keptShare = 3;
   // The flicker hides the next frame one time in four.
-  int32_t flickerOdds;
-};
-constexpr TUNING kTuning{
-    .startU = 63.0f,
-    .swingLow = 63.0f,
-    .swingHigh = 65.0f,
-    .swingRate = 1.0f,
-    .scrollV = 0.1f,
-    .pulseRate = 120.0f,
-    .pulseTop = 255,
-    .pulseFloor = 48,
-    .pulseRestart = 0x60,
-    .facesPerStep = 2,
-    .stepTime = 0.001f,
-    .keptShare = 3,
-    .flickerOdds = 4,
-};
+  int32_t flickerOdds = 4;
+} kTuning{};
 
 // Sparks: sixteen frames in a grid of laser hits.
 constexpr const char* kSparkTexture = "sprites/effects/laserhits02.ppm";

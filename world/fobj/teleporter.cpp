@@ -24,26 +24,16 @@
 namespace {
 
 // The teleporter's tuning: a phase's length, the charge, the pad's light and the sounds.
-struct TUNING {
-  float phaseSeconds;
-  float chargeRate;  // per second of SGM_TELEPORTER_CHARGE
-  float lightScale;
-  float lightLift;
-  uint32_t lightColour;
-  int32_t chargeSound;
-  int32_t sendSound;
-  int32_t effectAnimation;
-};
-constexpr TUNING kTuning{
-    .phaseSeconds = 0.9f,
-    .chargeRate = 0.6f,
-    .lightScale = 10.0f,
-    .lightLift = 2.0f,
-    .lightColour = 0xFFFFFFFFu,
-    .chargeSound = 326,
-    .sendSound = 327,
-    .effectAnimation = 0,
-};
+constexpr struct TUNING {
+  float phaseSeconds = 0.9f;
+  float chargeRate = 0.6f;  // per second of SGM_TELEPORTER_CHARGE
+  float lightScale = 10.0f;
+  float lightLift = 2.0f;
+  uint32_t lightColour = 0xFFFFFFFFu;
+  int32_t chargeSound = 326;
+  int32_t sendSound = 327;
+  int32_t effectAnimation = 0;
+} kTuning{};
 // The pointer's pick kind of a unit that takes 557 and 558 with the item under the pointer: the
 // player works a switch by pointing at it (it charges) and clicking it (it starts).
 constexpr int32_t kPickObjectClick = 5;

@@ -22,57 +22,34 @@ namespace {
 constexpr int32_t kQuad = 4;  // corners of a flame's quad
 
 // The thrusters' tuning, by what it shapes.
-struct TUNING {
+constexpr struct TUNING {
   // The flames: their half width, frames and cells on the sheet, the flash and the jitter.
-  float halfWidth;
-  int32_t flameFrames;
-  int32_t drawsPerFrame;
-  float cellU;
-  float cellV;
-  int32_t cellColumns;
-  float flashShown;
-  float glowUV;
-  float jitterStep;
-  int32_t jitterRange;
+  float halfWidth = 0.8f;
+  int32_t flameFrames = 6;
+  int32_t drawsPerFrame = 2;
+  float cellU = 53.0f / 128.0f;
+  float cellV = 21.0f / 128.0f;
+  int32_t cellColumns = 2;
+  float flashShown = 0.0375f;
+  float glowUV = 0.5f;
+  float jitterStep = 0.005f;
+  int32_t jitterRange = 100;
 
   // The bottom lights: blue-white, pulsing between 12.5 and 22.5 as the kind's phase turns.
-  float lightRadius;
-  uint32_t lightColour;
-  uint32_t lightValue;
-  float lightGlow;
-  float phaseStep;
-  float pulseBase;
-  float pulseScale;
+  float lightRadius = 10.0f;
+  uint32_t lightColour = 0xff88ccffu;
+  uint32_t lightValue = 1;
+  float lightGlow = 10.0f;
+  float phaseStep = 0.01f;
+  float pulseBase = 1.5f;
+  float pulseScale = 5.0f;
 
   // The quads' colour and clip mask; the flames' scale off the terrain and their clearance.
-  uint32_t white;
-  uint32_t clipMask;
-  float offTerrainScale;
-  float groundClearance;
-};
-constexpr TUNING kTuning{
-    .halfWidth = 0.8f,
-    .flameFrames = 6,
-    .drawsPerFrame = 2,
-    .cellU = 53.0f / 128.0f,
-    .cellV = 21.0f / 128.0f,
-    .cellColumns = 2,
-    .flashShown = 0.0375f,
-    .glowUV = 0.5f,
-    .jitterStep = 0.005f,
-    .jitterRange = 100,
-    .lightRadius = 10.0f,
-    .lightColour = 0xff88ccffu,
-    .lightValue = 1,
-    .lightGlow = 10.0f,
-    .phaseStep = 0.01f,
-    .pulseBase = 1.5f,
-    .pulseScale = 5.0f,
-    .white = 0xFFFFFFFFu,
-    .clipMask = 0xFFFFFFFFu,
-    .offTerrainScale = 1.0f,
-    .groundClearance = 1.0f,
-};
+  uint32_t white = 0xFFFFFFFFu;
+  uint32_t clipMask = 0xFFFFFFFFu;
+  float offTerrainScale = 1.0f;
+  float groundClearance = 1.0f;
+} kTuning{};
 
 struct DRAW {
   SPPD_PFN_RenderFVFPolygonAdditive draw;

@@ -60,27 +60,17 @@ constexpr uint32_t kSmokeFlags =
 constexpr int32_t kSmokeClass = 6;
 
 // The overlay's layer and depths, the fades and the camera's orbit.
-struct TUNING {
-  int32_t overlayLayer;
-  float overlayValue;
-  float textDepth;
-  float closingShadowDepth;
+constexpr struct TUNING {
+  int32_t overlayLayer = 3;
+  float overlayValue = 10.0f;
+  float textDepth = 1.0f;
+  float closingShadowDepth = 1.1f;
 
-  float creditsFade;
-  float shortFade;
-  float orbitTurn;  // radians a second
-  float orbitDrift;  // units a second
-};
-constexpr TUNING kTuning{
-    .overlayLayer = 3,
-    .overlayValue = 10.0f,
-    .textDepth = 1.0f,
-    .closingShadowDepth = 1.1f,
-    .creditsFade = 3.0f,
-    .shortFade = 1.0f,
-    .orbitTurn = 0.05f,
-    .orbitDrift = 0.025f,
-};
+  float creditsFade = 3.0f;
+  float shortFade = 1.0f;
+  float orbitTurn = 0.05f;  // radians a second
+  float orbitDrift = 0.025f;  // units a second
+} kTuning{};
 
 SPW_VECTOR Centre() { return {VNENDSEQ_CENTRE[0], VNENDSEQ_CENTRE[1], VNENDSEQ_CENTRE[2]}; }
 

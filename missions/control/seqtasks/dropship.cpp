@@ -19,20 +19,13 @@ enum : int32_t { kFly, kGearDown, kDoorOpen, kDoorClose, kGearUp, kAnims };
 constexpr const char* kAnimNames[kAnims] = {"fly", "gearDown", "doorOpen", "doorClose", "gearup"};
 
 // The ship's door sounds, its flight and its shadow.
-struct TUNING {
-  int32_t doorOpenSound;
-  int32_t doorCloseSound;
-  float flightHeight;  // above the ground
-  float climbRate;  // units a second
-  int32_t shadowKind;
-};
-constexpr TUNING kTuning{
-    .doorOpenSound = 765,
-    .doorCloseSound = 766,
-    .flightHeight = 200.0f,
-    .climbRate = 23.0f,
-    .shadowKind = 1,
-};
+constexpr struct TUNING {
+  int32_t doorOpenSound = 765;
+  int32_t doorCloseSound = 766;
+  float flightHeight = 200.0f;  // above the ground
+  float climbRate = 23.0f;  // units a second
+  int32_t shadowKind = 1;
+} kTuning{};
 
 // State bits.
 constexpr uint32_t kLanded = 0x01;
