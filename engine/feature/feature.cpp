@@ -20,29 +20,33 @@ namespace {
 
 constexpr char kWho[] = "SPW_LoadFeatureObject";
 
-// "FOBJ" chunk offsets.
-constexpr uint32_t kClassFirstName = 0;
-constexpr uint32_t kClassName = 20;
-constexpr uint32_t kClassValueA = 40;
-constexpr uint32_t kClassMeshCount = 44;
-constexpr uint32_t kClassMeshIndex = 48;
-constexpr uint32_t kClassValueB = 52;
-constexpr uint32_t kClassKept = 60;
-constexpr uint32_t kMeshCounts = 76;  // V, F, P, E, N
-constexpr uint32_t kMeshSphere = 96;
-constexpr uint32_t kClassSphere = 112;
-constexpr uint32_t kClassFixed = 128;
-constexpr uint32_t kPerVertexSize = 12;
-constexpr uint32_t kFaceFixed = 20;
-constexpr uint32_t kNodeSize = 36;
+// "FOBJ" chunk offsets and sizes, by field.
+constexpr struct FOBJ_OFFSETS {
+  uint32_t firstName = 0;
+  uint32_t name = 20;
+  uint32_t valueA = 40;
+  uint32_t meshCount = 44;
+  uint32_t meshIndex = 48;
+  uint32_t valueB = 52;
+  uint32_t kept = 60;
+  uint32_t meshCounts = 76;  // V, F, P, E, N
+  uint32_t meshSphere = 96;
+  uint32_t sphere = 112;
+  uint32_t fixed = 128;
+  uint32_t perVertexSize = 12;
+  uint32_t faceFixed = 20;
+  uint32_t nodeSize = 36;
+} kClass{};
 
-// "FOBI" chunk offsets.
-constexpr uint32_t kInstName = 0;
-constexpr uint32_t kInstNumColours = 44;
-constexpr uint32_t kInstId = 48;
-constexpr uint32_t kInstToWorld = 52;
-constexpr uint32_t kInstToObject = 116;
-constexpr uint32_t kInstFixed = 180;
+// "FOBI" chunk offsets, by field.
+constexpr struct FOBI_OFFSETS {
+  uint32_t name = 0;
+  uint32_t numColours = 44;
+  uint32_t id = 48;
+  uint32_t toWorld = 52;
+  uint32_t toObject = 116;
+  uint32_t fixed = 180;
+} kInst{};
 
 constexpr float kAxisScaleTolerance = 0.1f;
 
@@ -97,7 +101,8 @@ uint32_t CheckNodeTree(const SPW_FEATUREMESH& mesh, const char* cls) {
     stack.pop_back();
     const SPW_FEATURENODE& node = mesh.pNodes[i];
     if (seen[i]++) {
-      PLAT_Trace("%s: class [%.20s] mesh %u: node %u is reached twice\n", kWho, cls, mesh.dwIndex, i);
+      PLAT_Trace("%s: class [%.20s] mesh %u: node %u is reached twice\n", kWho, cls, mesh.dwIndex,
+                 i);
       return 0;
     }
     if (node.nFace < -1 || node.nFace >= static_cast<int64_t>(mesh.dwNumFaces) ||
@@ -115,7 +120,7 @@ uint32_t CheckNodeTree(const SPW_FEATUREMESH& mesh, const char* cls) {
 }
 
 bool ReadMesh(SPW_FEATUREOBJ& cls, const SPW_POWCHUNK& c, LoadState& st) {
-  const uint32_t index = c.U32(kClassMeshIndex);
+  const uint32_t index = c.U32(kClass.meshIndex);
   if (index >= cls.dwNumMeshes) {
     PLAT_Trace("%s: class [%.20s]: mesh %u of %u\n", kWho, cls.szClassName, index, cls.dwNumMeshes);
     return false;
@@ -125,17 +130,20 @@ bool ReadMesh(SPW_FEATUREOBJ& cls, const SPW_POWCHUNK& c, LoadState& st) {
     PLAT_Trace("%s: class [%.20s]: mesh %u given twice\n", kWho, cls.szClassName, index);
     return false;
   }
-  const uint32_t v = c.U32(kMeshCounts), f = c.U32(kMeshCounts + 4), p = c.U32(kMeshCounts + 8),
-                 e = c.U32(kMeshCounts + 12), n = c.U32(kMeshCounts + 16);
+  const uint32_t v = c.U32(kClass.meshCounts), f = c.U32(kClass.meshCounts + 4),
+                 p = c.U32(kClass.meshCounts + 8), e = c.U32(kClass.meshCounts + 12),
+                 n = c.U32(kClass.meshCounts + 16);
   const uint64_t vertexSize = 12 + 8ull * e;
-  const uint64_t faceSize = kFaceFixed + 4ull * p;
-  const uint64_t perVertexAt = kClassFixed + vertexSize * v;
-  const uint64_t facesAt = perVertexAt + uint64_t{kPerVertexSize} * v;
+  const uint64_t faceSize = kClass.faceFixed + 4ull * p;
+  const uint64_t perVertexAt = kClass.fixed + vertexSize * v;
+  const uint64_t facesAt = perVertexAt + uint64_t{kClass.perVertexSize} * v;
   const uint64_t nodesAt = facesAt + faceSize * f;
   if (e == 0 || p < SPW_FEATURE_MIN_FACE_VERTICES || p > SPW_FEATURE_MAX_FACE_VERTICES ||
-      !c.Has(nodesAt, uint64_t{kNodeSize} * n)) {
-    PLAT_Trace("%s: class [%.20s] mesh %u: %u vertices of %u pairs, %u faces of %u, %u nodes do not "
-               "fit its chunk\n", kWho, cls.szClassName, index, v, e, f, p, n);
+      !c.Has(nodesAt, uint64_t{kClass.nodeSize} * n)) {
+    PLAT_Trace(
+        "%s: class [%.20s] mesh %u: %u vertices of %u pairs, %u faces of %u, %u nodes do not "
+        "fit its chunk\n",
+        kWho, cls.szClassName, index, v, e, f, p, n);
     return false;
   }
   st.meshes.push_back(&mesh);
@@ -144,11 +152,12 @@ bool ReadMesh(SPW_FEATUREOBJ& cls, const SPW_POWCHUNK& c, LoadState& st) {
   mesh.dwNumFaces = f;
   mesh.dwVertsPerFace = p;
   mesh.dwNumPairs = e;
-  mesh.vCentre = ScaledVector(c, kMeshSphere);
-  mesh.fRadius = c.F32(kMeshSphere + 12) * SPW_FEATURE_UNIT_SCALE;
+  mesh.vCentre = ScaledVector(c, kClass.meshSphere);
+  mesh.fRadius = c.F32(kClass.meshSphere + 12) * SPW_FEATURE_UNIT_SCALE;
   mesh.dwNumNodes = n;
-  mesh.pVertices = static_cast<SPW_FEATUREVERTEX*>(st.Alloc(uint64_t{v} * sizeof(SPW_FEATUREVERTEX)));
-  mesh.pPerVertex = static_cast<uint8_t*>(st.Alloc(uint64_t{v} * kPerVertexSize));
+  mesh.pVertices =
+      static_cast<SPW_FEATUREVERTEX*>(st.Alloc(uint64_t{v} * sizeof(SPW_FEATUREVERTEX)));
+  mesh.pPerVertex = static_cast<uint8_t*>(st.Alloc(uint64_t{v} * kClass.perVertexSize));
   mesh.pFaces = static_cast<SPW_FEATUREFACE*>(st.Alloc(uint64_t{f} * sizeof(SPW_FEATUREFACE)));
   mesh.pNodes = static_cast<SPW_FEATURENODE*>(st.Alloc(uint64_t{n} * sizeof(SPW_FEATURENODE)));
   if ((v && (!mesh.pVertices || !mesh.pPerVertex)) || (f && !mesh.pFaces) || (n && !mesh.pNodes)) {
@@ -156,10 +165,10 @@ bool ReadMesh(SPW_FEATUREOBJ& cls, const SPW_POWCHUNK& c, LoadState& st) {
     return false;
   }
   for (uint32_t i = 0; i < v; ++i) {
-    const uint32_t o = static_cast<uint32_t>(kClassFixed + vertexSize * i);
+    const uint32_t o = static_cast<uint32_t>(kClass.fixed + vertexSize * i);
     mesh.pVertices[i] = {ScaledVector(c, o), c.F32(o + 12), c.F32(o + 16)};
   }
-  if (v) std::memcpy(mesh.pPerVertex, c.pData + perVertexAt, uint64_t{v} * kPerVertexSize);
+  if (v) std::memcpy(mesh.pPerVertex, c.pData + perVertexAt, uint64_t{v} * kClass.perVertexSize);
   for (uint32_t i = 0; i < f; ++i) {
     const uint32_t o = static_cast<uint32_t>(facesAt + faceSize * i);
     SPW_FEATUREFACE& face = mesh.pFaces[i];
@@ -167,7 +176,7 @@ bool ReadMesh(SPW_FEATUREOBJ& cls, const SPW_POWCHUNK& c, LoadState& st) {
     face.vNormal = {c.F32(o + 4), c.F32(o + 8), c.F32(o + 12)};
     face.dwFlags = c.U32(o + 16);
     for (uint32_t k = 0; k < p; ++k) {
-      face.adwIndex[k] = c.U32(o + kFaceFixed + 4 * k);
+      face.adwIndex[k] = c.U32(o + kClass.faceFixed + 4 * k);
       if (face.adwIndex[k] >= v) {
         PLAT_Trace("%s: class [%.20s] mesh %u: face %u names vertex %u of %u\n", kWho,
                    cls.szClassName, index, i, face.adwIndex[k], v);
@@ -176,7 +185,7 @@ bool ReadMesh(SPW_FEATUREOBJ& cls, const SPW_POWCHUNK& c, LoadState& st) {
     }
   }
   for (uint32_t i = 0; i < n; ++i) {
-    const uint32_t o = static_cast<uint32_t>(nodesAt + uint64_t{kNodeSize} * i);
+    const uint32_t o = static_cast<uint32_t>(nodesAt + uint64_t{kClass.nodeSize} * i);
     mesh.pNodes[i] = {c.U32(o),         c.I32(o + 4),  ScaledVector(c, o + 8),
                       c.F32(o + 20) * SPW_FEATURE_UNIT_SCALE, c.U32(o + 24), c.I32(o + 28),
                       c.I32(o + 32)};
@@ -189,7 +198,7 @@ bool ReadMesh(SPW_FEATUREOBJ& cls, const SPW_POWCHUNK& c, LoadState& st) {
 }
 
 SPW_FEATUREOBJ* ReadClass(const SPW_POWCHUNK& c, LoadState& st) {
-  if (!c.Has(0, kClassFixed)) {
+  if (!c.Has(0, kClass.fixed)) {
     PLAT_Trace("%s: a class chunk of %u bytes is cut short\n", kWho, c.dwSize);
     return nullptr;
   }
@@ -201,14 +210,14 @@ SPW_FEATUREOBJ* ReadClass(const SPW_POWCHUNK& c, LoadState& st) {
     }
     SPW_FEATUREOBJ& cls = SPW_FeatureObjects[index];
     cls = {};
-    std::memcpy(cls.szFirstName, c.pData + kClassFirstName, SPW_FEATURE_NAME_SIZE);
-    std::memcpy(cls.szClassName, c.pData + kClassName, SPW_FEATURE_NAME_SIZE);
-    cls.dwValueA = c.U32(kClassValueA);
-    cls.dwNumMeshes = c.U32(kClassMeshCount);
-    cls.dwValueB = c.U32(kClassValueB);
-    std::memcpy(cls.abKept, c.pData + kClassKept, sizeof cls.abKept);
-    cls.vCentre = ScaledVector(c, kClassSphere);
-    cls.fRadius = c.F32(kClassSphere + 12) * SPW_FEATURE_UNIT_SCALE;
+    std::memcpy(cls.szFirstName, c.pData + kClass.firstName, SPW_FEATURE_NAME_SIZE);
+    std::memcpy(cls.szClassName, c.pData + kClass.name, SPW_FEATURE_NAME_SIZE);
+    cls.dwValueA = c.U32(kClass.valueA);
+    cls.dwNumMeshes = c.U32(kClass.meshCount);
+    cls.dwValueB = c.U32(kClass.valueB);
+    std::memcpy(cls.abKept, c.pData + kClass.kept, sizeof cls.abKept);
+    cls.vCentre = ScaledVector(c, kClass.sphere);
+    cls.fRadius = c.F32(kClass.sphere + 12) * SPW_FEATURE_UNIT_SCALE;
     if (cls.dwNumMeshes == 0) {
       PLAT_Trace("%s: class [%.20s] has no mesh\n", kWho, cls.szClassName);
       return nullptr;
@@ -231,7 +240,8 @@ SPW_FEATUREOBJ* ReadClass(const SPW_POWCHUNK& c, LoadState& st) {
 }
 
 float RowLength(const SPW_MATRIX& m, int row) {
-  return std::sqrt(m.m[row][0] * m.m[row][0] + m.m[row][1] * m.m[row][1] + m.m[row][2] * m.m[row][2]);
+  return std::sqrt(m.m[row][0] * m.m[row][0] + m.m[row][1] * m.m[row][1] +
+                   m.m[row][2] * m.m[row][2]);
 }
 
 void ReadMatrix(const SPW_POWCHUNK& c, uint32_t at, SPW_MATRIX& out) {
@@ -240,25 +250,26 @@ void ReadMatrix(const SPW_POWCHUNK& c, uint32_t at, SPW_MATRIX& out) {
 }
 
 bool ReadInstance(SPW_FEATUREOBJ& cls, const SPW_POWCHUNK& c, LoadState& st) {
-  if (!c.Has(0, kInstFixed)) {
+  if (!c.Has(0, kInst.fixed)) {
     PLAT_Trace("%s: an instance chunk of class [%.20s] is cut short\n", kWho, cls.szClassName);
     return false;
   }
-  const uint32_t arrays = c.U32(kInstNumColours);
+  const uint32_t arrays = c.U32(kInst.numColours);
   uint64_t colours = 0;
-  for (uint32_t i = 0; i < arrays && i < cls.dwNumMeshes; ++i) colours += cls.pMeshes[i].dwNumVertices;
+  for (uint32_t i = 0; i < arrays && i < cls.dwNumMeshes; ++i)
+    colours += cls.pMeshes[i].dwNumVertices;
   // Every mesh the renderer may choose needs its colours.
-  if (arrays != cls.dwNumMeshes || !c.Has(kInstFixed, colours * 4)) {
+  if (arrays != cls.dwNumMeshes || !c.Has(kInst.fixed, colours * 4)) {
     PLAT_Trace("%s: instance of class [%.20s]: %u colour arrays for %u meshes do not fit its "
                "chunk\n", kWho, cls.szClassName, arrays, cls.dwNumMeshes);
     return false;
   }
   auto* inst = static_cast<SPW_FEATUREINST*>(st.Alloc(sizeof(SPW_FEATUREINST)));
   if (!inst) return false;
-  std::memcpy(inst->szName, c.pData + kInstName, SPW_FEATURE_NAME_SIZE);
-  inst->nId = c.I32(kInstId);
-  ReadMatrix(c, kInstToWorld, inst->mObjectToWorld);
-  ReadMatrix(c, kInstToObject, inst->mWorldToObject);
+  std::memcpy(inst->szName, c.pData + kInst.name, SPW_FEATURE_NAME_SIZE);
+  inst->nId = c.I32(kInst.id);
+  ReadMatrix(c, kInst.toWorld, inst->mObjectToWorld);
+  ReadMatrix(c, kInst.toObject, inst->mWorldToObject);
   inst->pClass = &cls;
   const float r0 = RowLength(inst->mObjectToWorld, 0), r1 = RowLength(inst->mObjectToWorld, 1),
               r2 = RowLength(inst->mObjectToWorld, 2);
@@ -267,8 +278,9 @@ bool ReadInstance(SPW_FEATUREOBJ& cls, const SPW_POWCHUNK& c, LoadState& st) {
   inst->fInvScale = 1.0f / inst->fScale;
   const float* t = inst->mObjectToWorld.m[3];
   if (largest - smallest > kAxisScaleTolerance)
-    PLAT_Trace("Feature instance has independent axis scaling [%.20s], class [%.20s], loc(%f,%f,%f)\n",
-               inst->szName, cls.szClassName, t[0], t[1], t[2]);
+    PLAT_Trace(
+        "Feature instance has independent axis scaling [%.20s], class [%.20s], loc(%f,%f,%f)\n",
+        inst->szName, cls.szClassName, t[0], t[1], t[2]);
   if (!SPW_MatIsOrthonormal(&inst->mObjectToWorld))
     PLAT_Trace("Feature object matrix not normalise (X-form!!): %.20s [Instance ID = %d]\n"
                "(powr: SPW_LoadFeatureObject)\n", inst->szName, inst->nId);
@@ -276,7 +288,7 @@ bool ReadInstance(SPW_FEATUREOBJ& cls, const SPW_POWCHUNK& c, LoadState& st) {
   inst->ppColours = static_cast<uint32_t**>(st.Alloc(uint64_t{arrays} * sizeof(uint32_t*)));
   if (arrays && !inst->ppColours) return false;
   inst->dwNumColours = arrays;
-  uint32_t at = kInstFixed;
+  uint32_t at = kInst.fixed;
   for (uint32_t i = 0; i < arrays; ++i) {
     const uint32_t count = cls.pMeshes[i].dwNumVertices;
     if (!count) continue;
@@ -374,8 +386,8 @@ int32_t SPW_FindFeatureClass(SPW_SCENE* scene, const uint8_t* chunk, int32_t* ou
   SGE_DLLNODE* list = SPW_SceneFeatureList(scene);
   for (SPW_FEATUREOBJ* cls : SGE_ListRecords<SPW_FEATUREOBJ>(list)) {
     if (!(cls->dwInUse & SPW_FEATURE_IN_USE)) continue;
-    if (std::memcmp(cls->szFirstName, chunk + kClassFirstName, SPW_FEATURE_NAME_SIZE) ||
-        std::memcmp(cls->szClassName, chunk + kClassName, SPW_FEATURE_NAME_SIZE))
+    if (std::memcmp(cls->szFirstName, chunk + kClass.firstName, SPW_FEATURE_NAME_SIZE) ||
+        std::memcmp(cls->szClassName, chunk + kClass.name, SPW_FEATURE_NAME_SIZE))
       continue;
     *outIndex = static_cast<int32_t>(cls - SPW_FeatureObjects);
     return 1;

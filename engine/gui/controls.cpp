@@ -3,6 +3,7 @@
 
 #include "engine/gui/gui.h"
 #include "engine/gui/guistate.h"
+#include "engine/math/bits.h"
 #include "engine/memory/memblock.h"
 #include "platform/trace.h"
 
@@ -166,10 +167,7 @@ void GUI_SetListScale(SGE_DLLNODE* list, float value) {
 int32_t GUI_SetActive(GUI_CONTROL* control, int32_t on) {
   if (!control) return 0;
   const int32_t old = (control->fFlags & GUI_CONTROL_ACTIVE) ? 1 : 0;
-  if (on == 1)
-    control->fFlags |= GUI_CONTROL_ACTIVE;
-  else
-    control->fFlags &= ~GUI_CONTROL_ACTIVE;
+  SPW_SetBits(&control->fFlags, GUI_CONTROL_ACTIVE, on == 1);
   GUI_ControlsChanged();
   return old;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/gui/gui.h"
+#include "engine/math/bits.h"
 
 struct GUI_STATE {
   SGE_DLLNODE controls;  // top-level controls by key
@@ -21,10 +22,7 @@ extern GUI_STATE g_gui;
 
 inline void GUI_ControlsChanged() { ++g_gui.nStamp; }
 inline void GUI_SetHiddenFlag(GUI_CONTROL* control, bool hidden) {
-  if (hidden)
-    control->fFlags |= GUI_CONTROL_HIDDEN;
-  else
-    control->fFlags &= ~GUI_CONTROL_HIDDEN;
+  SPW_SetBits(&control->fFlags, GUI_CONTROL_HIDDEN, hidden);
   GUI_ControlsChanged();
 }
 

@@ -22,27 +22,30 @@ struct PLAT_InputDevice {
 
 namespace {
 
-constexpr int kMouseButtons = 4;
-constexpr int kMouseAxes = 3;
-constexpr int kKeyCount = 256;
-constexpr uint8_t kDown = 0x80;
+// The mouse's buttons and axes, the keyboard's keys, and a key's down bit.
+constexpr struct DEVICES {
+  int mouseButtons = 4;
+  int mouseAxes = 3;
+  int keyCount = 256;
+  uint8_t down = 0x80;
+} kDevices{};
 
 std::vector<PLAT_InputDevice*> g_devices;
 
 // -1 follows the real focus; 0 or 1 set by PLAT_InputSetFocus.
 int g_focusOverride = -1;
 
-uint8_t g_injectedKeys[kKeyCount];
+uint8_t g_injectedKeys[kDevices.keyCount];
 int g_injectedButtons = 0;
 
 // Presses and releases since the last read, and what the last read reported: a button or key
 // pressed and released between two reads is read down once, then up.
 constexpr uint8_t kWentDown = 1;
 constexpr uint8_t kWentUp = 2;
-uint8_t g_buttonEdges[kMouseButtons];
-uint8_t g_keyEdges[kKeyCount];
-bool g_buttonsRead[kMouseButtons];
-bool g_keysRead[kKeyCount];
+uint8_t g_buttonEdges[kDevices.mouseButtons];
+uint8_t g_keyEdges[kDevices.keyCount];
+bool g_buttonsRead[kDevices.mouseButtons];
+bool g_keysRead[kDevices.keyCount];
 
 // Movement since the last mouse read; wide so that a long wait cannot overflow it.
 int64_t g_dx = 0, g_dy = 0, g_dz = 0;
@@ -163,8 +166,8 @@ PLAT_DeviceInfo MakeInfo(PLAT_DeviceKind kind) {
   // A fixed identity: there is one system mouse and one system keyboard.
   const char* id = mouse ? "VN-SYSMOUSE-0001" : "VN-SYSKEYBD-0001";
   std::memcpy(info.instance, id, sizeof info.instance);
-  info.buttons = mouse ? kMouseButtons : CountMappedKeys();
-  info.axes = mouse ? kMouseAxes : 0;
+  info.buttons = mouse ? kDevices.mouseButtons : CountMappedKeys();
+  info.axes = mouse ? kDevices.mouseAxes : 0;
   return info;
 }
 
@@ -180,12 +183,12 @@ void PLATW_AddMouseMotion(int dx, int dy, int dz) {
 
 void PLATW_NoteButton(int button, bool down) {
   // Likewise a press nobody held the mouse for is not kept.
-  if (button < 0 || button >= kMouseButtons || !AnyAcquired(PLAT_DeviceKind::Mouse)) return;
+  if (button < 0 || button >= kDevices.mouseButtons || !AnyAcquired(PLAT_DeviceKind::Mouse)) return;
   NoteEdge(&g_buttonEdges[button], down);
 }
 
 void PLATW_NoteKey(int scanCode, bool down) {
-  if (scanCode <= 0 || scanCode >= kKeyCount || !AnyAcquired(PLAT_DeviceKind::Keyboard)) return;
+  if (scanCode <= 0 || scanCode >= kDevices.keyCount || !AnyAcquired(PLAT_DeviceKind::Keyboard)) return;
   NoteEdge(&g_keyEdges[scanCode], down);
 }
 
@@ -281,11 +284,11 @@ bool PLAT_InputReadMouse(PLAT_InputDevice* dev, PLAT_MouseState* out) {
   out->placed = PointerPlace(dev, &out->x, &out->y);
   if (!out->placed) out->x = out->y = 0;
   uint32_t sdlButtons = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetMouseState(nullptr, nullptr) : 0;
-  const uint32_t sdlMasks[kMouseButtons] = {SDL_BUTTON_LMASK, SDL_BUTTON_RMASK, SDL_BUTTON_MMASK,
+  const uint32_t sdlMasks[kDevices.mouseButtons] = {SDL_BUTTON_LMASK, SDL_BUTTON_RMASK, SDL_BUTTON_MMASK,
                                             SDL_BUTTON_X1MASK};
-  for (int i = 0; i < kMouseButtons; ++i) {
+  for (int i = 0; i < kDevices.mouseButtons; ++i) {
     bool now = (sdlButtons & sdlMasks[i]) || (g_injectedButtons & (1 << i));
-    out->buttons[i] = TakeEdge(now, &g_buttonsRead[i], &g_buttonEdges[i]) ? kDown : 0;
+    out->buttons[i] = TakeEdge(now, &g_buttonsRead[i], &g_buttonEdges[i]) ? kDevices.down : 0;
   }
   return true;
 }
@@ -295,7 +298,7 @@ bool PLAT_InputReadKeyboard(PLAT_InputDevice* dev, uint8_t keys[256]) {
     return false;
   PumpForRead();
   if (!StillUsable(dev)) return false;
-  std::memset(keys, 0, kKeyCount);
+  std::memset(keys, 0, kDevices.keyCount);
   if (SDL_WasInit(SDL_INIT_VIDEO)) {
     int count = 0;
     const Uint8* state = SDL_GetKeyboardState(&count);
@@ -307,22 +310,22 @@ bool PLAT_InputReadKeyboard(PLAT_InputDevice* dev, uint8_t keys[256]) {
       std::memcpy(&word, state + i, sizeof word);
       if (!word) continue;
       for (int j = i; j < i + 8; ++j)
-        if (int code = state[j] ? PLATW_ScanCodeFromSdl(j) : 0) keys[code] = kDown;
+        if (int code = state[j] ? PLATW_ScanCodeFromSdl(j) : 0) keys[code] = kDevices.down;
     }
     for (; i < n; ++i)
-      if (int code = state[i] ? PLATW_ScanCodeFromSdl(i) : 0) keys[code] = kDown;
+      if (int code = state[i] ? PLATW_ScanCodeFromSdl(i) : 0) keys[code] = kDevices.down;
   }
   // TakeEdge over every key, eight at a time: each byte holds one key.
-  static_assert(sizeof(bool) == 1 && kKeyCount % 8 == 0 && kDown == 0x80 && kWentDown == 1 &&
+  static_assert(sizeof(bool) == 1 && kDevices.keyCount % 8 == 0 && kDevices.down == 0x80 && kWentDown == 1 &&
                 kWentUp == 2);
   constexpr uint64_t kOnes = 0x0101010101010101ull;
-  for (int i = 0; i < kKeyCount; i += 8) {
+  for (int i = 0; i < kDevices.keyCount; i += 8) {
     uint64_t pressed, injected, edges, last;
     std::memcpy(&pressed, keys + i, 8);
     std::memcpy(&injected, g_injectedKeys + i, 8);
     std::memcpy(&edges, g_keyEdges + i, 8);
     std::memcpy(&last, g_keysRead + i, 8);
-    const uint64_t now = ((pressed | injected) >> 7) & kOnes;  // held keys read kDown
+    const uint64_t now = ((pressed | injected) >> 7) & kOnes;  // held keys read kDevices.down
     const uint64_t wentDown = edges & kOnes, wentUp = (edges >> 1) & kOnes;
     const uint64_t down = ((last & now & ~wentUp) | (~last & (now | wentDown))) & kOnes;
     const uint64_t read = down << 7;
@@ -334,13 +337,13 @@ bool PLAT_InputReadKeyboard(PLAT_InputDevice* dev, uint8_t keys[256]) {
 }
 
 void PLAT_InputInjectKey(int scanCode, bool down) {
-  if (scanCode < 0 || scanCode >= kKeyCount) {
+  if (scanCode < 0 || scanCode >= kDevices.keyCount) {
     PLAT_Trace("PLATINPUT: PLAT_InputInjectKey() - scan code %d out of range\n", scanCode);
     return;
   }
   // Injected keys arrive as the pump's would: a tap between two reads is read.
   if ((g_injectedKeys[scanCode] != 0) != down) NoteEdge(&g_keyEdges[scanCode], down);
-  g_injectedKeys[scanCode] = down ? kDown : 0;
+  g_injectedKeys[scanCode] = down ? kDevices.down : 0;
 }
 
 void PLAT_InputInjectMouse(int dx, int dy, int dz, int buttonMask) {
@@ -351,8 +354,8 @@ void PLAT_InputInjectMouse(int dx, int dy, int dz, int buttonMask) {
   g_dz += dz;
   int x = 0, y = 0;
   if ((dx || dy) && PLATW_LastPointer(&x, &y)) PLATW_NoteWarp(x + dx, y + dy);
-  const int mask = buttonMask & ((1 << kMouseButtons) - 1);
-  for (int i = 0; i < kMouseButtons; ++i)
+  const int mask = buttonMask & ((1 << kDevices.mouseButtons) - 1);
+  for (int i = 0; i < kDevices.mouseButtons; ++i)
     if (((g_injectedButtons ^ mask) >> i) & 1) NoteEdge(&g_buttonEdges[i], (mask >> i) & 1);
   g_injectedButtons = mask;
 }

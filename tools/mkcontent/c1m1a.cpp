@@ -21,10 +21,6 @@ constexpr const char* kWalls[] = {"Wall4", "Wall5", "Wall7"};
 // The bug cage's door slides up on "open" and back on "close".
 constexpr uint32_t kCageTicks = 2400;
 
-// The lines the script shows: 611 at the start, 613, 615, 617 with the freeze orders, 610 plus
-// the phase as drills end; 908 is the instructor's subtitle.
-constexpr int kFirstHudLine = 610, kLastHudLine = 619, kSubtitle = 908;
-
 }  // namespace
 
 std::vector<VNMKCONTENT_CELL> vnMKCONTENT_DrillCourseCells() {
@@ -75,23 +71,6 @@ std::vector<VNWRITE_PLACEDUNIT> vnMKCONTENT_DrillCourseUnits(uint32_t human, uin
   };
 }
 
-void vnMKCONTENT_DrillCourseLines(std::map<int, std::string>* lines) {
-  // 610 plus the phase as drills end; 613, 615 and 617 come with the freeze orders.
-  const char* orders[] = {
-      "Drill course",
-      "Walk east along the course to the first station",
-      "Go on east to station SS4",
-      "Freeze (S), then take the stealth stance (V)",
-      "Through the open wall and south to station SS5",
-      "Freeze (S), then take the aggressive stance (X)",
-      "West and north to station SS7",
-      "Freeze (S), then take the berserk stance (Z)",
-      "Kill the worker bug let out of the cage",
-      "On to station SS8 to finish the course"};
-  for (int n = kFirstHudLine; n <= kLastHudLine; ++n) (*lines)[n] = orders[n - kFirstHudLine];
-  (*lines)[kSubtitle] = "Instructor: Eyes front, cadet, and do as I say.";
-}
-
 vnMODEL vnMKCONTENT_DrillCourseCage() { return vnMODELS_Door("c1m1_bugcage", kCageTicks); }
 
 namespace {
@@ -106,7 +85,23 @@ VNMKCONTENT_CONTENT Content() {
   return c;
 }
 
+// The lines the script shows: 611 at the start, 613, 615, 617 with the freeze orders, 610 plus
+// the phase as drills end; 908 is the instructor's subtitle.
+constexpr VNMKCONTENT_LINE kLines[] = {
+    {610, "Drill course"},
+    {611, "Walk east along the course to the first station"},
+    {612, "Go on east to station SS4"},
+    {613, "Freeze (S), then take the stealth stance (V)"},
+    {614, "Through the open wall and south to station SS5"},
+    {615, "Freeze (S), then take the aggressive stance (X)"},
+    {616, "West and north to station SS7"},
+    {617, "Freeze (S), then take the berserk stance (Z)"},
+    {618, "Kill the worker bug let out of the cage"},
+    {619, "On to station SS8 to finish the course"},
+    {908, "Instructor: Eyes front, cadet, and do as I say."},
+};
+
 }  // namespace
 
 extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M1A{
-    .code = VNMKCONTENT_DRILL_MISSION, .ground = {.write = false}, .content = Content};
+    .code = VNMKCONTENT_DRILL_MISSION, .ground = {.write = false}, .content = Content, .lines = kLines};

@@ -7,8 +7,6 @@
 // far corner is "SS8". The instructor "Kasden" stands in the yard; red pop-up targets stand
 // beside the way south, blue ones beside the way west, a green one by the yard. The ground is
 // the demo ground drawn with cells twice as wide, so that it reaches the course.
-#include <map>
-#include <string>
 #include <vector>
 
 #include "tools/mkcontent/missioncontent.h"
@@ -28,8 +26,6 @@ bool vnMKCONTENT_AddDrillCourse(VNWRITE_BSTARNET* net);
 // The instructor and the pop-up targets, for the mission's placement file; the instructor's
 // command file is written by vnMKCONTENT_DrillCourse.
 std::vector<VNWRITE_PLACEDUNIT> vnMKCONTENT_DrillCourseUnits(uint32_t human, uint32_t computer);
-// The HUD lines and the subtitle the script shows.
-void vnMKCONTENT_DrillCourseLines(std::map<int, std::string>* lines);
 // The bug cage "c1m1_bugcage", whose door opens on "open" and shuts on "close", for the model
 // library's packed files.
 vnMODEL vnMKCONTENT_DrillCourseCage();

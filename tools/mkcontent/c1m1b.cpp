@@ -47,17 +47,6 @@ void AddPlacements(VNMKCONTENT_CONTENT* c) {
   c->placements = file;
 }
 
-void AddText(VNMKCONTENT_CONTENT* c) {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Destroy every pop-up target with the weapon its colour asks for.",
-                  "Walk to the landing zone."},
-                 {"Target range, cadet.", "", "Blue and red take rifles, green takes missiles."},
-                 {"Target range passed."},
-                 {"Ten minutes on the range."},
-                 {"0700 hours"}}};
-  c->text = t;
-}
-
 // The demo platoon's armed soldiers in the first two squads, as the training squads stand, without
 // their specialities: the range takes two squads and no specialists. The grenadier carries a
 // missile launcher; the others keep their light and smart rifles.
@@ -83,14 +72,25 @@ void AddInterface(VNMKCONTENT_CONTENT* c) {
   c->face.emplace();
 }
 
+// The lines its script shows, by number in the locale table.
+constexpr VNMKCONTENT_LINE kLines[] = {
+    {624, "Destroy the pop-up targets before the time runs out"},
+    {625, "Green targets take missiles, not rifles"},
+    {626, "Blue and red targets take rifles, not missiles"},
+    {627, "Target range: ten minutes on the clock"},
+    {630, "The time ran out before the range was cleared."},
+};
+
 }  // namespace
 
-void vnMKCONTENT_RangeLines(std::map<int, std::string>* lines) {
-  (*lines)[624] = "Destroy the pop-up targets before the time runs out";
-  (*lines)[625] = "Green targets take missiles, not rifles";
-  (*lines)[626] = "Blue and red targets take rifles, not missiles";
-  (*lines)[627] = "Target range: ten minutes on the clock";
-  (*lines)[630] = "The time ran out before the range was cleared.";
-}
-
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M1B{.code = "C1M1B", .ground = {}, .parts = {AddInterface, AddNetwork, AddPlacements, AddText, AddPlatoon}};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M1B{
+    .code = "C1M1B", .ground = {}, .parts = {AddInterface, AddNetwork, AddPlacements, AddPlatoon},
+    .text = {{{
+        {"Destroy every pop-up target with the weapon its colour asks for.",
+         "Walk to the landing zone."},
+        {"Target range, cadet.", "", "Blue and red take rifles, green takes missiles."},
+        {"Target range passed."},
+        {"Ten minutes on the range."},
+        {"0700 hours"}
+    }}},
+    .lines = kLines};

@@ -6,8 +6,6 @@
 // platoon's armed soldiers in the first two squads without their specialities, a missile launcher in
 // the grenadier's hands beside the light and smart rifles. The mission's text, interface file and
 // locale lines come with it.
-#include <map>
-#include <string>
 
 #include "tools/mkcontent/missioncontent.h"
 
@@ -22,6 +20,3 @@ struct VNMKCONTENT_RANGE_TARGET {
 constexpr int32_t VNMKCONTENT_RANGE_TARGETS = 6;
 // The demo platoon's slot whose soldier carries the missile launcher.
 constexpr int VNMKCONTENT_RANGE_MISSILE_SLOT = 43;
-
-// The HUD lines and the failure text the script shows.
-void vnMKCONTENT_RangeLines(std::map<int, std::string>* lines);

@@ -91,18 +91,6 @@ void AddPlacements(VNMKCONTENT_CONTENT* c) {
   c->placements = file;
 }
 
-void AddText(VNMKCONTENT_CONTENT* c) {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Capture a bug and have it picked up.", "Kill the psycho workers.",
-                  "Destroy the bug hole."},
-                 {"Live bugs on the range today.", "",
-                  "A trooper a bug touches is out until another walks up to his tag."},
-                 {"Capture exercise passed."},
-                 {"Do not let the bugs touch you, cadet."},
-                 {"0900 hours"}}};
-  c->text = t;
-}
-
 // The demo platoon; the gunners take up their capture guns first, their rifles after; a sergeant
 // carries a second grenade launcher.
 void AddPlatoon(VNMKCONTENT_CONTENT* c) {
@@ -181,11 +169,20 @@ VNMKCONTENT_CONTENT Content() {
   c.holes = {OpenHole(), BurstHole()};
   c.sequences = {{std::string("EXPORT/SSE/") + kMission + "/C1M1C_ret.SSE", Retrieval()}};
   AddPlacements(&c);
-  AddText(&c);
   AddPlatoon(&c);
   c.slots = {SaveSlot()};
   return c;
 }
+
+// The lines its script shows, by number in the locale table.
+constexpr VNMKCONTENT_LINE kLines[] = {
+    {633, "Capture a bug with the capture gun"},
+    {634, "Bug captured: call the capture ship to pick it up (Alt+R)"},
+    {635, "Specimen aboard: kill the psycho workers and destroy the bug hole"},
+    {636, "Every psycho worker is dead: walk into the retrieval zone"},
+    {642, "The cadet was touched by a bug."},
+    {688, "Nobody is left who can capture a bug."},
+};
 
 }  // namespace
 
@@ -207,16 +204,18 @@ vnFEATURE_SET vnMKCONTENT_CaptureProps(const std::string& terrainFolder) {
   return set;
 }
 
-void vnMKCONTENT_CaptureLines(std::map<int, std::string>* lines) {
-  (*lines)[633] = "Capture a bug with the capture gun";
-  (*lines)[634] = "Bug captured: call the capture ship to pick it up (Alt+R)";
-  (*lines)[635] = "Specimen aboard: kill the psycho workers and destroy the bug hole";
-  (*lines)[636] = "Every psycho worker is dead: walk into the retrieval zone";
-  (*lines)[642] = "The cadet was touched by a bug.";
-  (*lines)[688] = "Nobody is left who can capture a bug.";
-}
-
 // Its ground is the capture exercise's props on the first mission's.
 vnFEATURE_SET Props(const std::string& terrainFolder) { return vnMKCONTENT_CaptureProps(terrainFolder); }
 
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M1C{.code = "C1M1C", .ground = {.props = Props}, .content = Content};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M1C{
+    .code = "C1M1C", .ground = {.props = Props}, .content = Content,
+    .text = {{{
+        {"Capture a bug and have it picked up.", "Kill the psycho workers.",
+         "Destroy the bug hole."},
+        {"Live bugs on the range today.", "",
+         "A trooper a bug touches is out until another walks up to his tag."},
+        {"Capture exercise passed."},
+        {"Do not let the bugs touch you, cadet."},
+        {"0900 hours"}
+    }}},
+    .lines = kLines};

@@ -14,7 +14,6 @@
 // alive at once. Its platoon waits in the save slot "platoons/sg1.plt", which the platoon files
 // screen copies into the platoon in play; the mission's own platoon and what its script names on
 // this ground are the capture exercise's, above.
-#include <map>
 #include <string>
 
 #include "tools/writers/bstar_writer.h"
@@ -48,8 +47,6 @@ constexpr int VNMKCONTENT_CAPTURE_GRENADIER = 42;
 void vnMKCONTENT_NameCaptureAreas(VNWRITE_BSTARNET* net);
 // The scene item the script hides when the boat comes, on the ground of the retrieval zone.
 vnFEATURE_SET vnMKCONTENT_CaptureProps(const std::string& terrainFolder);
-// The HUD lines and failure texts the script shows, each "L<n>".
-void vnMKCONTENT_CaptureLines(std::map<int, std::string>* lines);
 
 // The free-play hopper bed, save slot 1.
 constexpr char VNMKCONTENT_HOPPER_MISSION[] = "C1M1C";

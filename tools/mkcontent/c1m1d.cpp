@@ -59,17 +59,6 @@ void AddPlacements(VNMKCONTENT_CONTENT* c) {
   c->commandFiles.push_back({"kasden.txt", {"kasden", {{"Label", kKasden.name}}}});
 }
 
-void AddText(VNMKCONTENT_CONTENT* c) {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Select each squad on the instructor's word.", "Put the squads into formation.",
-                  "Send the demolition party into the marked area and group it."},
-                 {"Squad drill, cadet.", "", "Three warnings fail you."},
-                 {"Squad drill passed."},
-                 {"The yard at Camp Halden.", "Two squads wait for their orders."},
-                 {"0800 hours"}}};
-  c->text = t;
-}
-
 void AddPlatoon(VNMKCONTENT_CONTENT* c) {
   VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
   platoon.name = "Squad Drill";
@@ -91,23 +80,32 @@ void AddInterface(VNMKCONTENT_CONTENT* c) {
   c->face.emplace();
 }
 
+// 644 plus the phase: the start (phase 1), then each order.
+constexpr VNMKCONTENT_LINE kLines[] = {
+    {644, ""},
+    {645, "Squad drill: listen to the instructor"},
+    {646, "Select squad 1 (1)"},
+    {647, "Squad 1 into spearhead (F4)"},
+    {648, "Select squad 2 (2)"},
+    {649, "Squad 2 into arrow head (F1)"},
+    {650, "Squad 1 into arrow head, squad 2 into spearhead"},
+    {651, "Squad 1 into arrow head, squad 2 into spearhead"},
+    {652, "Move the demolition party into the green area"},
+    {653, "Give the demolition party group 7 (Alt+7)"},
+    {654, "The party's group into extended line (F3)"},
+};
+
 }  // namespace
 
-void vnMKCONTENT_SquadLines(std::map<int, std::string>* lines) {
-  // 644 plus the phase: the start (phase 1), then each order.
-  const char* orders[] = {"",
-                          "Squad drill: listen to the instructor",
-                          "Select squad 1 (1)",
-                          "Squad 1 into spearhead (F4)",
-                          "Select squad 2 (2)",
-                          "Squad 2 into arrow head (F1)",
-                          "Squad 1 into arrow head, squad 2 into spearhead",
-                          "Squad 1 into arrow head, squad 2 into spearhead",
-                          "Move the demolition party into the green area",
-                          "Give the demolition party group 7 (Alt+7)",
-                          "The party's group into extended line (F3)"};
-  int line = 644;
-  for (const char* order : orders) (*lines)[line++] = order;
-}
-
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M1D{.code = "C1M1D", .ground = {.cell = VNMKCONTENT_SQUAD_CELL}, .parts = {AddInterface, AddNetwork, AddPlacements, AddText, AddPlatoon}};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M1D{
+    .code = "C1M1D", .ground = {.cell = VNMKCONTENT_SQUAD_CELL},
+    .parts = {AddInterface, AddNetwork, AddPlacements, AddPlatoon},
+    .text = {{{
+        {"Select each squad on the instructor's word.", "Put the squads into formation.",
+         "Send the demolition party into the marked area and group it."},
+        {"Squad drill, cadet.", "", "Three warnings fail you."},
+        {"Squad drill passed."},
+        {"The yard at Camp Halden.", "Two squads wait for their orders."},
+        {"0800 hours"}
+    }}},
+    .lines = kLines};

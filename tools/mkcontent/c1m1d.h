@@ -7,8 +7,6 @@
 // "platoons/C1M1D.plt", fields two squads of six in strike-team slots 0-5 and 6-11, the two
 // soldiers after slot 6's with missile launchers, so that slot 6's soldier and they are the
 // demolition party. The mission's text, interface file and locale lines come with it.
-#include <map>
-#include <string>
 
 #include "tools/mkcontent/missioncontent.h"
 
@@ -17,6 +15,3 @@ constexpr int32_t VNMKCONTENT_SQUAD_CELL = 300;  // the terrain's cells, in file
 // The yard: 8 columns and 13 rows of 8 units from (256, 168).
 constexpr VNMKCONTENT_COURSE VNMKCONTENT_SQUAD_YARD{256.0f, 168.0f, 8.0f, 8, 13, 3000};
 constexpr char VNMKCONTENT_SQUAD_KASDEN_FILE[] = "missions/C1M1D/kasden.txt";
-
-// The HUD lines the script shows: the start and each phase's order.
-void vnMKCONTENT_SquadLines(std::map<int, std::string>* lines);

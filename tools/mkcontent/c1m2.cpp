@@ -244,6 +244,16 @@ VNMKCONTENT_CONTENT Content() {
   return c;
 }
 
+// All holes down, one left, "%s %d %s" around the count, the retrieval's call; the subtitle.
+constexpr VNMKCONTENT_LINE kLines[] = {
+    {656, "Every bug hole is down: call the retrieval"},
+    {657, "Destroy the last bug hole"},
+    {658, "Destroy the bug holes:"},
+    {659, "left"},
+    {660, "Lead the strike team into the retrieval zone"},
+    {901, "Command: Strike team, clear the bug holes round the landing area."},
+};
+
 }  // namespace
 
 void vnMKCONTENT_NameLandingAreas(VNWRITE_BSTARNET* net) {
@@ -284,18 +294,8 @@ vnFEATURE_SET vnMKCONTENT_LandingProps(const std::string& terrainFolder) {
   return set;
 }
 
-void vnMKCONTENT_LandingLines(std::map<int, std::string>* lines) {
-  // All holes down, one left, "%s %d %s" around the count, the retrieval's call; the subtitle.
-  (*lines)[656] = "Every bug hole is down: call the retrieval";
-  (*lines)[657] = "Destroy the last bug hole";
-  (*lines)[658] = "Destroy the bug holes:";
-  (*lines)[659] = "left";
-  (*lines)[660] = "Lead the strike team into the retrieval zone";
-  (*lines)[901] = "Command: Strike team, clear the bug holes round the landing area.";
-}
-
 extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M2{
     .code = VNMKCONTENT_LANDING_MISSION,
     .ground = {.cell = VNMKCONTENT_LANDING_CELL, .props = vnMKCONTENT_LandingProps,
                .patchesX = VNMKCONTENT_LANDING_PATCHES, .patchesY = VNMKCONTENT_LANDING_PATCHES},
-    .content = Content};
+    .content = Content, .lines = kLines};

@@ -17,7 +17,6 @@
 // none). Its platoon, every soldier class of a platoon (rifles, a marine, a command and a scout
 // suit, the engineer, the Mist soldier and the psychic), waits in the save slot
 // "platoons/sg2.plt"; with a flame trooper among them in "platoons/sg3.plt".
-#include <map>
 #include <string>
 
 #include "tools/writers/bstar_writer.h"
@@ -53,8 +52,6 @@ constexpr float VNMKCONTENT_LANDING_RETRIEVAL_SECONDS = 8.0f;
 void vnMKCONTENT_NameLandingAreas(VNWRITE_BSTARNET* net);
 // The props the script hides, on the ground.
 vnFEATURE_SET vnMKCONTENT_LandingProps(const std::string& terrainFolder);
-// The HUD lines and the subtitle the script shows, each "L<n>".
-void vnMKCONTENT_LandingLines(std::map<int, std::string>* lines);
 
 // The free-play Cortex mission, save slots 2 and 3.
 constexpr char VNMKCONTENT_CORTEX_MISSION[] = "C1M2";

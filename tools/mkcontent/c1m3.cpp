@@ -107,17 +107,6 @@ void AddSequences(VNMKCONTENT_CONTENT* c) {
                                                   vnMKCONTENT_BoatOutSequence("ret_out", BoatSpot())});
 }
 
-void AddText(VNMKCONTENT_CONTENT* c) {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Find the six wounded round the camp fire.", "Kill the plasma bugs.",
-                  "Reach the retrieval zone before the boats leave."},
-                 {"Night falls on the ridge.", "", "A patrol is down by its camp fire. Bring them home."},
-                 {"The wounded are safe."},
-                 {"The swarm moves at night."},
-                 {"2200 hours"}}};
-  c->text = t;
-}
-
 // The demo platoon without specialists: the campaign's missions take none along.
 void AddPlatoon(VNMKCONTENT_CONTENT* c) {
   VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
@@ -162,24 +151,37 @@ VNMKCONTENT_CONTENT Content() {
                         "the consorts' hole north-east of the landing area, open from the start")};
   AddPlacements(&c);
   AddSequences(&c);
-  AddText(&c);
   AddPlatoon(&c);
   c.slots = {BomberSlot()};
   return c;
 }
 
+// 662 plus the phase: the objectives; 668 the counted thing; 669 the time-out.
+constexpr VNMKCONTENT_LINE kLines[] = {
+    {661, ""},
+    {662, "Landing"},
+    {663, "Find the wounded round the camp fire"},
+    {664, "Kill the plasma bugs"},
+    {665, "Reach the retrieval zone before the countdown runs out"},
+    {666, "Into the boat"},
+    {667, "Mission over"},
+    {668, "left"},
+    {669, "The boats left without you."},
+    {903, "Sergeant: They shell us from the ridge. Find those plasma bugs."},
+};
+
 }  // namespace
 
-void vnMKCONTENT_CampfireLines(std::map<int, std::string>* lines) {
-  // 662 plus the phase: the objectives; 668 the counted thing; 669 the time-out.
-  const char* objectives[] = {"Landing", "Find the wounded round the camp fire", "Kill the plasma bugs",
-                              "Reach the retrieval zone before the countdown runs out",
-                              "Into the boat", "Mission over"};
-  (*lines)[661] = "";
-  for (int n = 0; n < 6; ++n) (*lines)[662 + n] = objectives[n];
-  (*lines)[668] = "left";
-  (*lines)[669] = "The boats left without you.";
-  (*lines)[903] = "Sergeant: They shell us from the ridge. Find those plasma bugs.";
-}
-
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M3{.code = "C1M3", .ground = {.patchesX = VNMKCONTENT_CAMPFIRE_PATCHES_X, .patchesY = VNMKCONTENT_CAMPFIRE_PATCHES_Y, .light = kNightLight}, .content = Content};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M3{
+    .code = "C1M3",
+    .ground = {.patchesX = VNMKCONTENT_CAMPFIRE_PATCHES_X, .patchesY = VNMKCONTENT_CAMPFIRE_PATCHES_Y, .light = kNightLight},
+    .content = Content,
+    .text = {{{
+        {"Find the six wounded round the camp fire.", "Kill the plasma bugs.",
+         "Reach the retrieval zone before the boats leave."},
+        {"Night falls on the ridge.", "", "A patrol is down by its camp fire. Bring them home."},
+        {"The wounded are safe."},
+        {"The swarm moves at night."},
+        {"2200 hours"}
+    }}},
+    .lines = kLines};

@@ -18,7 +18,6 @@
 // demo rows, so that they reach the soldiers before the rifles bring them down. Its platoon, the
 // demo platoon without its combat engineer, waits in the save slot "platoons/sg4.plt". The ground
 // and the network, which C1M3's script widens, are written with the script's content.
-#include <map>
 #include <string>
 
 #include "tools/mkcontent/missioncontent.h"
@@ -31,9 +30,6 @@ constexpr uint32_t VNMKCONTENT_CAMPFIRE_PATCHES_X = 72, VNMKCONTENT_CAMPFIRE_PAT
 // The yard about the camp: 11 columns and 9 rows of 8 units from (488, 416).
 constexpr VNMKCONTENT_COURSE VNMKCONTENT_CAMPFIRE_YARD{488.0f, 416.0f, 8.0f, 11, 9, 4000};
 constexpr int VNMKCONTENT_CAMPFIRE_PLASMA_BUGS = 3;
-
-// The script's locale lines: the objectives, the counted thing, the failure and the subtitle.
-void vnMKCONTENT_CampfireLines(std::map<int, std::string>* lines);
 
 // The free-play bomber bed, save slot 4.
 constexpr char VNMKCONTENT_BOMBER_MISSION[] = "C1M3";

@@ -137,17 +137,6 @@ VNMKCONTENT_IMAGE Marker(const char* name, const uint8_t (&rgb)[3]) {
   return {std::string("hud/textures/") + name, image};
 }
 
-void AddText(VNMKCONTENT_CONTENT* c) {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Reach the depot.", "Drive the convoy to the airfield."},
-                 {"Three trucks of munitions wait at the depot.", "",
-                  "Take them through to the airfield."},
-                 {"The munitions are through."},
-                 {"Three trucks of munitions wait for an escort."},
-                 {"0900 hours"}}};
-  c->text = t;
-}
-
 // The demo platoon without specialists, as the campaign's missions take it.
 void AddPlatoon(VNMKCONTENT_CONTENT* c) {
   c->platoon = vnMKCONTENT_CampaignPlatoon("Convoy", "C1M4");
@@ -163,21 +152,32 @@ VNMKCONTENT_CONTENT Content() {
   AddSequences(&c);
   c.images = {Marker("64truck move.ppm", VNMKCONTENT_CONVOY_MOVE_RGB),
               Marker("64truck stop.ppm", VNMKCONTENT_CONVOY_STOP_RGB)};
-  AddText(&c);
   AddPlatoon(&c);
   return c;
 }
 
+// The lines its script shows, by number in the locale table.
+constexpr VNMKCONTENT_LINE kLines[] = {
+    {670, ""},
+    {671, "Reach the depot"},
+    {672, "Drive the convoy to the airfield"},
+    {673, "Clear the truck zones"},
+    {674, "Go to the retrieval zone"},
+    {675, "Board the retrieval boat"},
+    {676, "Mission over"},
+    {677, "The last truck is lost."},
+    {911, "Command: The trucks roll on your word, trooper."},
+};
+
 }  // namespace
 
-void vnMKCONTENT_ConvoyLines(std::map<int, std::string>* lines) {
-  const char* objectives[] = {"Reach the depot",         "Drive the convoy to the airfield",
-                              "Clear the truck zones",   "Go to the retrieval zone",
-                              "Board the retrieval boat", "Mission over"};
-  (*lines)[670] = "";
-  for (int n = 0; n < 6; ++n) (*lines)[671 + n] = objectives[n];
-  (*lines)[677] = "The last truck is lost.";
-  (*lines)[911] = "Command: The trucks roll on your word, trooper.";
-}
-
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M4{.code = "C1M4", .ground = {}, .content = Content};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M4{
+    .code = "C1M4", .ground = {}, .content = Content,
+    .text = {{{
+        {"Reach the depot.", "Drive the convoy to the airfield."},
+        {"Three trucks of munitions wait at the depot.", "", "Take them through to the airfield."},
+        {"The munitions are through."},
+        {"Three trucks of munitions wait for an escort."},
+        {"0900 hours"}
+    }}},
+    .lines = kLines};

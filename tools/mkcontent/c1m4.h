@@ -7,8 +7,6 @@
 // north until the trucks leave. The sequences (the drop ship, the trucks standing and driving,
 // the retrieval boat in and out), the truck marker's two pictures, the mission's text, interface
 // file and locale lines ("L<n>"), and the mission's own platoon "platoons/C1M4.plt" come with it.
-#include <map>
-#include <string>
 
 #include "engine/math/vecmath.h"
 #include "tools/models/terrain.h"
@@ -28,6 +26,3 @@ constexpr float VNMKCONTENT_CONVOY_CELL = 12.0f;
 constexpr float VNMKCONTENT_CONVOY_X = vnMODELS_TERRAIN_PAD_X - 4.5f * VNMKCONTENT_CONVOY_CELL;
 constexpr float VNMKCONTENT_CONVOY_Y = vnMODELS_TERRAIN_PAD_Y - 3.5f * VNMKCONTENT_CONVOY_CELL;
 constexpr int VNMKCONTENT_CONVOY_SS1_COL = 6, VNMKCONTENT_CONVOY_SS1_ROW = 3;
-// The script's locale lines, each "L<n>": the objectives of phases 0 to 5, the failure, the
-// subtitle.
-void vnMKCONTENT_ConvoyLines(std::map<int, std::string>* lines);

@@ -137,17 +137,6 @@ void AddSequences(VNMKCONTENT_CONTENT* c) {
       "EXPORT/SSE/c1m5/", {Init(), DropShip(), Engineers(), Flare(), Family(), RetrievalIn(), RetrievalOut()});
 }
 
-void AddText(VNMKCONTENT_CONTENT* c) {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Find the engineers and the family.", "Capture a hopper."},
-                 {"Three combat engineers and a family are cut off by the bugs.", "",
-                  "Bring them out, and a live hopper with them."},
-                 {"Everyone is out, the hopper too."},
-                 {"Engineers and a family are cut off. A hopper is wanted alive."},
-                 {"0600 hours"}}};
-  c->text = t;
-}
-
 // The demo platoon without specialists; the fielded soldiers of the first six slots but the
 // lieutenant carry capture guns.
 void AddPlatoon(VNMKCONTENT_CONTENT* c) {
@@ -169,23 +158,34 @@ VNMKCONTENT_CONTENT Content() {
   c.placements = vnMKCONTENT_PlainPlayers();
   AddHoles(&c);
   AddSequences(&c);
-  AddText(&c);
   AddPlatoon(&c);
   return c;
 }
 
+// The lines its script shows, by number in the locale table.
+constexpr VNMKCONTENT_LINE kLines[] = {
+    {679, "Land and reach the waypoint"},
+    {680, "Find the engineers"},
+    {681, "Follow the flare"},
+    {682, "Find the family"},
+    {683, "Capture a hopper"},
+    {684, "Wait for the capture ship"},
+    {685, "Go to the retrieval zones"},
+    {686, "Board the retrieval boat"},
+    {895, "Mother: Thank you, thank you for coming."},
+    {917, "Engineer: We need a live hopper. Use the capture guns."},
+};
+
 }  // namespace
 
-void vnMKCONTENT_RescueLines(std::map<int, std::string>* lines) {
-  const char* objectives[] = {"Land and reach the waypoint", "Find the engineers",
-                              "Follow the flare",            "Find the family",
-                              "Capture a hopper",            "Wait for the capture ship",
-                              "Go to the retrieval zones",   "Board the retrieval boat"};
-  for (int n = 0; n < 8; ++n) (*lines)[679 + n] = objectives[n];
-  (*lines)[688] = "Nobody is left who can capture.";
-  (*lines)[895] = "Mother: Thank you, thank you for coming.";
-  (*lines)[903] = "Command: Engineers reported near the pod. Bring them in.";
-  (*lines)[917] = "Engineer: We need a live hopper. Use the capture guns.";
-}
-
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M5{.code = "C1M5", .ground = {.cell = VNMKCONTENT_RESCUE_TERRAIN_CELL}, .content = Content};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M5{
+    .code = "C1M5", .ground = {.cell = VNMKCONTENT_RESCUE_TERRAIN_CELL}, .content = Content,
+    .text = {{{
+        {"Find the engineers and the family.", "Capture a hopper."},
+        {"Three combat engineers and a family are cut off by the bugs.", "",
+         "Bring them out, and a live hopper with them."},
+        {"Everyone is out, the hopper too."},
+        {"Engineers and a family are cut off. A hopper is wanted alive."},
+        {"0600 hours"}
+    }}},
+    .lines = kLines};

@@ -8,14 +8,9 @@
 // the engineers, the flare, the family, the retrieval boat in and out), the mission's text,
 // interface file and locale lines ("L<n>"), and the mission's own platoon "platoons/C1M5.plt",
 // whose soldiers of the first six slots but the lieutenant carry capture guns, come with it.
-#include <map>
-#include <string>
 
 constexpr char VNMKCONTENT_RESCUE_MISSION[] = "C1M5";
 constexpr char VNMKCONTENT_RESCUE_PLATOON[] = "platoons/C1M5.plt";
 // File units a terrain cell: 10 engine units, 1,280 a side.
 constexpr int VNMKCONTENT_RESCUE_TERRAIN_CELL = 1000;
 
-// The script's locale lines, each "L<n>": the objectives of phases 0 to 7, the failure, the
-// subtitles.
-void vnMKCONTENT_RescueLines(std::map<int, std::string>* lines);

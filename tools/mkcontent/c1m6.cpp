@@ -125,17 +125,6 @@ void AddSequences(VNMKCONTENT_CONTENT* c) {
     c->sequences.push_back({std::string("EXPORT/SSE/") + kMission + "/" + sse.name + ".SSE", sse});
 }
 
-void AddText(VNMKCONTENT_CONTENT* c) {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Capture a chariot bug if you can.", "Bring the colonel into the fort."},
-                 {"A colonel holds out by the old fort.", "",
-                  "Take the fort and hold it until the boat comes."},
-                 {"The colonel is safe."},
-                 {"An old fort, and a colonel holding out beside it."},
-                 {"1400 hours"}}};
-  c->text = t;
-}
-
 // The demo platoon, no specialists; the first squad's second soldier carries a capture gun.
 void AddPlatoon(VNMKCONTENT_CONTENT* c) {
   constexpr size_t kWeapon = 3;
@@ -153,20 +142,30 @@ void AddInterface(VNMKCONTENT_CONTENT* c) {
   c->face->bugs = {"VN_UNIT_TYPE_BUG_CHARIOT", "VN_UNIT_TYPE_BUG_WARRIOR"};
 }
 
+// After 689 the states' lines (5, 6, 10, 13 and 17 show theirs); 691 at the start, 697 on
+// the way to the fort.
+constexpr VNMKCONTENT_LINE kLines[] = {
+    {691, "Reach the first waypoint"},
+    {695, "Capture a chariot bug"},
+    {696, "Chariot captured: make for the fort"},
+    {697, "Make for the fort"},
+    {700, "Hold the fort and find the colonel"},
+    {703, "Bring the colonel into the fort"},
+    {707, "Clear the retrieval zone for the boat"},
+    {897, "Colonel: About time you got here, trooper."},
+};
+
 }  // namespace
 
-void vnMKCONTENT_FortLines(std::map<int, std::string>* lines) {
-  // After 689 the states' lines (5, 6, 10, 13 and 17 show theirs); 691 at the start, 697 on
-  // the way to the fort.
-  (*lines)[691] = "Reach the first waypoint";
-  (*lines)[695] = "Capture a chariot bug";
-  (*lines)[696] = "Chariot captured: make for the fort";
-  (*lines)[697] = "Make for the fort";
-  (*lines)[700] = "Hold the fort and find the colonel";
-  (*lines)[703] = "Bring the colonel into the fort";
-  (*lines)[707] = "Clear the retrieval zone for the boat";
-  (*lines)[897] = "Colonel: About time you got here, trooper.";
-  (*lines)[903] = "Command: The fort lies north. Secure the landing first.";
-}
-
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M6{.code = "C1M6", .ground = {.cell = VNMKCONTENT_FORT_CELL}, .parts = {AddInterface, AddNetwork, AddHoles, AddPlacements, AddSequences, AddText, AddPlatoon}};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M6{
+    .code = "C1M6", .ground = {.cell = VNMKCONTENT_FORT_CELL},
+    .parts = {AddInterface, AddNetwork, AddHoles, AddPlacements, AddSequences, AddPlatoon},
+    .text = {{{
+        {"Capture a chariot bug if you can.", "Bring the colonel into the fort."},
+        {"A colonel holds out by the old fort.", "",
+         "Take the fort and hold it until the boat comes."},
+        {"The colonel is safe."},
+        {"An old fort, and a colonel holding out beside it."},
+        {"1400 hours"}
+    }}},
+    .lines = kLines};

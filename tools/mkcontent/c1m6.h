@@ -7,8 +7,6 @@
 // "RZone". Three bug holes answer the waves 2, 3 and 4 far to the east, the fort's walls stand
 // for the player, a chariot bug waits west of "SS1". Its sequences, the mission's text, interface
 // file and locale lines, and its platoon "platoons/C1M6.plt" come with it.
-#include <map>
-#include <string>
 
 #include "engine/math/vecmath.h"
 
@@ -17,5 +15,3 @@ constexpr int VNMKCONTENT_FORT_CELL = 1000;  // file units a terrain cell
 constexpr SPW_VECTOR VNMKCONTENT_FORT_LANDING{964.0f, 916.0f, 0.0f};
 constexpr SPW_VECTOR VNMKCONTENT_FORT_CHARIOT{960.0f, 962.0f, 0.0f};  // in view from "SS1"
 
-// The script's locale lines: the states' lines, the start and the way to the fort, subtitles.
-void vnMKCONTENT_FortLines(std::map<int, std::string>* lines);

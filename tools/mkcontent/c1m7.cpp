@@ -86,17 +86,6 @@ void AddSequences(VNMKCONTENT_CONTENT* c) {
     c->sequences.push_back({std::string("EXPORT/SSE/") + kMission + "/" + sse.name + ".SSE", sse});
 }
 
-void AddText(VNMKCONTENT_CONTENT* c) {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Find Ensign Marenko.", "Relieve Sergeant Vollo's squad and its catch."},
-                 {"A squad hauls a captured Cortex out of the caves.", "",
-                  "Keep Marenko alive and see the haul out."},
-                 {"The Cortex is out."},
-                 {"Deep in the caves a squad drags its catch to the light."},
-                 {"0300 hours"}}};
-  c->text = t;
-}
-
 void AddPlatoon(VNMKCONTENT_CONTENT* c) {
   c->platoon = vnMKCONTENT_CampaignPlatoon("Below", kMission);
 }
@@ -123,11 +112,24 @@ VNMKCONTENT_CONTENT Content() {
   c.network = vnMKCONTENT_SiteGrid(kCourse, kSites);
   AddPlacements(&c);
   AddSequences(&c);
-  AddText(&c);
   AddPlatoon(&c);
   c.images = {Rope()};
   return c;
 }
+
+// The objectives of phases 0 to 6 after 711, the failure.
+constexpr VNMKCONTENT_LINE kLines[] = {
+    {712, "Hold at the landing zone"},
+    {713, "Answer the reports"},
+    {714, "Find Ensign Marenko"},
+    {715, "Clear the spit bugs from the squad"},
+    {716, "Guard the haul"},
+    {717, "Light the way for the boat"},
+    {718, "See the escorts into the zone"},
+    {720, "Ensign Marenko has fallen."},
+    {899, "Vollo: We are pinned down by spitters. Need help here!"},
+    {919, "Pilot: Boat inbound. Light the flares."},
+};
 
 }  // namespace
 
@@ -155,17 +157,14 @@ std::vector<vnMODEL> vnMKCONTENT_HaulObjects() {
   return {cortex, flare};
 }
 
-void vnMKCONTENT_HaulLines(std::map<int, std::string>* lines) {
-  // The objectives of phases 0 to 6 after 711, the failure.
-  const char* objectives[] = {"Hold at the landing zone",       "Answer the reports",
-                              "Find Ensign Marenko",            "Clear the spit bugs from the squad",
-                              "Guard the haul",                 "Light the way for the boat",
-                              "See the escorts into the zone"};
-  for (int n = 0; n < 7; ++n) (*lines)[712 + n] = objectives[n];
-  (*lines)[720] = "Ensign Marenko has fallen.";
-  (*lines)[899] = "Vollo: We are pinned down by spitters. Need help here!";
-  (*lines)[900] = "Pellis: Hold on, Sergeant, we are coming.";
-  (*lines)[919] = "Pilot: Boat inbound. Light the flares.";
-}
-
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M7{.code = "C1M7", .ground = {.cell = VNMKCONTENT_HAUL_CELL}, .content = Content};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M7{
+    .code = "C1M7", .ground = {.cell = VNMKCONTENT_HAUL_CELL}, .content = Content,
+    .text = {{{
+        {"Find Ensign Marenko.", "Relieve Sergeant Vollo's squad and its catch."},
+        {"A squad hauls a captured Cortex out of the caves.", "",
+         "Keep Marenko alive and see the haul out."},
+        {"The Cortex is out."},
+        {"Deep in the caves a squad drags its catch to the light."},
+        {"0300 hours"}
+    }}},
+    .lines = kLines};

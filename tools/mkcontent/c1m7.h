@@ -9,8 +9,6 @@
 // regions drip. Its sequences, objects, the ropes' texture "sprites/effects/rope.ppm", the
 // mission's text, interface file and locale lines, and its platoon "platoons/C1M7.plt" come
 // with it.
-#include <map>
-#include <string>
 #include <vector>
 
 #include "tools/writers/pow_writer.h"
@@ -20,5 +18,3 @@ constexpr int VNMKCONTENT_HAUL_CELL = 1000;  // file units a terrain cell
 
 // The captured Cortex with its five rope nodes "0" to "4", and the flare.
 std::vector<vnMODEL> vnMKCONTENT_HaulObjects();
-// The script's locale lines: the phases' objectives, the failure and the subtitles.
-void vnMKCONTENT_HaulLines(std::map<int, std::string>* lines);

@@ -195,17 +195,6 @@ void AddSequences(VNMKCONTENT_CONTENT* c) {
     c->sequences.push_back({"EXPORT/SSE/c2m1/" + sse.name + ".SSE", sse});
 }
 
-void AddText(VNMKCONTENT_CONTENT* c) {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Burn the ice off a power gate.", "Take Dravik into the base and hold it."},
-                 {"The outpost on the ice is lost to the bugs.", "",
-                  "Get Dravik in, then get everybody out before it goes up."},
-                 {"The outpost is gone."},
-                 {"Ice, gates and an outpost gone silent."},
-                 {"0500 hours"}}};
-  c->text = t;
-}
-
 // The demo platoon without specialists; three fielded soldiers after the lieutenant carry
 // flamers for the ice.
 void AddPlatoon(VNMKCONTENT_CONTENT* c) {
@@ -221,6 +210,16 @@ void AddInterface(VNMKCONTENT_CONTENT* c) {
   c->face->bugs = {"VN_UNIT_TYPE_BUG_WARRIOR", "VN_UNIT_TYPE_BUG_TANKER"};
 }
 
+// The lines its script shows, by number in the locale table.
+constexpr VNMKCONTENT_LINE kLines[] = {
+    {723, "Find a way into the outpost"},
+    {724, "Ice holds the gates shut: burn it off with the flamers"},
+    {725, "The ice is off the gates: open one"},
+    {726, "Ice holds the gates shut and nobody carries a flamer"},
+    {727, "A gate is open: take Dravik to the base"},
+    {728, "Hold the base while Dravik works"},
+};
+
 }  // namespace
 
 std::vector<vnMODEL> vnMKCONTENT_OutpostObjects() {
@@ -235,13 +234,15 @@ std::vector<vnMODEL> vnMKCONTENT_OutpostObjects() {
   return models;
 }
 
-void vnMKCONTENT_OutpostLines(std::map<int, std::string>* lines) {
-  (*lines)[723] = "Find a way into the outpost";
-  (*lines)[724] = "Ice holds the gates shut: burn it off with the flamers";
-  (*lines)[725] = "The ice is off the gates: open one";
-  (*lines)[726] = "Ice holds the gates shut and nobody carries a flamer";
-  (*lines)[727] = "A gate is open: take Dravik to the base";
-  (*lines)[728] = "Hold the base while Dravik works";
-}
-
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M1{.code = "C2M1", .ground = {.cell = kCellSize, .props = Props}, .parts = {AddInterface, AddNetwork, AddHoles, AddPlacements, AddSequences, AddText, AddPlatoon}};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M1{
+    .code = "C2M1", .ground = {.cell = kCellSize, .props = Props},
+    .parts = {AddInterface, AddNetwork, AddHoles, AddPlacements, AddSequences, AddPlatoon},
+    .text = {{{
+        {"Burn the ice off a power gate.", "Take Dravik into the base and hold it."},
+        {"The outpost on the ice is lost to the bugs.", "",
+         "Get Dravik in, then get everybody out before it goes up."},
+        {"The outpost is gone."},
+        {"Ice, gates and an outpost gone silent."},
+        {"0500 hours"}
+    }}},
+    .lines = kLines};

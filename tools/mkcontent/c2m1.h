@@ -10,8 +10,6 @@
 // melting bridges' models, twelve bug holes far off the course by their ids, a TWIN80; its six
 // sequences, the mission's text, interface file, locale lines and its own platoon,
 // "platoons/C2M1.plt".
-#include <map>
-#include <string>
 #include <vector>
 
 #include "tools/writers/pow_writer.h"
@@ -20,4 +18,3 @@ constexpr char VNMKCONTENT_OUTPOST_MISSION[] = "C2M1";
 
 // The ice mounds' and melting bridges' models, which the model library writes.
 std::vector<vnMODEL> vnMKCONTENT_OutpostObjects();
-void vnMKCONTENT_OutpostLines(std::map<int, std::string>* lines);

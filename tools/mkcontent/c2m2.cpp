@@ -142,17 +142,6 @@ std::vector<VNMKCONTENT_SEQUENCE> Sequences() {
   return vnMKCONTENT_SequencesIn("EXPORT/SSE/c2m2/", {DropShip(), Init(), Blast(), RetrievalIn(), RetrievalOut()});
 }
 
-VNWRITE_MISSIONTEXT Text() {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Put out the burning wells.", "Bring the oil workers to their boat."},
-                 {"The oil field burns and its workers are trapped.", "",
-                  "Your engineers can cap the wells."},
-                 {"The field is safe."},
-                 {"A derrick may blow."},
-                 {"0630 hours"}}};
-  return t;
-}
-
 // The demo platoon without specialists; a soldier of each of the first two squads is a combat
 // engineer.
 constexpr size_t kEngineerSlots[] = {VNPLATOON_FIRST_FIELDED + 2, VNPLATOON_FIRST_FIELDED + 7};
@@ -169,11 +158,25 @@ VNMKCONTENT_CONTENT Content() {
   c.network = Network(&c.complete);
   c.placements = vnMKCONTENT_PlainPlayers();
   c.sequences = Sequences();
-  c.text = Text();
   c.face.emplace();
   c.platoon = Platoon();
   return c;
 }
+
+// The objectives 0 to 5 (733 the table's heading), the fires left, the failure.
+constexpr VNMKCONTENT_LINE kLines[] = {
+    {733, ""},
+    {734, "Cap the wells: engineers to the marks east. Free the workers behind the fence"},
+    {735, "Take the oil workers to their boat"},
+    {736, "The fires are out: clear the bug holes"},
+    {737, "Call the retrieval boat"},
+    {738, "Everyone to the retrieval zone"},
+    {739, "Mission over"},
+    {740, "wells still burning"},
+    {741, "Every combat engineer has fallen."},
+    {900, "Command: Cap those wells, the whole field will go up."},
+    {912, "Foreman: Get us out of here, trooper!"},
+};
 
 }  // namespace
 
@@ -194,23 +197,15 @@ std::vector<vnMODEL> vnMKCONTENT_OilFieldObjects() {
   return {arm};
 }
 
-void vnMKCONTENT_OilFieldLines(std::map<int, std::string>* lines) {
-  // The objectives 0 to 5 (733 the table's heading), the fires left, the failure.
-  const char* objectives[] = {"Cap the wells: engineers to the marks east. Free the workers behind the fence",
-                              "Take the oil workers to their boat",
-                              "The fires are out: clear the bug holes",
-                              "Call the retrieval boat",
-                              "Everyone to the retrieval zone",
-                              "Mission over"};
-  (*lines)[733] = "";
-  for (int n = 0; n < 6; ++n) (*lines)[734 + n] = objectives[n];
-  (*lines)[740] = "wells still burning";
-  (*lines)[741] = "Every combat engineer has fallen.";
-  // The talking heads' subtitles: command and the foreman.
-  (*lines)[900] = "Command: Cap those wells, the whole field will go up.";
-  (*lines)[912] = "Foreman: Get us out of here, trooper!";
-}
-
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M2{.code = VNMKCONTENT_OILFIELD_MISSION,
-                                                    .ground = {.cell = VNMKCONTENT_OILFIELD_CELL, .props = Props},
-                                                    .content = Content};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M2{
+    .code = VNMKCONTENT_OILFIELD_MISSION,
+    .ground = {.cell = VNMKCONTENT_OILFIELD_CELL, .props = Props}, .content = Content,
+    .text = {{{
+        {"Put out the burning wells.", "Bring the oil workers to their boat."},
+        {"The oil field burns and its workers are trapped.", "",
+         "Your engineers can cap the wells."},
+        {"The field is safe."},
+        {"A derrick may blow."},
+        {"0630 hours"}
+    }}},
+    .lines = kLines};

@@ -11,8 +11,6 @@
 // "c2m4_FarmerIN"/"OUT" that the dam's writer writes), the mission's text, interface file and
 // locale lines, and its platoon "platoons/C2M2.plt", two of whose soldiers are combat engineers,
 // come with it.
-#include <map>
-#include <string>
 #include <vector>
 
 #include "engine/math/vecmath.h"
@@ -43,5 +41,3 @@ SPW_VECTOR vnMKCONTENT_OilFieldArea(const char* name);
 
 // The derrick arm, which the model library writes packed.
 std::vector<vnMODEL> vnMKCONTENT_OilFieldObjects();
-// The script's locale lines: objectives, the fires left, the failure text and the subtitles.
-void vnMKCONTENT_OilFieldLines(std::map<int, std::string>* lines);

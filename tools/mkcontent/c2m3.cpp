@@ -96,17 +96,6 @@ void AddSequences(VNMKCONTENT_CONTENT* c) {
     c->sequences.push_back({"EXPORT/SSE/c2m3/" + sse.name + ".SSE", sse});
 }
 
-void AddText(VNMKCONTENT_CONTENT* c) {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Switch the power on.", "Send a volunteer to the shield button."},
-                 {"A shield dome covers the enemy's depot.", "",
-                  "Bring it down and get out before the depot goes."},
-                 {"The depot is gone."},
-                 {"A shield dome hides the enemy's depot."},
-                 {"0600 hours"}}};
-  c->text = t;
-}
-
 void AddPlatoon(VNMKCONTENT_CONTENT* c) {
   VNWRITE_PLATOON platoon = vnMKCONTENT_CampaignPlatoon("Shield Dome", "C2M3");
   c->platoon = platoon;
@@ -118,10 +107,21 @@ VNMKCONTENT_CONTENT Content() {
   AddNetwork(&c);
   c.placements = vnMKCONTENT_PlainPlayers();
   AddSequences(&c);
-  AddText(&c);
   AddPlatoon(&c);
   return c;
 }
+
+// The lines its script shows, by number in the locale table.
+constexpr VNMKCONTENT_LINE kLines[] = {
+    {745, "Find the central base"},
+    {746, "Find the collection depot"},
+    {747, "Find the power station"},
+    {749, "The power is on: send a volunteer to the shield controls"},
+    {750, "Take the volunteer to the shield button"},
+    {751, "Get Dravik through the second gate"},
+    {758, "Hold until Dravik is done"},
+    {759, "The depot is set to blow: get to the retrieval zone"},
+};
 
 }  // namespace
 
@@ -131,16 +131,14 @@ std::vector<vnMODEL> vnMKCONTENT_DomeObjects() {
   return {dome};
 }
 
-void vnMKCONTENT_DomeLines(std::map<int, std::string>* lines) {
-  (*lines)[745] = "Find the central base";
-  (*lines)[746] = "Find the collection depot";
-  (*lines)[747] = "Find the power station";
-  (*lines)[749] = "The power is on: send a volunteer to the shield controls";
-  (*lines)[750] = "Take the volunteer to the shield button";
-  (*lines)[751] = "Get Dravik through the second gate";
-  (*lines)[758] = "Hold until Dravik is done";
-  (*lines)[759] = "The depot is set to blow: get to the retrieval zone";
-  (*lines)[793] = "Dravik has fallen.";
-}
-
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M3{.code = "C2M3", .ground = {.cell = VNMKCONTENT_DOME_CELL, .props = Props}, .content = Content};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M3{
+    .code = "C2M3", .ground = {.cell = VNMKCONTENT_DOME_CELL, .props = Props}, .content = Content,
+    .text = {{{
+        {"Switch the power on.", "Send a volunteer to the shield button."},
+        {"A shield dome covers the enemy's depot.", "",
+         "Bring it down and get out before the depot goes."},
+        {"The depot is gone."},
+        {"A shield dome hides the enemy's depot."},
+        {"0600 hours"}
+    }}},
+    .lines = kLines};

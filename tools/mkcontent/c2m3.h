@@ -7,8 +7,6 @@
 // blasts do not reach it; the scene item "c2m3Shield" over the depot and the dome's model; its
 // seven sequences (the doors the initialise sequence makes, the drop ship, the boat in and out);
 // the mission's text, interface file, locale lines and its own platoon, "platoons/C2M3.plt".
-#include <map>
-#include <string>
 #include <vector>
 
 #include "engine/math/vecmath.h"
@@ -21,4 +19,3 @@ constexpr SPW_VECTOR VNMKCONTENT_DOME_LANDING{600.0f, 580.0f, 0.0f};
 
 // The dome's model, which the model library writes.
 std::vector<vnMODEL> vnMKCONTENT_DomeObjects();
-void vnMKCONTENT_DomeLines(std::map<int, std::string>* lines);

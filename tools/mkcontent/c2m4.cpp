@@ -155,17 +155,6 @@ std::vector<VNMKCONTENT_SEQUENCE> Sequences() {
        RetrievalOut(), FarmerIn(), FarmerOut()});
 }
 
-VNWRITE_MISSIONTEXT Text() {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Destroy the air strip's bug hole.", "Bring Major Ferrand to the generator."},
-                 {"The settlers of the dam's six farms wait for their domes.", "",
-                  "Keep them alive until they are out again."},
-                 {"The farms are safe."},
-                 {"The bugs are coming for the farms."},
-                 {"0640 hours"}}};
-  return t;
-}
-
 // The demo platoon without specialists, as the campaign's missions take none; its combat
 // engineer, who repairs the generator, goes along in the first squad, and the grenadier of the
 // second squad carries a second launcher: the air strip's hole takes more shells than one holds.
@@ -201,11 +190,30 @@ VNMKCONTENT_CONTENT Content() {
   c.holes = {AirstripHole()};
   c.placements = vnMKCONTENT_PlainPlayers();
   c.sequences = Sequences();
-  c.text = Text();
   c.face = face;
   c.platoon = Platoon();
   return c;
 }
+
+// The objectives: line 762 + k (761 the table's heading).
+constexpr VNMKCONTENT_LINE kLines[] = {
+    {761, ""},
+    {762, "Every farm is reached: hold on"},
+    {763, "Destroy the air strip's bug hole"},
+    {764, "Bring Ferrand's crew down safely"},
+    {765, "Get an engineer to the generator"},
+    {766, "Take Ferrand to the comms station"},
+    {767, "Meet the first settlers at their pad"},
+    {768, "Visit the farms' beacons"},
+    {769, "Take the settlers back out"},
+    {770, "Guard the farms"},
+    {771, "Lead everybody into the retrieval zone"},
+    {774, "Major Ferrand has fallen."},
+    {775, "No engineer is left to repair the generator."},
+    {777, "farms left"},
+    {907, "Ferrand: Roll the cameras, boys, this is history."},
+    {916, "Settler: We never thought we would see troopers out here."},
+};
 
 }  // namespace
 
@@ -255,26 +263,14 @@ std::vector<vnMODEL> vnMKCONTENT_DamObjects() {
   return out;
 }
 
-void vnMKCONTENT_DamLines(std::map<int, std::string>* lines) {
-  // The objectives: line 762 + k (761 the table's heading).
-  const char* objectives[] = {"Every farm is reached: hold on",
-                              "Destroy the air strip's bug hole",
-                              "Bring Ferrand's crew down safely",
-                              "Get an engineer to the generator",
-                              "Take Ferrand to the comms station",
-                              "Meet the first settlers at their pad",
-                              "Visit the farms' beacons",
-                              "Take the settlers back out",
-                              "Guard the farms",
-                              "Lead everybody into the retrieval zone"};
-  (*lines)[761] = "";
-  for (int k = 0; k < 10; ++k) (*lines)[762 + k] = objectives[k];
-  (*lines)[774] = "Major Ferrand has fallen.";
-  (*lines)[775] = "No engineer is left to repair the generator.";
-  (*lines)[777] = "farms left";
-  (*lines)[907] = "Ferrand: Roll the cameras, boys, this is history.";
-  (*lines)[916] = "Settler: We never thought we would see troopers out here.";
-}
-
 extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M4{
-    .code = VNMKCONTENT_DAM_MISSION, .ground = {.cell = VNMKCONTENT_DAM_CELL}, .content = Content};
+    .code = VNMKCONTENT_DAM_MISSION, .ground = {.cell = VNMKCONTENT_DAM_CELL}, .content = Content,
+    .text = {{{
+        {"Destroy the air strip's bug hole.", "Bring Major Ferrand to the generator."},
+        {"The settlers of the dam's six farms wait for their domes.", "",
+         "Keep them alive until they are out again."},
+        {"The farms are safe."},
+        {"The bugs are coming for the farms."},
+        {"0640 hours"}
+    }}},
+    .lines = kLines};

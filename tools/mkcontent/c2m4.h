@@ -10,8 +10,6 @@
 // shield domes, water drum and waterfall, the mission's text, interface file and locale lines,
 // and its own platoon "platoons/C2M4.plt" with a combat engineer.
 #include <cstdint>
-#include <map>
-#include <string>
 #include <vector>
 
 #include "engine/math/vecmath.h"
@@ -40,5 +38,3 @@ SPW_VECTOR vnMKCONTENT_DamLanding();
 // The six shield domes, each a ball over its farm's house, the water drum and the waterfall (a
 // root and two sheets of vertices).
 std::vector<vnMODEL> vnMKCONTENT_DamObjects();
-// The script's locale lines: the objectives, the farms left, the failure texts, the subtitles.
-void vnMKCONTENT_DamLines(std::map<int, std::string>* lines);

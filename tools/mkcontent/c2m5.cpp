@@ -84,17 +84,6 @@ vnB2D_FILE GameOver() {
   return file;
 }
 
-void AddText(VNMKCONTENT_CONTENT* c) {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Meet Major Dravik's group.", "Take Dravik to the laboratory."},
-                 {"A laboratory on the glacier must not fall to the bugs.", "",
-                  "Someone has to go in and finish it."},
-                 {"The laboratory is gone."},
-                 {"On the glacier a laboratory waits for Major Dravik."},
-                 {"0800 hours"}}};
-  c->text = t;
-}
-
 void AddPlatoon(VNMKCONTENT_CONTENT* c) {
   c->platoon = vnMKCONTENT_CampaignPlatoon("Laboratory", "C2M5");
 }
@@ -108,32 +97,39 @@ VNMKCONTENT_CONTENT Content() {
   AddSequences(&c);
   // The game-over pictures the script keeps stand in the landing's folder.
   c.pictures = {{"missions/C1M2/2d/c1m2.b2d", GameOver()}};
-  AddText(&c);
   AddPlatoon(&c);
   return c;
 }
 
+// The objectives of phases 0 to 12 (778 the table's heading) and the failures.
+constexpr VNMKCONTENT_LINE kLines[] = {
+    {778, ""},
+    {779, "Find Major Dravik's group"},
+    {780, "Let the group gather"},
+    {781, "Take Dravik to the base"},
+    {782, "Dravik meets Colonel Korvald"},
+    {783, "Take Dravik to the laboratory"},
+    {784, "Hold the laboratory"},
+    {785, "The self-destruct is running"},
+    {786, "Select Dravik and a volunteer"},
+    {787, "Select the volunteer again to send him"},
+    {788, "Take the volunteer to the laboratory"},
+    {789, "Call the retrieval"},
+    {790, "Everybody into the retrieval zone"},
+    {791, "Mission over"},
+    {792, "Too few of the strike team are left."},
+};
+
 }  // namespace
 
-void vnMKCONTENT_LabLines(std::map<int, std::string>* lines) {
-  // The objectives of phases 0 to 12 (778 the table's heading) and the failures.
-  const char* objectives[] = {"Find Major Dravik's group",
-                              "Let the group gather",
-                              "Take Dravik to the base",
-                              "Dravik meets Colonel Korvald",
-                              "Take Dravik to the laboratory",
-                              "Hold the laboratory",
-                              "The self-destruct is running",
-                              "Select Dravik and a volunteer",
-                              "Select the volunteer again to send him",
-                              "Take the volunteer to the laboratory",
-                              "Call the retrieval",
-                              "Everybody into the retrieval zone",
-                              "Mission over"};
-  (*lines)[778] = "";
-  for (int n = 0; n < 13; ++n) (*lines)[779 + n] = objectives[n];
-  (*lines)[792] = "Too few of the strike team are left.";
-  (*lines)[793] = "Dravik has fallen.";
-}
-
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M5{.code = "C2M5", .ground = {.cell = kCellSize}, .content = Content};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M5{
+    .code = "C2M5", .ground = {.cell = kCellSize}, .content = Content,
+    .text = {{{
+        {"Meet Major Dravik's group.", "Take Dravik to the laboratory."},
+        {"A laboratory on the glacier must not fall to the bugs.", "",
+         "Someone has to go in and finish it."},
+        {"The laboratory is gone."},
+        {"On the glacier a laboratory waits for Major Dravik."},
+        {"0800 hours"}
+    }}},
+    .lines = kLines};

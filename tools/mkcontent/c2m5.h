@@ -7,9 +7,6 @@
 // ship, the scenes, the boat in and out); the game-over pictures "Missions/c1m2/2d/c1m2.b2d" with
 // their set "GameOver"; the mission's text, interface file, locale lines and its own platoon,
 // "platoons/C2M5.plt".
-#include <map>
-#include <string>
 
 constexpr char VNMKCONTENT_LAB_MISSION[] = "C2M5";
 
-void vnMKCONTENT_LabLines(std::map<int, std::string>* lines);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "tools/mkcontent/missioncontent.h"
 #include "tools/mkcontent/missionrow.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/sequences.h"
@@ -15,29 +16,6 @@
 namespace {
 
 constexpr char kMission[] = "C2M6";
-
-// The grid of regions over the north-east: 12 columns and 10 rows of 24 units from (880, 900).
-constexpr float kCell = 24.0f;
-constexpr float kOriginX = 880.0f, kOriginY = 900.0f;
-constexpr int32_t kCols = 12, kRows = 10;
-// A trigger region: the movers tell the mission of each unit that enters or leaves it.
-constexpr uint32_t kTrigger = 0x2000000;
-
-// The script's names and the regions that bear them (column, row).
-struct Site {
-  const char* pszName;
-  int32_t nCol, nRow;
-};
-constexpr Site kSites[] = {
-    {"SS2", 3, 2},    // north of the landing
-    {"SS4", 2, 6},    // the crash site, north-west
-    {"SS5", 6, 7},    // Commander Quellin's, centre (1036, 1080), 1.1 from where she stands
-    {"SS8", 0, 9},
-    {"br_03", 9, 4},
-    {"RZone", 8, 8},  // its gates the walls west and south of it
-    {"RWall", 7, 8},
-    {"RWall", 8, 7},
-};
 
 // The volcano far west of the play: a cone whose crater's rim stands round the point the fire balls
 // leave from, over the ground the eruption's camera flights look at; flat it would show them only
@@ -51,31 +29,30 @@ float Volcano(float x, float y) {
   return kRim * std::pow(1.0f - t, 1.5f);
 }
 float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y) + Volcano(x, y); }
-SPW_VECTOR Centre(int32_t col, int32_t row) {
-  const float x = kOriginX + (static_cast<float>(col) + 0.5f) * kCell;
-  const float y = kOriginY + (static_cast<float>(row) + 0.5f) * kCell;
-  return {x, y, Height(x, y)};
-}
+
+// The grid of regions over the north-east: 12 columns and 10 rows of 24 units from (880, 900),
+// on the volcano's ground.
+constexpr VNMKCONTENT_COURSE kCourse{
+    .x = 880.0f, .y = 900.0f, .cell = 24.0f, .cols = 12, .rows = 10, .height = Height};
+
+// The script's names and the regions that bear them (column, row), each telling the mission of
+// the units that walk in and out.
+constexpr VNMKCONTENT_SITE kSites[] = {
+    {"SS2", 3, 2},    // north of the landing
+    {"SS4", 2, 6},    // the crash site, north-west
+    {"SS5", 6, 7},    // Commander Quellin's, centre (1036, 1080), 1.1 from where she stands
+    {"SS8", 0, 9},
+    {"br_03", 9, 4},
+    {"RZone", 8, 8},  // its gates the walls west and south of it
+    {"RWall", 7, 8},
+    {"RWall", 8, 7},
+};
+
 SPW_VECTOR SiteCentre(const char* name) {
-  for (const Site& s : kSites)
-    if (std::string(s.pszName) == name) return Centre(s.nCol, s.nRow);
-  return {};
+  return vnMKCONTENT_Vector(vnMKCONTENT_SitePlace(kCourse, kSites, name));
 }
 
-void AddNetwork(VNMKCONTENT_CONTENT* c) {
-  VNWRITE_BSTARNET net = vnWRITE_BstarGrid(kCols, kRows, kCell, 0.0f);
-  for (VNWRITE_BSTARNODE& n : net.nodes) {
-    n.x += kOriginX;
-    n.y += kOriginY;
-    n.z = Height(n.x, n.y);
-  }
-  for (const Site& s : kSites) {
-    VNWRITE_BSTARNODE& n = net.nodes[static_cast<size_t>(s.nRow * kCols + s.nCol)];
-    n.name = s.pszName;
-    n.flags |= kTrigger;
-  }
-  c->network = net;
-}
+void AddNetwork(VNMKCONTENT_CONTENT* c) { c->network = vnMKCONTENT_SiteGrid(kCourse, kSites); }
 
 void AddPlacements(VNMKCONTENT_CONTENT* c) {
   constexpr uint32_t kComputer = 2;
@@ -126,7 +103,7 @@ VNWRITE_SSE QuellinScene() {
 // door; later it leaves.
 SPW_VECTOR BoatSpot() {
   const SPW_VECTOR zone = SiteCentre("RZone");
-  const float x = zone.x + 2.0f * kCell;
+  const float x = zone.x + 2.0f * kCourse.cell;
   return {x, zone.y, Height(x, zone.y)};
 }
 
@@ -140,17 +117,6 @@ void AddSequences(VNMKCONTENT_CONTENT* c) {
     c->sequences.push_back({folder + "/" + sse.name + ".SSE", sse});
 }
 
-void AddText(VNMKCONTENT_CONTENT* c) {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Clear the plasma bugs.", "Find Lieutenant Brannoch and Commander Quellin."},
-                 {"A transport came down by the volcano.", "",
-                  "Find its officers and bring them home."},
-                 {"The officers are safe."},
-                 {"The volcano wakes."},
-                 {"1130 hours"}}};
-  c->text = t;
-}
-
 // The campaign's platoon, also in the mission's save slot.
 void AddPlatoon(VNMKCONTENT_CONTENT* c) {
   c->platoon = vnMKCONTENT_CampaignPlatoon("Volcano Rescue", kMission);
@@ -161,6 +127,28 @@ void AddInterface(VNMKCONTENT_CONTENT* c) {
   c->face.emplace();
   c->face->bugs = {"VN_UNIT_TYPE_BUG_PLASMA"};
 }
+
+// The objectives of phases 0 to 7 (794 the table's heading), the count left, the failures.
+// Quellin is found once Dravik and Brannoch both stand at her site: her objective says so.
+constexpr VNMKCONTENT_LINE kLines[] = {
+    {794, ""},
+    {795, "Hold at the landing zone"},
+    {796, "Move out from the landing zone"},
+    {797, "Kill the plasma bugs"},
+    {798, "Make for the crash site"},
+    {799, "Take Dravik and Brannoch to Quellin"},
+    {800, "Bring the survivors out"},
+    {801, "Take everyone to the retrieval zone"},
+    {802, "Mission over"},
+    {803, "left"},
+    {804, "Dravik has fallen."},
+    {805, "Brannoch has fallen."},
+    {806, "Quellin has fallen."},
+    {902, "Moriven: No air support today. You are on your own."},
+    {904, "Quellin: Plasma bugs ahead. Take them out."},
+    {905, "Brannoch: Thanks for the lift, trooper."},
+    {906, "Dravik: Keep moving, the mountain is waking up."},
+};
 
 }  // namespace
 
@@ -176,28 +164,14 @@ std::vector<vnMODEL> vnMKCONTENT_VolcanoObjects() {
   return out;
 }
 
-void vnMKCONTENT_VolcanoLines(std::map<int, std::string>* lines) {
-  // The objectives of phases 0 to 7 (794 the table's heading), the count left, the failures.
-  // Quellin is found once Dravik and Brannoch both stand at her site: her objective says so.
-  const char* objectives[] = {"Hold at the landing zone",
-                              "Move out from the landing zone",
-                              "Kill the plasma bugs",
-                              "Make for the crash site",
-                              "Take Dravik and Brannoch to Quellin",
-                              "Bring the survivors out",
-                              "Take everyone to the retrieval zone",
-                              "Mission over"};
-  (*lines)[794] = "";
-  for (int n = 0; n < 8; ++n) (*lines)[795 + n] = objectives[n];
-  (*lines)[803] = "left";
-  (*lines)[804] = "Dravik has fallen.";
-  (*lines)[805] = "Brannoch has fallen.";
-  (*lines)[806] = "Quellin has fallen.";
-  // The talking heads' subtitles: Moriven, Quellin, Brannoch, Dravik.
-  (*lines)[902] = "Moriven: No air support today. You are on your own.";
-  (*lines)[904] = "Quellin: Plasma bugs ahead. Take them out.";
-  (*lines)[905] = "Brannoch: Thanks for the lift, trooper.";
-  (*lines)[906] = "Dravik: Keep moving, the mountain is waking up.";
-}
-
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M6{.code = "C2M6", .ground = {.cell = VNMKCONTENT_VOLCANO_CELL, .height = Height}, .parts = {AddInterface, AddNetwork, AddPlacements, AddSequences, AddText, AddPlatoon}};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M6{
+    .code = "C2M6", .ground = {.cell = VNMKCONTENT_VOLCANO_CELL, .height = Height},
+    .parts = {AddInterface, AddNetwork, AddPlacements, AddSequences, AddPlatoon},
+    .text = {{{
+        {"Clear the plasma bugs.", "Find Lieutenant Brannoch and Commander Quellin."},
+        {"A transport came down by the volcano.", "", "Find its officers and bring them home."},
+        {"The officers are safe."},
+        {"The volcano wakes."},
+        {"1130 hours"}
+    }}},
+    .lines = kLines};

@@ -8,8 +8,6 @@
 // north of the landing. Its sequences, the mission's text, interface file and locale lines
 // ("L<n>") and a platoon that names it, in the save slot "platoons/sg9.plt" and as the mission's
 // own, "platoons/C2M6.plt", come with it.
-#include <map>
-#include <string>
 #include <vector>
 
 #include "engine/math/vecmath.h"
@@ -28,6 +26,3 @@ constexpr SPW_VECTOR VNMKCONTENT_VOLCANO_PLASMA[VNMKCONTENT_VOLCANO_PLASMA_BUGS]
 
 // The volcano's fire-ball rock and the broken bridges, which the model library writes packed.
 std::vector<vnMODEL> vnMKCONTENT_VolcanoObjects();
-// The script's locale lines, each "L<n>": objectives, the count left, the failure texts and the
-// subtitles.
-void vnMKCONTENT_VolcanoLines(std::map<int, std::string>* lines);

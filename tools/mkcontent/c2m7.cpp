@@ -18,17 +18,12 @@ namespace {
 constexpr char kMission[] = "C2M7";
 constexpr int32_t kSecond = 4800;  // ticks of a sequence
 
-// The grid of regions north of the bridge: 10 columns and 8 rows of 24 units from (800, 120).
-constexpr float kCell = 24.0f;
-constexpr float kOriginX = 800.0f, kOriginY = 120.0f;
-constexpr int32_t kCols = 10, kRows = 8;
-struct Site {
-  const char* pszName;
-  int32_t nCol, nRow;
-};
+// The grid of regions north of the bridge: 10 columns and 8 rows of 24 units from (800, 120),
+// each named cell reporting the units that enter and leave it.
+constexpr VNMKCONTENT_COURSE kCourse{.x = 800.0f, .y = 120.0f, .cell = 24.0f, .cols = 10, .rows = 8};
 // The script's names and the regions that bear them (column, row). "Drop" is also the area
 // "DROP" and "Fight" the area "fight": names compare in any case.
-constexpr Site kSites[] = {
+constexpr VNMKCONTENT_SITE kSites[] = {
     {"SS3", 3, 3},  {"Pen1", 5, 2},  {"Pen2", 6, 2},  {"SCI", 6, 3},
     {"Drop", 8, 2}, {"SS4", 4, 5},   {"Fight", 5, 6}, {"SS7", 6, 7},
     {"SS5", 2, 0},  {"bNode", 1, 0}, {"SS6", 9, 0},   {"RZone", 0, 5},
@@ -40,30 +35,10 @@ constexpr SPW_VECTOR kHoppers{200.0f, 1100.0f, 0.0f};
 float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
 // The centre of the named cell on the ground; the grid's corner when none bears the name.
 SPW_VECTOR SiteCentre(const char* name) {
-  for (const Site& site : kSites)
-    if (std::string(site.pszName) == name) {
-      const float x = kOriginX + (static_cast<float>(site.nCol) + 0.5f) * kCell;
-      const float y = kOriginY + (static_cast<float>(site.nRow) + 0.5f) * kCell;
-      return {x, y, vnMODELS_TerrainHeight(x, y)};
-    }
-  return {kOriginX, kOriginY, vnMODELS_TerrainHeight(kOriginX, kOriginY)};
+  return vnMKCONTENT_Vector(vnMKCONTENT_SitePlace(kCourse, kSites, name));
 }
-// The whole grid of square regions, each on the ground, the named cells reporting the units
-// that enter and leave them.
-void AddSiteGrid(VNMKCONTENT_CONTENT* c) {
-  VNWRITE_BSTARNET net = vnWRITE_BstarGrid(kCols, kRows, kCell, 0.0f);
-  for (VNWRITE_BSTARNODE& n : net.nodes) {
-    n.x += kOriginX;
-    n.y += kOriginY;
-    n.z = vnMODELS_TerrainHeight(n.x, n.y);
-  }
-  for (const Site& site : kSites) {
-    VNWRITE_BSTARNODE& n = net.nodes[static_cast<size_t>(site.nRow * kCols + site.nCol)];
-    n.name = site.pszName;
-    n.flags |= VNMKCONTENT_NODE_AREA;
-  }
-  c->network = net;
-}
+
+void AddSiteGrid(VNMKCONTENT_CONTENT* c) { c->network = vnMKCONTENT_SiteGrid(kCourse, kSites); }
 
 // Command files of the placed units: their labels.
 struct Labelled {
@@ -171,7 +146,7 @@ VNWRITE_SSE Fight() {
 // leaves.
 SPW_VECTOR BoatSpot() {
   const SPW_VECTOR zone = SiteCentre("RZone");
-  const float y = zone.y + 2.0f * kCell;
+  const float y = zone.y + 2.0f * kCourse.cell;
   return {zone.x, y, Height(zone.x, y)};
 }
 
@@ -191,17 +166,6 @@ void AddSequences(VNMKCONTENT_CONTENT* c) {
     c->sequences.push_back({folder + "/" + sse.name + ".SSE", sse});
 }
 
-void AddText(VNMKCONTENT_CONTENT* c) {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Put down the infected.", "Free the scientists and find Colonel Graven."},
-                 {"The jungle station has gone quiet.", "",
-                  "Its scientists are held in the pens. Graven was last seen there."},
-                 {"The scientists are safe and Graven is dead."},
-                 {"The rain will not stop."},
-                 {"0500 hours"}}};
-  c->text = t;
-}
-
 void AddPlatoon(VNMKCONTENT_CONTENT* c) {
   VNWRITE_PLATOON platoon = vnMKCONTENT_CampaignPlatoon("Green Hell", "C2M7");
   c->platoon = platoon;
@@ -213,22 +177,29 @@ void AddInterface(VNMKCONTENT_CONTENT* c) {
                "VN_UNIT_TYPE_BUG_BLISTERBOMBER", "VN_UNIT_TYPE_BUG_HOPPER"};
 }
 
+// Objective k is 808 + k; 808 also follows the last zombie, 810 the pens, 811 Graven's flight.
+constexpr VNMKCONTENT_LINE kLines[] = {
+    {793, "Major Dravik has fallen."},
+    {807, ""},
+    {808, "Put down the infected and free the scientists"},
+    {809, "An infected soldier is down"},
+    {810, "The pens are open: get the scientists to their boat"},
+    {811, "Graven is running for the air strip"},
+    {896, "Graven: You are too late, all of you."},
+    {909, "Tessaly: Help me... please..."},
+};
+
 }  // namespace
 
-void vnMKCONTENT_GreenHellLines(std::map<int, std::string>* lines) {
-  // Objective k is 808 + k; 808 also follows the last zombie, 810 the pens, 811 Graven's flight.
-  (*lines)[793] = "Major Dravik has fallen.";
-  (*lines)[807] = "";
-  (*lines)[808] = "Put down the infected and free the scientists";
-  (*lines)[809] = "An infected soldier is down";
-  (*lines)[810] = "The pens are open: get the scientists to their boat";
-  (*lines)[811] = "Graven is running for the air strip";
-  // Subtitles of heads the other missions leave unsaid.
-  lines->emplace(895, "Sergeant: They were ours once. Do not let them close.");
-  lines->emplace(896, "Graven: You are too late, all of you.");
-  lines->emplace(902, "Moriven: Command is listening. Go on.");
-  lines->emplace(906, "Dravik: Stay together and keep your eyes open.");
-  lines->emplace(909, "Tessaly: Help me... please...");
-}
-
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M7{.code = "C2M7", .ground = {.cell = VNMKCONTENT_GREENHELL_CELL}, .parts = {AddInterface, AddSiteGrid, AddPlacements, AddSequences, AddText, AddPlatoon}};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M7{
+    .code = "C2M7", .ground = {.cell = VNMKCONTENT_GREENHELL_CELL},
+    .parts = {AddInterface, AddSiteGrid, AddPlacements, AddSequences, AddPlatoon},
+    .text = {{{
+        {"Put down the infected.", "Free the scientists and find Colonel Graven."},
+        {"The jungle station has gone quiet.", "",
+         "Its scientists are held in the pens. Graven was last seen there."},
+        {"The scientists are safe and Graven is dead."},
+        {"The rain will not stop."},
+        {"0500 hours"}
+    }}},
+    .lines = kLines};

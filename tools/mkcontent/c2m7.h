@@ -9,8 +9,6 @@
 // the retrieval zone "RZone" in the west. Its sequences (the farm boat's pair under the
 // mission's own folder), the mission's text, interface file, locale lines and its platoon,
 // "platoons/C2M7.plt", come with it.
-#include <map>
-#include <string>
 
 #include "engine/math/vecmath.h"
 
@@ -22,5 +20,3 @@ constexpr int VNMKCONTENT_GREENHELL_ZOMBIES = 2;
 constexpr SPW_VECTOR VNMKCONTENT_GREENHELL_ZOMBIE[VNMKCONTENT_GREENHELL_ZOMBIES] = {
     {866.0f, 214.0f, 0.0f}, {874.0f, 222.0f, 0.0f}};
 
-// The script's locale lines in words: objectives, HUD lines, the failure text, the subtitles.
-void vnMKCONTENT_GreenHellLines(std::map<int, std::string>* lines);

@@ -96,18 +96,6 @@ void AddSequences(VNMKCONTENT_CONTENT* c) {
   c->sequences = {{"EXPORT/SSE/C3M1/Ss_Intro.sse", intro}, {"EXPORT/SSE/C3M1/ss_dunwell.sse", sergeant}};
 }
 
-void AddText(VNMKCONTENT_CONTENT* c) {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Set off the nova bomb by the hill.", "Find the sergeant.",
-                  "Put down every zombie and get out."},
-                 {"The hill blocks the way to the sergeant's post.", "",
-                  "A nova bomb at the marked site clears it."},
-                 {"The team is out."},
-                 {"A hill of rock stands between the team and its sergeant."},
-                 {"0600 hours"}}};
-  c->text = t;
-}
-
 
 VNMKCONTENT_CONTENT Content() {
   VNMKCONTENT_CONTENT c;
@@ -117,26 +105,37 @@ VNMKCONTENT_CONTENT Content() {
   AddNetwork(&c);
   AddPlacements(&c);
   AddSequences(&c);
-  AddText(&c);
   c.platoon = vnMKCONTENT_CampaignPlatoon("Nova", "C3M1", VNMKCONTENT_BLAST_CARRIERS);
   return c;
 }
 
+// The lines its script shows, by number in the locale table.
+constexpr VNMKCONTENT_LINE kLines[] = {
+    {816, "The sergeant is dead."},
+    {817, "Hold at the landing zone."},
+    {818, "Set off the nova bomb at the marked site."},
+    {820, "The way past the hill is open."},
+    {821, "Find the sergeant at his post."},
+    {825, "Put down the zombies and reach where they fell."},
+    {826, "Every zombie is accounted for."},
+    {827, "Get to the flares."},
+    {828, "The team is out."},
+    {829, "Zombies"},
+    {830, "left"},
+    {831, "The nova bomb went off too far from the site."},
+};
+
 }  // namespace
 
-void vnMKCONTENT_BlastLines(std::map<int, std::string>* lines) {
-  (*lines)[816] = "The sergeant is dead.";
-  (*lines)[817] = "Hold at the landing zone.";
-  (*lines)[818] = "Set off the nova bomb at the marked site.";
-  (*lines)[820] = "The way past the hill is open.";
-  (*lines)[821] = "Find the sergeant at his post.";
-  (*lines)[825] = "Put down the zombies and reach where they fell.";
-  (*lines)[826] = "Every zombie is accounted for.";
-  (*lines)[827] = "Get to the flares.";
-  (*lines)[828] = "The team is out.";
-  (*lines)[829] = "Zombies";
-  (*lines)[830] = "left";
-  (*lines)[831] = "The nova bomb went off too far from the site.";
-}
-
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C3M1{.code = "C3M1", .ground = {.cell = kCell, .props = Props}, .content = Content};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C3M1{
+    .code = "C3M1", .ground = {.cell = kCell, .props = Props}, .content = Content,
+    .text = {{{
+        {"Set off the nova bomb by the hill.", "Find the sergeant.",
+         "Put down every zombie and get out."},
+        {"The hill blocks the way to the sergeant's post.", "",
+         "A nova bomb at the marked site clears it."},
+        {"The team is out."},
+        {"A hill of rock stands between the team and its sergeant."},
+        {"0600 hours"}
+    }}},
+    .lines = kLines};

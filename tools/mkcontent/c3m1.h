@@ -8,13 +8,9 @@
 // fielded soldier about "LZ") and the sergeant's sequences, the mission's text, interface file
 // (four nova bombs allowed), locale lines and its platoon "platoons/C3M1.plt", two soldiers
 // carrying two nova bombs each, come with it.
-#include <map>
-#include <string>
 
 constexpr char VNMKCONTENT_BLAST_MISSION[] = "C3M1";
 constexpr int VNMKCONTENT_BLAST_ZOMBIES = 3;
 // The platoon's slots whose soldiers carry two nova bombs each.
 constexpr int VNMKCONTENT_BLAST_CARRIERS[2] = {37, 38};
 
-// The script's locale lines in words: the HUD lines and the failure texts.
-void vnMKCONTENT_BlastLines(std::map<int, std::string>* lines);

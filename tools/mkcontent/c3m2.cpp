@@ -139,17 +139,6 @@ void AddSequences(VNMKCONTENT_CONTENT* c) {
   }
 }
 
-void AddText(VNMKCONTENT_CONTENT* c) {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Ring the three gongs.", "Clear every island of bugs."},
-                 {"Three islands, joined by old teleporter pads.", "",
-                  "While an island's Cortex lives, its dead bugs come back."},
-                 {"The islands are clear."},
-                 {"Three islands, and the bugs on them keep coming back."},
-                 {"1400 hours"}}};
-  c->text = t;
-}
-
 
 VNMKCONTENT_CONTENT Content() {
   VNMKCONTENT_CONTENT c;
@@ -159,16 +148,26 @@ VNMKCONTENT_CONTENT Content() {
   AddNetwork(&c);
   AddPlacements(&c);
   AddSequences(&c);
-  AddText(&c);
   c.platoon = vnMKCONTENT_CampaignPlatoon("Islands", "C3M2");
   return c;
 }
 
+// The lines its script shows, by number in the locale table.
+constexpr VNMKCONTENT_LINE kLines[] = {
+    {833, "Ring the gongs and clear the islands."},
+    {834, "The islands are clear: call the retrieval boat."},
+};
+
 }  // namespace
 
-void vnMKCONTENT_IslandLines(std::map<int, std::string>* lines) {
-  (*lines)[833] = "Ring the gongs and clear the islands.";
-  (*lines)[834] = "The islands are clear: call the retrieval boat.";
-}
-
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C3M2{.code = "C3M2", .ground = {.cell = VNMKCONTENT_ISLAND_CELL, .props = Props}, .content = Content};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C3M2{
+    .code = "C3M2", .ground = {.cell = VNMKCONTENT_ISLAND_CELL, .props = Props}, .content = Content,
+    .text = {{{
+        {"Ring the three gongs.", "Clear every island of bugs."},
+        {"Three islands, joined by old teleporter pads.", "",
+         "While an island's Cortex lives, its dead bugs come back."},
+        {"The islands are clear."},
+        {"Three islands, and the bugs on them keep coming back."},
+        {"1400 hours"}
+    }}},
+    .lines = kLines};

@@ -10,13 +10,9 @@
 // it, out of the team's reach. The sequences (the drop ship, the retrieval
 // boat in with its "Dropship01" and out), the mission's text, interface file, locale lines and
 // its platoon "platoons/C3M2.plt" come with it.
-#include <map>
-#include <string>
 
 constexpr char VNMKCONTENT_ISLAND_MISSION[] = "C3M2";
 // File units a terrain cell: 10 engine units, 1,280 a side.
 constexpr int VNMKCONTENT_ISLAND_CELL = 1000;
 constexpr int VNMKCONTENT_ISLAND_CORTEXES = 3;
 
-// The script's locale lines in words: the HUD lines and the subtitles.
-void vnMKCONTENT_IslandLines(std::map<int, std::string>* lines);

@@ -180,17 +180,6 @@ std::vector<VNMKCONTENT_SEQUENCE> Sequences() {
       TruckB()});
 }
 
-VNWRITE_MISSIONTEXT Text() {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Find Colonel Tovar.", "Evacuate the academy before the nova."},
-                 {"A psychic officer is cut off in the jungle, and the academy's students wait",
-                  "for a way out.", "", "Bring them all home before the bomb goes off."},
-                 {"The students are safe."},
-                 {"The academy waits for its way out before the nova."},
-                 {"1800 hours"}}};
-  return t;
-}
-
 // One squad of the demo platoon: the strike team has room for Tovar.
 VNWRITE_PLATOON Platoon() {
   VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
@@ -207,12 +196,31 @@ VNMKCONTENT_CONTENT Content() {
   c.holes = Holes();
   c.placements = Placements();
   c.sequences = Sequences();
-  c.text = Text();
   c.face.emplace();
   c.face->bugs = {"VN_UNIT_TYPE_BUG_RHINO", "VN_UNIT_TYPE_BUG_WARRIOR", "VN_UNIT_TYPE_BUG_BLISTERBOMBER"};
   c.platoon = Platoon();
   return c;
 }
+
+// The objectives of phases 0 to 8 after 835.
+constexpr VNMKCONTENT_LINE kLines[] = {
+    {835, ""},
+    {836, "Stand by"},
+    {837, "Find Colonel Tovar"},
+    {838, "Destroy the egg cluster"},
+    {839, "Press on towards the academy"},
+    {840, "Reach the psychic academy"},
+    {841, "Get the students out by truck and find the technicians"},
+    {842, "Get to the retrieval zone"},
+    {843, "Get to the retrieval zone before the nova"},
+    {844, "Mission over"},
+    {846, "Get the students and the technicians out"},
+    {847, "Colonel Tovar has fallen."},
+    {848, "The students are lost."},
+    {849, "The nova went off."},
+    {894, "Tovar: I can feel them out there."},
+    {918, "Student: The truck! Over here!"},
+};
 
 }  // namespace
 
@@ -226,26 +234,15 @@ std::vector<vnMODEL> vnMKCONTENT_NovaObjects() {
   return {dome, egg, hand};
 }
 
-void vnMKCONTENT_NovaLines(std::map<int, std::string>* lines) {
-  // The objectives of phases 0 to 8 after 835.
-  const char* objectives[] = {"Stand by",
-                              "Find Colonel Tovar",
-                              "Destroy the egg cluster",
-                              "Press on towards the academy",
-                              "Reach the psychic academy",
-                              "Get the students out by truck and find the technicians",
-                              "Get to the retrieval zone",
-                              "Get to the retrieval zone before the nova",
-                              "Mission over"};
-  (*lines)[835] = "";
-  for (int n = 0; n < 9; ++n) (*lines)[836 + n] = objectives[n];
-  (*lines)[846] = "Get the students and the technicians out";
-  (*lines)[847] = "Colonel Tovar has fallen.";
-  (*lines)[848] = "The students are lost.";
-  (*lines)[849] = "The nova went off.";
-  (*lines)[894] = "Tovar: I can feel them out there.";
-  (*lines)[918] = "Student: The truck! Over here!";
-}
-
 extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C3M3{
-    .code = VNMKCONTENT_NOVA_MISSION, .ground = {.cell = VNMKCONTENT_NOVA_CELL, .props = Props}, .content = Content};
+    .code = VNMKCONTENT_NOVA_MISSION, .ground = {.cell = VNMKCONTENT_NOVA_CELL, .props = Props},
+    .content = Content,
+    .text = {{{
+        {"Find Colonel Tovar.", "Evacuate the academy before the nova."},
+        {"A psychic officer is cut off in the jungle, and the academy's students wait",
+         "for a way out.", "", "Bring them all home before the bomb goes off."},
+        {"The students are safe."},
+        {"The academy waits for its way out before the nova."},
+        {"1800 hours"}
+    }}},
+    .lines = kLines};

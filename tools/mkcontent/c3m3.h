@@ -9,8 +9,6 @@
 // its "Truck" in sequences A and B), the dome, the egg and the hand, the truck's signs (shared
 // with C1M4's convoy), the mission's text, interface file and locale lines, and its own platoon
 // "platoons/C3M3.plt" come with it.
-#include <map>
-#include <string>
 #include <vector>
 
 #include "engine/math/vecmath.h"
@@ -23,5 +21,3 @@ constexpr float VNMKCONTENT_NOVA_TRUCK_RUN = 4.0f;
 
 // The dome, the egg and the hand.
 std::vector<vnMODEL> vnMKCONTENT_NovaObjects();
-// The script's locale lines: the objectives, the academy's line, the failures, the subtitles.
-void vnMKCONTENT_NovaLines(std::map<int, std::string>* lines);

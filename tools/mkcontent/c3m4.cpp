@@ -123,24 +123,12 @@ std::vector<VNMKCONTENT_SEQUENCE> Sequences() {
        Exit()});
 }
 
-VNWRITE_MISSIONTEXT Text() {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Clear the plasma bugs.", "Meet Colonel Tovar and follow him to the arena."},
-                 {"The consorts gather in their arena.", "",
-                  "Tovar means to let them fight and follow the one that wins."},
-                 {"The victor has shown Tovar the way."},
-                 {"The arena is quiet."},
-                 {"1600 hours"}}};
-  return t;
-}
-
 VNMKCONTENT_CONTENT Content() {
   VNMKCONTENT_CONTENT c;
   c.network = Network(&c.complete);
   c.holes = {ConsortHole()};
   AddPlacements(&c);
   c.sequences = Sequences();
-  c.text = Text();
   c.face.emplace();
   c.face->bugs = {vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_PLASMA)->pszName,
                   vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_CONSORT)->pszName};
@@ -148,28 +136,33 @@ VNMKCONTENT_CONTENT Content() {
   return c;
 }
 
+// Objective n is 851 + n; 855 ends the battle, 859 the count's word, 861 the arena, 862 and
+// 863 the failures.
+constexpr VNMKCONTENT_LINE kLines[] = {
+    {850, ""},
+    {851, "Stand by"},
+    {852, "Kill the plasma bugs"},
+    {853, "Meet Colonel Tovar's drop ship"},
+    {854, "Take Tovar to the arena, then to the ramp"},
+    {855, "One consort is left: follow it to the ramp"},
+    {856, "Hold while the camera pans"},
+    {857, "Mission over"},
+    {859, "left"},
+    {861, "The consorts fight: keep clear of the arena"},
+    {862, "Colonel Tovar has fallen."},
+    {863, "The last consort is dead."},
+};
+
 }  // namespace
 
-void vnMKCONTENT_ArenaLines(std::map<int, std::string>* lines) {
-  // Objective n is 851 + n; 855 ends the battle, 859 the count's word, 861 the arena, 862 and
-  // 863 the failures.
-  const char* objectives[] = {"Stand by",
-                              "Kill the plasma bugs",
-                              "Meet Colonel Tovar's drop ship",
-                              "Take Tovar to the arena, then to the ramp",
-                              "Follow the victor",
-                              "Hold while the camera pans",
-                              "Mission over"};
-  (*lines)[850] = "";
-  for (int n = 0; n < 7; ++n) (*lines)[851 + n] = objectives[n];
-  (*lines)[855] = "One consort is left: follow it to the ramp";
-  (*lines)[859] = "left";
-  (*lines)[861] = "The consorts fight: keep clear of the arena";
-  (*lines)[862] = "Colonel Tovar has fallen.";
-  (*lines)[863] = "The last consort is dead.";
-  lines->emplace(894, "Tovar: Let them fight. The one that wins will lead us.");
-  lines->emplace(901, "Command: The plasma bugs must go before Tovar can land.");
-}
-
 extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C3M4{
-    .code = VNMKCONTENT_ARENA_MISSION, .ground = {.cell = kCellSize}, .content = Content};
+    .code = VNMKCONTENT_ARENA_MISSION, .ground = {.cell = kCellSize}, .content = Content,
+    .text = {{{
+        {"Clear the plasma bugs.", "Meet Colonel Tovar and follow him to the arena."},
+        {"The consorts gather in their arena.", "",
+         "Tovar means to let them fight and follow the one that wins."},
+        {"The victor has shown Tovar the way."},
+        {"The arena is quiet."},
+        {"1600 hours"}
+    }}},
+    .lines = kLines};

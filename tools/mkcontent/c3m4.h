@@ -8,8 +8,6 @@
 // wave 5, and bug path 0: a corridor of two regions east from the arena, "PS_0" then "PE_0" at
 // the ramp. Tovar's passengers stand by, labelled "TovarDS". Its sequences, the mission's text,
 // interface file, locale lines and its platoon, "platoons/C3M4.plt", come with it.
-#include <map>
-#include <string>
 
 #include "engine/math/vecmath.h"
 
@@ -17,5 +15,3 @@ constexpr char VNMKCONTENT_ARENA_MISSION[] = "C3M4";
 constexpr int VNMKCONTENT_ARENA_CONSORTS = 8;
 constexpr int VNMKCONTENT_ARENA_PLASMA_BUGS = 2;
 
-// The script's locale lines in words: objectives, HUD lines, the failure texts, the subtitles.
-void vnMKCONTENT_ArenaLines(std::map<int, std::string>* lines);

@@ -122,23 +122,11 @@ std::vector<VNMKCONTENT_SEQUENCE> Sequences() {
        vnMKCONTENT_BoatOutSequence("c3m5RET_OUT", BoatSpot())});
 }
 
-VNWRITE_MISSIONTEXT Text() {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Escort Colonel Tovar.", "Follow the consort to the queen's lair."},
-                 {"The bugs are on the move.", "",
-                  "A consort leads them home. Tovar wants to see where."},
-                 {"The lair is found."},
-                 {"The ground shakes with the stampede."},
-                 {"0400 hours"}}};
-  return t;
-}
-
 VNMKCONTENT_CONTENT Content() {
   VNMKCONTENT_CONTENT c;
   c.network = Network(&c.holes, &c.complete);
   AddPlacements(&c);
   c.sequences = Sequences();
-  c.text = Text();
   c.face.emplace();
   c.face->bugs = {vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_PLASMA)->pszName,
                   vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_CONSORT)->pszName,
@@ -148,22 +136,27 @@ VNMKCONTENT_CONTENT Content() {
   return c;
 }
 
+// Objective k is 865 + k; 871 and 872 the failures. 867 is shown both at Tovar's order and as
+// the objective once he has cleared the squad, the consort dead: its words fit both.
+constexpr VNMKCONTENT_LINE kLines[] = {
+    {864, ""},
+    {865, "Keep Colonel Tovar alive"},
+    {866, "Follow the consort"},
+    {867, "Kill the consort, then take everyone to the retrieval zone"},
+    {868, "Take everyone to the retrieval zone"},
+    {871, "Colonel Tovar has fallen."},
+    {872, "The consort died before it showed the way."},
+};
+
 }  // namespace
 
-void vnMKCONTENT_StampedeLines(std::map<int, std::string>* lines) {
-  // Objective k is 865 + k; 871 and 872 the failures. 867 is shown both at Tovar's order and as
-  // the objective once he has cleared the squad, the consort dead: its words fit both.
-  (*lines)[864] = "";
-  (*lines)[865] = "Keep Colonel Tovar alive";
-  (*lines)[866] = "Follow the consort";
-  (*lines)[867] = "Kill the consort, then take everyone to the retrieval zone";
-  (*lines)[868] = "Take everyone to the retrieval zone";
-  (*lines)[871] = "Colonel Tovar has fallen.";
-  (*lines)[872] = "The consort died before it showed the way.";
-  lines->emplace(894, "Tovar: Let it walk. It will show us the way.");
-  lines->emplace(901, "Command: A nova strike is on its way.");
-  lines->emplace(908, "Kasden: We are cut off. Anyone hearing this, answer.");
-}
-
 extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C3M5{
-    .code = VNMKCONTENT_STAMPEDE_MISSION, .ground = {.cell = kCellSize}, .content = Content};
+    .code = VNMKCONTENT_STAMPEDE_MISSION, .ground = {.cell = kCellSize}, .content = Content,
+    .text = {{{
+        {"Escort Colonel Tovar.", "Follow the consort to the queen's lair."},
+        {"The bugs are on the move.", "", "A consort leads them home. Tovar wants to see where."},
+        {"The lair is found."},
+        {"The ground shakes with the stampede."},
+        {"0400 hours"}
+    }}},
+    .lines = kLines};

@@ -7,11 +7,7 @@
 // the consort walks path 0 to the lair hole (wave 5), the stampede's bugs from the holes of waves
 // 1 to 3, open from the start and facing north, walk the others. Its sequences, the mission's
 // text, interface file, locale lines and its platoon, "platoons/C3M5.plt", come with it.
-#include <map>
-#include <string>
 
 constexpr char VNMKCONTENT_STAMPEDE_MISSION[] = "C3M5";
 constexpr int VNMKCONTENT_STAMPEDE_PLASMA_BUGS = 2;
 
-// The script's locale lines in words: objectives, the failure texts, the subtitles.
-void vnMKCONTENT_StampedeLines(std::map<int, std::string>* lines);

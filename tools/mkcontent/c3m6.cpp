@@ -73,17 +73,6 @@ void AddSequences(VNMKCONTENT_CONTENT* c) {
     c->sequences.push_back({std::string("EXPORT/SSE/C3M6/") + sse.name + ".SSE", sse});
 }
 
-void AddText(VNMKCONTENT_CONTENT* c) {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Kill every plasma bug and Cortex within ten minutes.", "Lead the outpost out."},
-                 {"An outpost holds out under its shield while the storm breaks.", "",
-                  "Clear the bugs before the shield gives way, then bring its soldiers home."},
-                 {"The outpost's soldiers are out."},
-                 {"A storm is breaking over an outpost under its shield."},
-                 {"2200 hours"}}};
-  c->text = t;
-}
-
 // The demo platoon, no specialists.
 void AddPlatoon(VNMKCONTENT_CONTENT* c) {
   c->platoon = vnMKCONTENT_CampaignPlatoon("Storm Watch", "C3M6");
@@ -98,21 +87,29 @@ VNMKCONTENT_CONTENT Content() {
   AddSequences(&c);
   // The shield: a block over the outpost.
   c.models = {{"EXPORT/Pows/c3m6shield.pow", vnMODELS_OneShot("c3m6shield", "Hum", 4800)}};
-  AddText(&c);
   AddPlatoon(&c);
   return c;
 }
 
+// The lines its script shows, by number in the locale table.
+constexpr VNMKCONTENT_LINE kLines[] = {
+    {875, "Kill the plasma bugs and Cortexes before the shield fails"},
+    {876, "The bugs are dead: lead the outpost out"},
+    {881, "The plasma fire burned the outpost down."},
+    {882, "The time ran out before the bugs were dead."},
+    {883, "The bugs overran the outpost."},
+};
+
 }  // namespace
 
-void vnMKCONTENT_StormLines(std::map<int, std::string>* lines) {
-  (*lines)[875] = "Kill the plasma bugs and Cortexes before the shield fails";
-  (*lines)[876] = "The bugs are dead: lead the outpost out";
-  (*lines)[881] = "The plasma fire burned the outpost down.";
-  (*lines)[882] = "The time ran out before the bugs were dead.";
-  (*lines)[883] = "The bugs overran the outpost.";
-  lines->emplace(901, "Command: Keep moving, trooper.");
-  lines->emplace(908, "Commander: We owe you, trooper. Take us home.");
-}
-
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C3M6{.code = "C3M6", .ground = {.cell = VNMKCONTENT_STORM_CELL}, .content = Content};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C3M6{
+    .code = "C3M6", .ground = {.cell = VNMKCONTENT_STORM_CELL}, .content = Content,
+    .text = {{{
+        {"Kill every plasma bug and Cortex within ten minutes.", "Lead the outpost out."},
+        {"An outpost holds out under its shield while the storm breaks.", "",
+         "Clear the bugs before the shield gives way, then bring its soldiers home."},
+        {"The outpost's soldiers are out."},
+        {"A storm is breaking over an outpost under its shield."},
+        {"2200 hours"}
+    }}},
+    .lines = kLines};

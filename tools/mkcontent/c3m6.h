@@ -7,8 +7,6 @@
 // drop, the storm's opening, the two failure endings and the evacuation's salute), the shield
 // dome, the mission's text, interface file, locale lines and its platoon "platoons/C3M6.plt",
 // come with it.
-#include <map>
-#include <string>
 
 #include "engine/math/vecmath.h"
 
@@ -21,4 +19,3 @@ constexpr SPW_VECTOR VNMKCONTENT_STORM_LANDING{1000.0f, 118.0f, 0.0f};
 constexpr SPW_VECTOR VNMKCONTENT_STORM_PLASMA[2] = {{972.0f, 244.0f, 0.0f}, {986.0f, 250.0f, 0.0f}};
 constexpr SPW_VECTOR VNMKCONTENT_STORM_CORTEX[2] = {{966.0f, 236.0f, 0.0f}, {980.0f, 256.0f, 0.0f}};
 
-void vnMKCONTENT_StormLines(std::map<int, std::string>* lines);

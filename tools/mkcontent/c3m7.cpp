@@ -140,17 +140,6 @@ vnMODEL Queen() {
   return queen;
 }
 
-void AddText(VNMKCONTENT_CONTENT* c) {
-  VNWRITE_MISSIONTEXT t;
-  t.sections = {{{"Set a nova bomb at each of the six marked sites.", "Leave through the gate."},
-                 {"The queen sleeps under the ridge.", "",
-                  "Six bombs will bring the roof down on her. Do not wake her guards."},
-                 {"The lair is gone."},
-                 {"The ground is still shaking."},
-                 {"0300 hours"}}};
-  c->text = t;
-}
-
 VNMKCONTENT_CONTENT Content() {
   VNMKCONTENT_CONTENT c;
   c.face.emplace();
@@ -161,23 +150,32 @@ VNMKCONTENT_CONTENT Content() {
   AddPlacements(&c);
   AddSequences(&c);
   c.models = {{"EXPORT/Pows/queen.pow", Queen()}};
-  AddText(&c);
   c.platoon = vnMKCONTENT_CampaignPlatoon("The Pit", "C3M7", VNMKCONTENT_LAIR_CARRIERS);
   return c;
 }
 
+// The lines its script shows, by number in the locale table.
+constexpr VNMKCONTENT_LINE kLines[] = {
+    {885, "Carry the nova bombs to the six sites"},
+    {886, "The queen is awake: the sites are marked"},
+    {887, "Every site is set: get to the gate"},
+    {888, "Bombs still to set:"},
+    {889, "sites"},
+    {890, "One site left"},
+    {891, "Too few nova bombs are left for the sites."},
+    {892, "The time ran out before the lair was bombed."},
+};
+
 }  // namespace
 
-void vnMKCONTENT_LairLines(std::map<int, std::string>* lines) {
-  (*lines)[885] = "Carry the nova bombs to the six sites";
-  (*lines)[886] = "The queen is awake: the sites are marked";
-  (*lines)[887] = "Every site is set: get to the gate";
-  (*lines)[888] = "Bombs still to set:";
-  (*lines)[889] = "sites";
-  (*lines)[890] = "One site left";
-  (*lines)[891] = "Too few nova bombs are left for the sites.";
-  (*lines)[892] = "The time ran out before the lair was bombed.";
-  lines->emplace(901, "Command: Keep moving, trooper.");
-}
-
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C3M7{.code = "C3M7", .ground = {.cell = VNMKCONTENT_LAIR_CELL, .props = Props}, .content = Content};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C3M7{
+    .code = "C3M7", .ground = {.cell = VNMKCONTENT_LAIR_CELL, .props = Props}, .content = Content,
+    .text = {{{
+        {"Set a nova bomb at each of the six marked sites.", "Leave through the gate."},
+        {"The queen sleeps under the ridge.", "",
+         "Six bombs will bring the roof down on her. Do not wake her guards."},
+        {"The lair is gone."},
+        {"The ground is still shaking."},
+        {"0300 hours"}
+    }}},
+    .lines = kLines};

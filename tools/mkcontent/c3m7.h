@@ -7,8 +7,6 @@
 // spot, a bug hole of its group beside it. Its sequences, the queen's object, the mission's text,
 // interface file (six nova bombs allowed), locale lines and its platoon "platoons/C3M7.plt",
 // the lieutenant and two soldiers carrying two nova bombs each, come with it.
-#include <map>
-#include <string>
 
 #include "engine/math/vecmath.h"
 
@@ -19,4 +17,3 @@ constexpr SPW_VECTOR VNMKCONTENT_LAIR_LANDING{530.0f, 955.0f, 0.0f};
 // The platoon's slots that carry the bombs, two each: the lieutenant and the next two.
 constexpr int VNMKCONTENT_LAIR_CARRIERS[3] = {36, 37, 38};
 
-void vnMKCONTENT_LairLines(std::map<int, std::string>* lines);

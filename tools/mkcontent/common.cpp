@@ -196,6 +196,23 @@ constexpr int32_t kPanelTexture = 1, kNormalTexture = 2, kPressedTexture = 3, kL
 constexpr int32_t kMinusTexture = 5, kPlusTexture = 6;
 constexpr int32_t kNoTexture = 99;
 
+// The buttons' looks (normal and pressed; lit is VNMKCONTENT_BUTTON_LIT) within their rim, and
+// the panels' rim.
+constexpr uint8_t kButtonNormal[3] = {60, 80, 120}, kButtonPressed[3] = {30, 45, 80};
+constexpr uint8_t kButtonRim[3] = {170, 190, 220}, kPanelRim[3] = {120, 140, 170};
+
+// The icon sheet under that file name, then the panels' plate and the buttons' (normal, pressed,
+// lit, minus and plus): the textures the game screen and the front end both begin with.
+std::vector<vnB2D_TEXTURE> PanelPlates(const char* iconSheet) {
+  return {{iconSheet, 0, IconSheet()},
+          Plate("panel.ppm", kPanelTexture, VNMKCONTENT_PANEL_GROUND, kPanelRim),
+          Plate("button.ppm", kNormalTexture, kButtonNormal, kButtonRim),
+          Plate("buttondown.ppm", kPressedTexture, kButtonPressed, kButtonRim),
+          Plate("buttonlit.ppm", kLitTexture, VNMKCONTENT_BUTTON_LIT, kButtonRim),
+          Plate("buttonminus.ppm", kMinusTexture, kButtonNormal, kButtonRim, Mark::kMinus),
+          Plate("buttonplus.ppm", kPlusTexture, kButtonNormal, kButtonRim, Mark::kPlus)};
+}
+
 vnB2D_FRAME Whole(const char* name, int32_t texture, int32_t id, int x, int y, int w, int h) {
   return {name, texture, id, x, y, w, h, 0.0f, 0.0f, 1.0f, 1.0f};
 }
@@ -260,18 +277,9 @@ void FailedPanel(vnB2D_SET* set, std::vector<vnGUI_BUTTON>* buttons) {
 // The mission's own screen: the settings panel's set, the letterbox's (its bars stretch frame
 // 101), the mission-failed panel's, and the looks of the panels' buttons.
 bool WriteGameScreen(const std::string& root) {
-  constexpr uint8_t kSteelRim[3] = {120, 140, 170};
-  constexpr uint8_t kNormal[3] = {60, 80, 120}, kPressed[3] = {30, 45, 80}, kLit[3] = {95, 125, 175};
-  constexpr uint8_t kButtonRim[3] = {170, 190, 220};
   vnGUI_LAYOUT layout;
   vnB2D_FILE& file = layout.sheet;
-  file.textures = {{"game.ppm", 0, IconSheet()},
-                   Plate("panel.ppm", kPanelTexture, VNMKCONTENT_PANEL_GROUND, kSteelRim),
-                   Plate("button.ppm", kNormalTexture, kNormal, kButtonRim),
-                   Plate("buttondown.ppm", kPressedTexture, kPressed, kButtonRim),
-                   Plate("buttonlit.ppm", kLitTexture, kLit, kButtonRim),
-                   Plate("buttonminus.ppm", kMinusTexture, kNormal, kButtonRim, Mark::kMinus),
-                   Plate("buttonplus.ppm", kPlusTexture, kNormal, kButtonRim, Mark::kPlus)};
+  file.textures = PanelPlates("game.ppm");
   file.sets.resize(VNGAMESCREEN_SETS);
   layout.buttons.resize(VNGAMESCREEN_SETS);
   for (int32_t i = 0; i < VNGAMESCREEN_SETS; ++i) file.sets[static_cast<size_t>(i)].name = VNGAMESCREEN_SET_NAMES[i];
@@ -658,7 +666,6 @@ void PaintLook(vnPPM_IMAGE* sheet, const BUTTON_LOOK& look, const VNMKCONTENT_IN
 // share a set.
 constexpr int32_t kCaptionTexture = 60;
 void FitButtonLooks(vnGUI_LAYOUT* layout) {
-  constexpr uint8_t kNormal[3] = {60, 80, 120}, kPressed[3] = {30, 45, 80};
   constexpr uint32_t kSheetW = 1024;
   std::vector<BUTTON_LOOK> looks;
   std::vector<VNMKCONTENT_INK> inks;   // one a set; none without a caption
@@ -673,9 +680,9 @@ void FitButtonLooks(vnGUI_LAYOUT* layout) {
       b.set = name;
       if (!sets.emplace(name, looks.size()).second) continue;
       inks.push_back(words.empty() ? VNMKCONTENT_INK{} : vnMKCONTENT_RenderCaption(words, 14, b.w - 8));
-      for (const uint8_t* fill : {kNormal, kPressed, VNMKCONTENT_BUTTON_LIT}) {
+      for (const uint8_t* fill : {kButtonNormal, kButtonPressed, VNMKCONTENT_BUTTON_LIT}) {
         if (x + b.w > static_cast<int>(kSheetW)) x = 0, y += row + 1, row = 0;
-        looks.push_back({b.w, b.h, fill, inks.size() - 1, fill == kPressed, x, y});
+        looks.push_back({b.w, b.h, fill, inks.size() - 1, fill == kButtonPressed, x, y});
         x += b.w + 1;
         row = std::max(row, b.h);
       }
@@ -702,23 +709,14 @@ void FitButtonLooks(vnGUI_LAYOUT* layout) {
 }
 
 bool WriteInterface(const std::string& root) {
-  constexpr uint8_t kRim[3] = {120, 140, 170};
-  constexpr uint8_t kNormal[3] = {60, 80, 120}, kPressed[3] = {30, 45, 80};
-  const uint8_t* kLit = VNMKCONTENT_BUTTON_LIT;
-  constexpr uint8_t kButtonRim[3] = {170, 190, 220};
   constexpr uint8_t kBlack[3] = {0, 0, 0};
   vnGUI_LAYOUT layout;
   vnB2D_FILE& file = layout.sheet;
-  file.textures = {{"icons.ppm", 0, IconSheet()},
-                   Plate("panel.ppm", kPanelTexture, VNMKCONTENT_PANEL_GROUND, kRim),
-                   Plate("button.ppm", kNormalTexture, kNormal, kButtonRim),
-                   Plate("buttondown.ppm", kPressedTexture, kPressed, kButtonRim),
-                   Plate("buttonlit.ppm", kLitTexture, kLit, kButtonRim),
-                   Plate("buttonminus.ppm", kMinusTexture, kNormal, kButtonRim, Mark::kMinus),
-                   Plate("buttonplus.ppm", kPlusTexture, kNormal, kButtonRim, Mark::kPlus),
-                   Flat("back.ppm", kBackTexture, 8, 8, VNMKCONTENT_FRONTEND_BACK),
-                   Flat("logo.ppm", kLogoTexture, 8, 8, VNMKCONTENT_FRONTEND_LOGO),
-                   Flat("movie.ppm", kMovieTexture, kMovieTextureW, kMovieTextureH, kBlack)};
+  file.textures = PanelPlates("icons.ppm");
+  file.textures.insert(file.textures.end(),
+                       {Flat("back.ppm", kBackTexture, 8, 8, VNMKCONTENT_FRONTEND_BACK),
+                        Flat("logo.ppm", kLogoTexture, 8, 8, VNMKCONTENT_FRONTEND_LOGO),
+                        Flat("movie.ppm", kMovieTexture, kMovieTextureW, kMovieTextureH, kBlack)});
   file.sets.resize(VNFE_INTERFACE_SETS);
   layout.buttons.resize(VNFE_INTERFACE_SETS);
   for (int32_t i = 0; i < VNFE_INTERFACE_SETS; ++i) {

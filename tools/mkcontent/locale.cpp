@@ -8,30 +8,7 @@
 #include "frontend/debrief.h"
 #include "frontend/interface.h"
 #include "missions/control/endgame/endseq.h"
-#include "tools/mkcontent/c1m1a.h"
-#include "tools/mkcontent/c1m1b.h"
-#include "tools/mkcontent/c1m1c.h"
-#include "tools/mkcontent/c1m1d.h"
-#include "tools/mkcontent/c1m2.h"
-#include "tools/mkcontent/c1m3.h"
-#include "tools/mkcontent/c1m4.h"
-#include "tools/mkcontent/c1m5.h"
-#include "tools/mkcontent/c1m6.h"
-#include "tools/mkcontent/c1m7.h"
-#include "tools/mkcontent/c2m1.h"
-#include "tools/mkcontent/c2m2.h"
-#include "tools/mkcontent/c2m3.h"
-#include "tools/mkcontent/c2m4.h"
-#include "tools/mkcontent/c2m5.h"
-#include "tools/mkcontent/c2m6.h"
-#include "tools/mkcontent/c2m7.h"
-#include "tools/mkcontent/c3m1.h"
-#include "tools/mkcontent/c3m2.h"
-#include "tools/mkcontent/c3m3.h"
-#include "tools/mkcontent/c3m4.h"
-#include "tools/mkcontent/c3m5.h"
-#include "tools/mkcontent/c3m6.h"
-#include "tools/mkcontent/c3m7.h"
+#include "tools/mkcontent/missionrow.h"
 #include "tools/writers/locale_writer.h"
 #include "world/unittype/unittype.h"
 
@@ -236,42 +213,26 @@ void CreditLines(std::map<int, std::string>* lines) {
   (*lines)[VNENDSEQ_CLOSING_LINE] = "The war is over. Thank you for playing.";
 }
 
+// The English table: the game's own lines, then the lines each mission's script shows.
+std::map<int, std::string> EnglishLines() {
+  std::map<int, std::string> lines = kLines[0];
+  HudLines(&lines);
+  PanelLines(&lines);
+  MapLines(&lines);
+  HubLines(&lines);
+  RetrievalLines(&lines);
+  FrontEndLines(&lines);
+  CreditLines(&lines);
+  for (const VNMKCONTENT_MISSIONROW* row : vnMKCONTENT_MissionRows())
+    for (const VNMKCONTENT_LINE& line : row->lines) lines[line.number] = line.text;
+  return lines;
+}
+
 }  // namespace
 
 bool vnMKCONTENT_Locale(const std::string& root) {
   for (int i = 0; i < 4; ++i) {
-    std::map<int, std::string> lines = kLines[i];
-    if (i == 0) HudLines(&lines);
-    if (i == 0) PanelLines(&lines);
-    if (i == 0) MapLines(&lines);
-    if (i == 0) HubLines(&lines);
-    if (i == 0) RetrievalLines(&lines);
-    if (i == 0) FrontEndLines(&lines);
-    if (i == 0) CreditLines(&lines);
-    if (i == 0) vnMKCONTENT_LandingLines(&lines);
-    if (i == 0) vnMKCONTENT_VolcanoLines(&lines);
-    if (i == 0) vnMKCONTENT_DamLines(&lines);
-    if (i == 0) vnMKCONTENT_ConvoyLines(&lines);
-    if (i == 0) vnMKCONTENT_RescueLines(&lines);
-    if (i == 0) vnMKCONTENT_DomeLines(&lines);
-    if (i == 0) vnMKCONTENT_LabLines(&lines);
-    if (i == 0) vnMKCONTENT_FortLines(&lines);
-    if (i == 0) vnMKCONTENT_HaulLines(&lines);
-    if (i == 0) vnMKCONTENT_GreenHellLines(&lines);
-    if (i == 0) vnMKCONTENT_LairLines(&lines);
-    if (i == 0) vnMKCONTENT_IslandLines(&lines);
-    if (i == 0) vnMKCONTENT_NovaLines(&lines);
-    if (i == 0) vnMKCONTENT_OutpostLines(&lines);
-    if (i == 0) vnMKCONTENT_OilFieldLines(&lines);
-    if (i == 0) vnMKCONTENT_DrillCourseLines(&lines);
-    if (i == 0) vnMKCONTENT_CaptureLines(&lines);
-    if (i == 0) vnMKCONTENT_SquadLines(&lines);
-    if (i == 0) vnMKCONTENT_CampfireLines(&lines);
-    if (i == 0) vnMKCONTENT_BlastLines(&lines);
-    if (i == 0) vnMKCONTENT_StormLines(&lines);
-    if (i == 0) vnMKCONTENT_ArenaLines(&lines);
-    if (i == 0) vnMKCONTENT_StampedeLines(&lines);
-    if (i == 0) vnMKCONTENT_RangeLines(&lines);
+    const std::map<int, std::string> lines = i == 0 ? EnglishLines() : kLines[i];
     if (!vnWRITE_LocaleFileKeys(root, VNWRITE_LOCALE_CODES[i], lines)) return false;
   }
   return true;

@@ -20,10 +20,14 @@ constexpr float kFileUnits = 100.0f;  // files hold hundredths of a unit
 
 }  // namespace
 
+float vnMKCONTENT_CourseHeight(const VNMKCONTENT_COURSE& course, float x, float y) {
+  return course.height ? course.height(x, y) : vnMODELS_TerrainHeight(x, y);
+}
+
 VNMKCONTENT_POINT vnMKCONTENT_CellCentre(const VNMKCONTENT_COURSE& course, int32_t col, int32_t row) {
   const float x = course.x + (static_cast<float>(col) + 0.5f) * course.cell;
   const float y = course.y + (static_cast<float>(row) + 0.5f) * course.cell;
-  return {x, y, vnMODELS_TerrainHeight(x, y)};
+  return {x, y, vnMKCONTENT_CourseHeight(course, x, y)};
 }
 
 bool vnMKCONTENT_AddCourse(VNWRITE_BSTARNET* net, const VNMKCONTENT_COURSE& course,
@@ -63,7 +67,7 @@ bool vnMKCONTENT_AddCourse(VNWRITE_BSTARNET* net, const VNMKCONTENT_COURSE& cour
     n.flags |= c.flags;
     n.x += course.x;
     n.y += course.y;
-    n.z = vnMODELS_TerrainHeight(n.x, n.y);
+    n.z = vnMKCONTENT_CourseHeight(course, n.x, n.y);
     n.bValue = static_cast<uint32_t>(id(vertex(c.col, c.row))) << 16 |
                static_cast<uint32_t>(id(vertex(c.col + 1, c.row)));
     n.name = c.name;
@@ -74,7 +78,7 @@ bool vnMKCONTENT_AddCourse(VNWRITE_BSTARNET* net, const VNMKCONTENT_COURSE& cour
     n.id = id(v);
     n.x += course.x;
     n.y += course.y;
-    n.z = vnMODELS_TerrainHeight(n.x, n.y);
+    n.z = vnMKCONTENT_CourseHeight(course, n.x, n.y);
     net->nodes.push_back(std::move(n));
   }
   for (int32_t cell : kept) {
@@ -112,7 +116,7 @@ VNWRITE_BSTARNET vnMKCONTENT_SiteGrid(const VNMKCONTENT_COURSE& course,
   for (VNWRITE_BSTARNODE& n : net.nodes) {
     n.x += course.x;
     n.y += course.y;
-    n.z = vnMODELS_TerrainHeight(n.x, n.y);
+    n.z = vnMKCONTENT_CourseHeight(course, n.x, n.y);
   }
   for (const VNMKCONTENT_SITE& s : sites) {
     VNWRITE_BSTARNODE& n = net.nodes[static_cast<size_t>(s.row * course.cols + s.col)];
@@ -126,7 +130,7 @@ VNMKCONTENT_POINT vnMKCONTENT_SitePlace(const VNMKCONTENT_COURSE& course,
                                         std::span<const VNMKCONTENT_SITE> sites, const char* name) {
   for (const VNMKCONTENT_SITE& s : sites)
     if (std::string(s.name) == name) return vnMKCONTENT_CellCentre(course, s.col, s.row);
-  return {course.x, course.y, vnMODELS_TerrainHeight(course.x, course.y)};
+  return {course.x, course.y, vnMKCONTENT_CourseHeight(course, course.x, course.y)};
 }
 
 void vnMKCONTENT_NameCells(std::vector<VNMKCONTENT_CELL>* cells,

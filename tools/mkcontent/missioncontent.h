@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/mkcontent/sequences.h"
+#include "tools/models/terrain.h"
 #include "tools/writers/feature_writer.h"
 #include "tools/writers/placement_writer.h"
 #include "tools/writers/bstar_writer.h"
@@ -20,7 +21,10 @@ struct VNMKCONTENT_COURSE {
   float cell = 16;
   int32_t cols = 1, rows = 1;
   int32_t firstId = 3000;
+  vnMODELS_HEIGHT height = nullptr;  // the ground its cells stand on; the terrain's for none
 };
+// The course's ground at (x, y).
+float vnMKCONTENT_CourseHeight(const VNMKCONTENT_COURSE& course, float x, float y);
 
 // One kept cell: its column and row from the grid's corner, its name ("" none) and the node
 // flags it carries over a plain region's.

@@ -76,6 +76,8 @@ VNMKCONTENT_CONTENT vnMKCONTENT_BuildContent(const VNMKCONTENT_MISSIONROW& row) 
   VNMKCONTENT_CONTENT content = row.content ? row.content() : VNMKCONTENT_CONTENT{};
   for (VNMKCONTENT_PART part : row.parts)
     if (part) part(&content);
+  for (const std::vector<std::string>& section : row.text.sections)
+    if (!section.empty()) content.text = row.text;
   return content;
 }
 

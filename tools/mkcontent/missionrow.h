@@ -87,16 +87,27 @@ struct VNMKCONTENT_GROUNDROW {
   float light = 1.0f;  // below 1: a night mission's ground under a night sky
 };
 
+// A line of the locale's English table that the mission's script shows. Each line belongs to
+// one mission: the table holds one text a number.
+struct VNMKCONTENT_LINE {
+  int number;
+  const char* text;
+};
+
 // A part of a mission's content, added by one of its builders.
 using VNMKCONTENT_PART = void (*)(VNMKCONTENT_CONTENT* content);
 constexpr size_t VNMKCONTENT_MAX_PARTS = 10;
 
-// A mission: its code, its ground, and its content as one builder's or its parts', in order.
+// A mission: its code, its ground, its content as one builder's or its parts', in order, its
+// text (in English: objectives, briefing, debriefing, story, time; none where no section has a
+// line) and the locale lines its script shows.
 struct VNMKCONTENT_MISSIONROW {
   const char* code = nullptr;
   VNMKCONTENT_GROUNDROW ground = {};
   VNMKCONTENT_CONTENT (*content)() = nullptr;
   std::array<VNMKCONTENT_PART, VNMKCONTENT_MAX_PARTS> parts = {};
+  VNWRITE_MISSIONTEXT text = {};
+  std::span<const VNMKCONTENT_LINE> lines = {};
 };
 // What the row's builders make of its content.
 VNMKCONTENT_CONTENT vnMKCONTENT_BuildContent(const VNMKCONTENT_MISSIONROW& row);

@@ -10,12 +10,15 @@
 
 namespace {
 
-constexpr float kUnitScale = 0.01f;
-constexpr size_t kMaterialNameSize = 260;
-constexpr uint32_t kMaxKeyIndex = 0xffff;
-constexpr uint32_t kHeaderWords = 17;
-constexpr uint32_t kNodeWords = 31;
-constexpr uint32_t kNoParent = 0xffffffffu;
+// The packed model file's units, name and index limits and record sizes.
+constexpr struct FORMAT {
+  float unitScale = 0.01f;
+  size_t materialNameSize = 260;
+  uint32_t maxKeyIndex = 0xffff;
+  uint32_t headerWords = 17;
+  uint32_t nodeWords = 31;
+  uint32_t noParent = 0xffffffffu;
+} kFormat{};
 
 std::vector<uint8_t> WithSizeWord(std::vector<uint8_t> body) {
   std::vector<uint8_t> out;
@@ -46,9 +49,9 @@ std::string FaceTexture(const vnMODEL& model, uint32_t material) {
 bool AppendKeys(std::vector<uint8_t>& out, const vnMODEL_CHANNEL& ch, vnPACKED_TABLES& tables) {
   for (size_t i = 0; i < ch.keys.size(); ++i) {
     const vnMODEL_KEY& k = ch.keys[i];
-    if (tables.positions.size() > kMaxKeyIndex || tables.rotations.size() > kMaxKeyIndex)
+    if (tables.positions.size() > kFormat.maxKeyIndex || tables.rotations.size() > kFormat.maxKeyIndex)
       return false;
-    tables.positions.push_back({k.pos[0] * kUnitScale, k.pos[1] * kUnitScale, k.pos[2] * kUnitScale});
+    tables.positions.push_back({k.pos[0] * kFormat.unitScale, k.pos[1] * kFormat.unitScale, k.pos[2] * kFormat.unitScale});
     vnPACKED_ROTATION r;
     std::copy(k.rot, k.rot + 4, r.rot);
     r.time = static_cast<float>(k.time);
@@ -97,7 +100,7 @@ bool AppendAnimations(std::vector<uint8_t>& out, const vnMODEL& model, vnPACKED_
 
 void AppendNodeRecord(std::vector<uint8_t>& out, const vnMODEL_LOD& lod, size_t n) {
   const vnMODEL_NODE& node = lod.nodes[n];
-  uint32_t children = 0, parent = kNoParent;
+  uint32_t children = 0, parent = kFormat.noParent;
   for (size_t k = 0; k < lod.nodes.size(); ++k) {
     if (lod.nodes[k].parentId == node.id && k != n) ++children;
     if (lod.nodes[k].id == node.parentId) parent = static_cast<uint32_t>(k);
@@ -105,8 +108,8 @@ void AppendNodeRecord(std::vector<uint8_t>& out, const vnMODEL_LOD& lod, size_t 
   float lo[3] = {1e20f, 1e20f, 1e20f}, hi[3] = {-1e20f, -1e20f, -1e20f};
   for (const vnMODEL_VERTEX& v : node.vertices)
     for (int i = 0; i < 3; ++i) {
-      lo[i] = std::min(lo[i], v.pos[i] * kUnitScale);
-      hi[i] = std::max(hi[i], v.pos[i] * kUnitScale);
+      lo[i] = std::min(lo[i], v.pos[i] * kFormat.unitScale);
+      hi[i] = std::max(hi[i], v.pos[i] * kFormat.unitScale);
     }
   float centre[3] = {0, 0, 0}, radius = 0;
   if (!node.vertices.empty())
@@ -127,7 +130,7 @@ void AppendNodeRecord(std::vector<uint8_t>& out, const vnMODEL_LOD& lod, size_t 
   PLAT_AppendLE32(out, static_cast<uint32_t>(node.faces.size()));
   PLAT_AppendLE32(out, node.vertsPerFace);
   PLAT_AppendLE32(out, 1);
-  for (int i = 0; i < 3; ++i) vnBIFF_AppendFloat(out, node.transform[i] * kUnitScale);
+  for (int i = 0; i < 3; ++i) vnBIFF_AppendFloat(out, node.transform[i] * kFormat.unitScale);
   for (int i = 3; i < 8; ++i) vnBIFF_AppendFloat(out, node.transform[i]);
   PLAT_AppendLE32(out, 0);  // vertices
   PLAT_AppendLE32(out, 0);  // faces
@@ -139,7 +142,7 @@ void AppendMeshes(std::vector<uint8_t>& out, const vnMODEL& model, const vnMODEL
                   size_t record, vnPACKED_TABLES& tables, uint32_t* firstFace) {
   if (!node.vertices.empty()) SetWord(out, record + 25 * 4, Offset(out));
   for (const vnMODEL_VERTEX& v : node.vertices) {
-    for (float p : v.pos) vnBIFF_AppendFloat(out, p * kUnitScale);
+    for (float p : v.pos) vnBIFF_AppendFloat(out, p * kFormat.unitScale);
     float len = std::sqrt(v.normal[0] * v.normal[0] + v.normal[1] * v.normal[1] +
                           v.normal[2] * v.normal[2]);
     for (float c : v.normal) vnBIFF_AppendFloat(out, len > 0 ? c / len : c);
@@ -176,7 +179,7 @@ void AppendLods(std::vector<uint8_t>& out, const vnMODEL& model, vnPACKED_TABLES
     for (size_t n = 0; n < lod.nodes.size(); ++n) AppendNodeRecord(out, lod, n);
     uint32_t firstFace = 0;
     for (size_t n = 0; n < lod.nodes.size(); ++n)
-      AppendMeshes(out, model, lod.nodes[n], records + n * kNodeWords * 4, tables, &firstFace);
+      AppendMeshes(out, model, lod.nodes[n], records + n * kFormat.nodeWords * 4, tables, &firstFace);
     if (l == 0) layout.firstFaces = firstFace;
   }
 }
@@ -202,7 +205,7 @@ std::vector<uint8_t> vnPACKED_RotationBytes(const vnPACKED_TABLES& tables) {
 
 std::vector<uint8_t> vnPACKED_MaterialBytes(const vnPACKED_TABLES& tables) {
   std::vector<uint8_t> body;
-  for (const std::string& m : tables.materials) vnBIFF_AppendName(body, m, kMaterialNameSize);
+  for (const std::string& m : tables.materials) vnBIFF_AppendName(body, m, kFormat.materialNameSize);
   return WithSizeWord(std::move(body));
 }
 
@@ -233,9 +236,9 @@ std::vector<uint8_t> vnPDO_Build(const vnMODEL& model, vnPACKED_TABLES& tables,
   PLAT_AppendLE32(out, static_cast<uint32_t>(model.indexWord));
   vnBIFF_AppendFloat(out, 1.0f);  // factor
   PLAT_AppendLE32(out, 0);        // legacy word
-  vnBIFF_AppendFloat(out, model.radius * kUnitScale);
-  for (float c : model.centre) vnBIFF_AppendFloat(out, c * kUnitScale);
-  if (out.size() != kHeaderWords * 4) return {};
+  vnBIFF_AppendFloat(out, model.radius * kFormat.unitScale);
+  for (float c : model.centre) vnBIFF_AppendFloat(out, c * kFormat.unitScale);
+  if (out.size() != kFormat.headerWords * 4) return {};
   if (!AppendAnimations(out, model, tables, numNodes, where)) {
     PLAT_Trace("vnPDO_Build: %s: more keys than the packed tables can index\n", model.name.c_str());
     return {};

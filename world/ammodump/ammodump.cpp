@@ -12,7 +12,14 @@
 
 namespace {
 
-// The object flag the world's own objects carry.
+// The dump's model and its lid's animations, the supply bar's height above it, the lid's sound.
+constexpr struct LOOKS {
+  const char* model = "Export/Pows/ammo_drop.pow";
+  const char* openAnimation = "open";
+  const char* closeAnimation = "close";
+  float barLift = 5.5f;
+  int32_t lidSound = 801;
+} kLooks{};
 
 void Pose(SPW_DOBJECT* object, int32_t anim, float speed) {
   if (!object || anim < 0) return;
@@ -22,14 +29,14 @@ void Pose(SPW_DOBJECT* object, int32_t anim, float speed) {
 
 void MakeModel(VNAMMODUMP* self, const SPW_VECTOR& at) {
   const SPW_TRANSFORM t{at, {0.0f, 0.0f, 0.0f, 1.0f}, 1.0f};
-  self->pObject = vnUNIT_CreateObject(self->pUnit, VNAMMODUMP_MODEL, 1.0f, &t);
+  self->pObject = vnUNIT_CreateObject(self->pUnit, kLooks.model, 1.0f, &t);
   self->nOpenAnim = self->nCloseAnim = -1;
   if (!self->pObject) {
-    PLAT_Trace("AMMO_DUMP: Failed to create dynamic object: %s\n", VNAMMODUMP_MODEL);
+    PLAT_Trace("AMMO_DUMP: Failed to create dynamic object: %s\n", kLooks.model);
     return;
   }
-  self->nOpenAnim = SPW_LookupAnimationByName(self->pObject, VNAMMODUMP_OPEN);
-  self->nCloseAnim = SPW_LookupAnimationByName(self->pObject, VNAMMODUMP_CLOSE);
+  self->nOpenAnim = SPW_LookupAnimationByName(self->pObject, kLooks.openAnimation);
+  self->nCloseAnim = SPW_LookupAnimationByName(self->pObject, kLooks.closeAnimation);
   self->pObject->fFlags |= VNUNIT_WORLD_OBJECT;
   // Closed: the start of opening, held.
   Pose(self->pObject, self->nOpenAnim, 0.0f);
@@ -43,7 +50,7 @@ void Create(VNAMMODUMP* self, VNUNIT* unit, const VNUNIT_CREATE* create) {
   MakeModel(self, at);
   self->fMaxSupply = self->fSupply = vnUNIT_AttrFloat(unit, VN_ATTR_SUPPLY);
   self->fRate = vnUNIT_AttrFloat(unit, VNAMMODUMP_ATTR_RATE);
-  const SPW_VECTOR barAt{at.x, at.y, at.z + VNAMMODUMP_BAR_LIFT};
+  const SPW_VECTOR barAt{at.x, at.y, at.z + kLooks.barLift};
   self->pBar = vnFEATUNIT_AddBar(&barAt);
   self->fBarTimer = VNFEATUNIT_BAR_SECONDS;
   self->nLid = VNAMMODUMP_CLOSED;
@@ -59,7 +66,7 @@ void MoveLid(VNAMMODUMP* self, int32_t lid) {
   if (self->nLid == lid) return;
   Pose(self->pObject, lid == VNAMMODUMP_OPENED ? self->nOpenAnim : self->nCloseAnim, 1.0f);
   self->nLid = lid;
-  vnSOUND_PlayEffect(VNAMMODUMP_LID_SOUND, &self->pUnit->vPos.x);
+  vnSOUND_PlayEffect(kLooks.lidSound, &self->pUnit->vPos.x);
 }
 
 int32_t Update(VNAMMODUMP* self, const VNPLAYER* player) {

@@ -16,13 +16,8 @@ constexpr int32_t SGM_AMMODUMP_SHOW_BAR = 315;
 // The dump's answer to the class query.
 constexpr int32_t VNAMMODUMP_CLASS = 6;
 
-constexpr char VNAMMODUMP_MODEL[] = "Export/Pows/ammo_drop.pow";
-constexpr char VNAMMODUMP_OPEN[] = "open";
-constexpr char VNAMMODUMP_CLOSE[] = "close";
 // A soldier this much beyond the dump's radius is still served.
 constexpr float VNAMMODUMP_REACH = 4.5f;
-constexpr float VNAMMODUMP_BAR_LIFT = 5.5f;
-constexpr int32_t VNAMMODUMP_LID_SOUND = 801;
 // The dump's refill rate (supply per second) is this attribute value of its type.
 constexpr int32_t VNAMMODUMP_ATTR_RATE = 17;
 

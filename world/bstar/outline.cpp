@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/trace.h"
+#include "engine/math/bits.h"
 #include "world/bstar/internal.h"
 #include "world/bstar/search.h"
 
@@ -284,10 +285,7 @@ int32_t BSTAR_NetworkRegenerate(BSTAR_Network* network) {
 int32_t BSTAR_SetLinkEnabled(BSTAR_Network* network, BSTAR_Link* link, int32_t enable) {
   if (!network || !link) return 0;
   const int32_t previous = (link->dwFlags & BSTAR_LINK_DISABLED) ? 0 : 1;
-  if (enable)
-    link->dwFlags &= ~BSTAR_LINK_DISABLED;
-  else
-    link->dwFlags |= BSTAR_LINK_DISABLED;
+  SPW_SetBits(&link->dwFlags, BSTAR_LINK_DISABLED, !enable);
   RewriteGate(network, link, [enable](uint32_t& word) {
     word = enable ? (word & ~BSTAR_JUNC_DISABLED) : (word | BSTAR_JUNC_DISABLED);
   });

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/text.h"
+#include "engine/math/bits.h"
 #include "platform/trace.h"
 #include "world/bstar/internal.h"
 #include "world/bstar/search.h"
@@ -197,10 +198,7 @@ BSTAR_Node* BSTAR_NextNodeByTag(BSTAR_Network* network, BSTAR_Node* node) {
 
 void BSTAR_SetNodeMark(BSTAR_Node* node, int32_t flag) {
   if (!node) return;
-  if (flag)
-    node->dwFlags |= BSTAR_NODE_USERMARK;
-  else
-    node->dwFlags &= ~BSTAR_NODE_USERMARK;
+  SPW_SetBits(&node->dwFlags, BSTAR_NODE_USERMARK, flag != 0);
 }
 
 uint32_t BSTAR_SetGateMask(uint32_t mask) {

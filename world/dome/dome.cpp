@@ -40,26 +40,29 @@ constexpr int32_t kLoopSound = 208;
 constexpr int32_t kCollapseSound = 209;
 constexpr int32_t kNoChannel = -1;
 
-// The texture offsets a raise starts from, and the swing between 63 and 65 at 1 per second.
-constexpr float kStartU = 63.0f;
-constexpr float kSwingLow = 63.0f;
-constexpr float kSwingHigh = 65.0f;
-constexpr float kSwingRate = 1.0f;
-constexpr float kScrollV = 0.1f;  // v scrolls back at a tenth of u's rate
-// The alpha pulse: 120 a second, turning at 255 and below 48 (where it restarts from 96).
-constexpr float kPulseRate = 120.0f;
-constexpr int32_t kPulseTop = 255;
-constexpr int32_t kPulseFloor = 48;
-constexpr int32_t kPulseRestart = 0x60;
+// The dome's raise, pulse, growth and flicker.
+constexpr struct TUNING {
+  // The texture offsets a raise starts from, and the swing between 63 and 65 at 1 per second.
+  float startU = 63.0f;
+  float swingLow = 63.0f;
+  float swingHigh = 65.0f;
+  float swingRate = 1.0f;
+  float scrollV = 0.1f;  // v scrolls back at a tenth of u's rate
+  // The alpha pulse: 120 a second, turning at 255 and below 48 (where it restarts from 96).
+  float pulseRate = 120.0f;
+  int32_t pulseTop = 255;
+  int32_t pulseFloor = 48;
+  int32_t pulseRestart = 0x60;
 
-// Faces appear or go two at a time once the step time passes a thousandth of a second; in
-// practice one step a frame.
-constexpr int32_t kFacesPerStep = 2;
-constexpr float kStepTime = 0.001f;
-// A third of the sphere stays when a collapse from the front ends.
-constexpr int32_t kKeptShare = 3;
-// The flicker hides the next frame one time in four.
-constexpr int32_t kFlickerOdds = 4;
+  // Faces appear or go two at a time once the step time passes a thousandth of a second; in
+  // practice one step a frame.
+  int32_t facesPerStep = 2;
+  float stepTime = 0.001f;
+  // A third of the sphere stays when a collapse from the front ends.
+  int32_t keptShare = 3;
+  // The flicker hides the next frame one time in four.
+  int32_t flickerOdds = 4;
+} kTuning{};
 
 // Sparks: sixteen frames in a grid of laser hits.
 constexpr const char* kSparkTexture = "sprites/effects/laserhits02.ppm";
@@ -147,7 +150,7 @@ int32_t LoadMesh(VNDOME* self, const char* file) {
 }
 
 // The count at which a collapse from the front ends: a third of the faces stay hidden from it.
-int32_t FrontEnd(const VNDOME* self) { return self->nFaces - self->nFaces / kKeptShare; }
+int32_t FrontEnd(const VNDOME* self) { return self->nFaces - self->nFaces / kTuning.keptShare; }
 
 void HangNode(SGE_TASK* task, VNDOME* self) {
   if (self->pNode) return;
@@ -165,7 +168,7 @@ int32_t OnRaise(SGE_TASK* task, VNDOME* self, const VNDOME_RAISE* r) {
   self->vPos = r->vPos;
   if (self->pUnit) vnUNITMAN_SetUnitPosition(vnUNITMAN_GetTask(), self->pUnit, &r->vPos);
   self->nFlicker = VNDOME_FLICKER_OFF;
-  self->fU = kStartU;
+  self->fU = kTuning.startU;
   self->fV = 0.0f;
   self->bCollapsing = 0;
   self->bFinished = 0;
@@ -274,12 +277,12 @@ void MakeSpark(const VNDOME* self, int32_t direction) {
 // One step towards the end value, at most one a frame; the count never passes its end.
 void Step(VNDOME* self, float dt, int32_t direction, int32_t end) {
   self->fStepTime += dt;
-  if (!(self->fStepTime > kStepTime)) return;
+  if (!(self->fStepTime > kTuning.stepTime)) return;
   MakeSpark(self, direction);
-  self->nReveal += direction * kFacesPerStep;
+  self->nReveal += direction * kTuning.facesPerStep;
   if ((direction > 0 && self->nReveal > end) || (direction < 0 && self->nReveal < end))
     self->nReveal = end;
-  self->fStepTime -= kStepTime;
+  self->fStepTime -= kTuning.stepTime;
 }
 
 void StepCollapse(VNDOME* self, float dt) {
@@ -312,31 +315,31 @@ void StepRaise(VNDOME* self, float dt) {
 }
 
 void Swing(VNDOME* self, float dt) {
-  const float d = self->nSwingDir == 0 ? kSwingRate * dt : -kSwingRate * dt;
+  const float d = self->nSwingDir == 0 ? kTuning.swingRate * dt : -kTuning.swingRate * dt;
   self->fU += d;
   self->fV += d;
-  if (self->nSwingDir == 0 && self->fU >= kSwingHigh) self->nSwingDir = 1;
-  if (self->nSwingDir == 1 && self->fU <= kSwingLow) self->nSwingDir = 0;
+  if (self->nSwingDir == 0 && self->fU >= kTuning.swingHigh) self->nSwingDir = 1;
+  if (self->nSwingDir == 1 && self->fU <= kTuning.swingLow) self->nSwingDir = 0;
 }
 
 void Scroll(VNDOME* self, float dt) {
   self->fU = std::fmod(self->fU + dt, 1.0f);
-  self->fV = std::fmod(self->fV - kScrollV * dt, 1.0f);
+  self->fV = std::fmod(self->fV - kTuning.scrollV * dt, 1.0f);
 }
 
 void Pulse(VNDOME* self, float dt) {
-  const auto step = static_cast<int32_t>(kPulseRate * dt);
+  const auto step = static_cast<int32_t>(kTuning.pulseRate * dt);
   int32_t alpha = static_cast<int32_t>(self->dwColour >> 24);
   if (self->nAlphaDir == 1) {
     alpha += step;
-    if (alpha >= kPulseTop) {
-      alpha = kPulseTop;
+    if (alpha >= kTuning.pulseTop) {
+      alpha = kTuning.pulseTop;
       self->nAlphaDir = 0;
     }
   } else {
     alpha -= step;
-    if (alpha < kPulseFloor) {
-      alpha = kPulseRestart;
+    if (alpha < kTuning.pulseFloor) {
+      alpha = kTuning.pulseRestart;
       self->nAlphaDir = 1;
     }
   }
@@ -362,7 +365,8 @@ void OnUpdate(SGE_TASK* task, VNDOME* self) {
     StepRaise(self, dt);
   AnimateSurface(self, dt);
   if (self->nFlicker != VNDOME_FLICKER_OFF)
-    self->nFlicker = PLAT_Rand() % kFlickerOdds == 1 ? VNDOME_FLICKER_HIDDEN : VNDOME_FLICKER_SHOWN;
+    self->nFlicker =
+        PLAT_Rand() % kTuning.flickerOdds == 1 ? VNDOME_FLICKER_HIDDEN : VNDOME_FLICKER_SHOWN;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/feature/feature.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
+#include "engine/math/bits.h"
 #include "world/mission/missionevents.h"
 #include "platform/trace.h"
 #include "world/featunit/bar.h"
@@ -43,11 +44,7 @@ SPW_VECTOR FeatureDirection(const SPW_FEATUREINST* f) {
 }
 
 void ShowFeature(SPW_FEATUREINST* f, bool shown) {
-  if (!f) return;
-  if (shown)
-    f->dwFlags &= ~VNFEATUNIT_FEATURE_HIDDEN;
-  else
-    f->dwFlags |= VNFEATUNIT_FEATURE_HIDDEN;
+  if (f) SPW_SetBits(&f->dwFlags, VNFEATUNIT_FEATURE_HIDDEN, !shown);
 }
 
 // A bound instance is out of the searches among active items, so that the next unit of the

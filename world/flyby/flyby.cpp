@@ -49,10 +49,12 @@ constexpr const char* kFlashTexture = "sprites/effects/fx_01.ppm";
 
 // Entry: 500 before the reference point, 30 above it; the wing planes sit 10 to each side and
 // 8 behind the leader.
-constexpr float kLeadIn = 500.0f;
-constexpr float kAltitude = 30.0f;
-constexpr float kWingSide = 10.0f;
-constexpr float kWingBack = 8.0f;
+constexpr struct ENTRY {
+  float leadIn = 500.0f;
+  float altitude = 30.0f;
+  float wingSide = 10.0f;
+  float wingBack = 8.0f;
+} kEntry{};
 
 // Shadows: faded by height, turned with the plane, shifted along the light, drawn out of view.
 constexpr uint32_t kShadowFlags =
@@ -213,12 +215,12 @@ void SetUpPlane(SGE_TASK* task, VNFLYBY* self, int32_t i) {
   const SPW_VECTOR& ref = self->vReference;
   const SPW_VECTOR d = Heading(EntryCorner(), ref);
   plane.vVelocity = SPW_VScale(d, self->fSpeed);
-  const float height = self->nKind == VNFLYBY_UNSEEN ? ref.z : ref.z + kAltitude;
-  plane.vPos = {ref.x - kLeadIn * d.x, ref.y - kLeadIn * d.y, height};
+  const float height = self->nKind == VNFLYBY_UNSEEN ? ref.z : ref.z + kEntry.altitude;
+  plane.vPos = {ref.x - kEntry.leadIn * d.x, ref.y - kEntry.leadIn * d.y, height};
   if (i > 0) {
-    const float side = i == 1 ? kWingSide : -kWingSide;
-    plane.vPos.x += side * d.y - kWingBack * d.x;
-    plane.vPos.y += -side * d.x - kWingBack * d.y;
+    const float side = i == 1 ? kEntry.wingSide : -kEntry.wingSide;
+    plane.vPos.x += side * d.y - kEntry.wingBack * d.x;
+    plane.vPos.y += -side * d.x - kEntry.wingBack * d.y;
   }
   if (self->nKind == VNFLYBY_UNSEEN) return;
   PlaceObject(self, plane, d);

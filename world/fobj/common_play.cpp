@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/dobject/dobject.h"
+#include "engine/math/bits.h"
 #include "shell/sound/sound.h"
 #include "world/featunit/bar.h"
 #include "world/fobj/common_scenery.h"
@@ -23,11 +24,7 @@ SPW_VECTOR vnFOBJPLAY_Forward(const SPW_QUAT& rot) {
 }
 
 void vnFOBJPLAY_Show(SPW_DOBJECT* object, bool shown) {
-  if (!object) return;
-  if (shown)
-    object->fFlags &= ~SPW_DOBJ_HIDDEN;
-  else
-    object->fFlags |= SPW_DOBJ_HIDDEN;
+  if (object) SPW_SetBits(&object->fFlags, SPW_DOBJ_HIDDEN, !shown);
 }
 
 bool vnFOBJPLAY_Shown(const SPW_DOBJECT* object) {

@@ -5,6 +5,7 @@
 
 #include "engine/collide/collide.h"
 #include "engine/feature/feature.h"
+#include "engine/math/bits.h"
 #include "world/mission/missionevents.h"
 #include "world/bstar/bstar.h"
 #include "world/mission/misscont.h"
@@ -38,11 +39,7 @@ SPW_VECTOR vnFOBJ_FeaturePosition(const SPW_FEATUREINST* f) {
 }
 
 void vnFOBJ_ShowFeature(SPW_FEATUREINST* f, bool shown) {
-  if (!f) return;
-  if (shown)
-    f->dwFlags &= ~SPW_FINST_IGNORED;
-  else
-    f->dwFlags |= SPW_FINST_IGNORED;
+  if (f) SPW_SetBits(&f->dwFlags, SPW_FINST_IGNORED, !shown);
 }
 
 SPW_FEATUREINST* vnFOBJ_NearestFeature(const char* className, const SPW_VECTOR& at) {

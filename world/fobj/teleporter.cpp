@@ -23,8 +23,17 @@
 
 namespace {
 
-constexpr int32_t kEffectAnimation = 0;
-constexpr uint32_t kLightColour = 0xFFFFFFFFu;
+// The teleporter's tuning: a phase's length, the charge, the pad's light and the sounds.
+constexpr struct TUNING {
+  float phaseSeconds = 0.9f;
+  float chargeRate = 0.6f;  // per second of SGM_TELEPORTER_CHARGE
+  float lightScale = 10.0f;
+  float lightLift = 2.0f;
+  uint32_t lightColour = 0xFFFFFFFFu;
+  int32_t chargeSound = 326;
+  int32_t sendSound = 327;
+  int32_t effectAnimation = 0;
+} kTuning{};
 // The pointer's pick kind of a unit that takes 557 and 558 with the item under the pointer: the
 // player works a switch by pointing at it (it charges) and clicking it (it starts).
 constexpr int32_t kPickObjectClick = 5;
@@ -39,9 +48,9 @@ bool MakeEffect(VNTELEPORTER* self) {
   SPW_DOBJECT* o = vnUNIT_CreateObject(self->pUnit, VNTELEPORTER_EFFECT, 1.0f, &t);
   if (!o) return false;
   o->fFlags |= SPW_DOBJ_HIDDEN | VNUNIT_WORLD_OBJECT;
-  SPW_PlayAnimation(o, kEffectAnimation, -1, nullptr, 0, SPW_ANIM_ONCE_FLAGS, 0.0f);
-  SPW_SetAnimationTime(o, kEffectAnimation, 0.0f);
-  SPW_AddAnimEndBreakpoint(o, 0, kEffectAnimation, EffectEnded, nullptr);
+  SPW_PlayAnimation(o, kTuning.effectAnimation, -1, nullptr, 0, SPW_ANIM_ONCE_FLAGS, 0.0f);
+  SPW_SetAnimationTime(o, kTuning.effectAnimation, 0.0f);
+  SPW_AddAnimEndBreakpoint(o, 0, kTuning.effectAnimation, EffectEnded, nullptr);
   self->pEffect = o;
   return true;
 }
@@ -51,8 +60,8 @@ void PlayEffect(VNTELEPORTER* self, const SPW_VECTOR& at) {
   if (!o) return;
   o->t.vPos = at;
   o->fFlags &= ~(SPW_DOBJ_HIDDEN | SPW_DOBJ_NOT_ANIMATED);
-  SPW_SetAnimationTime(o, kEffectAnimation, 0.0f);
-  SPW_PlayAnimation(o, kEffectAnimation, -1, nullptr, 0, SPW_ANIM_ONCE_FLAGS, 1.0f);
+  SPW_SetAnimationTime(o, kTuning.effectAnimation, 0.0f);
+  SPW_PlayAnimation(o, kTuning.effectAnimation, -1, nullptr, 0, SPW_ANIM_ONCE_FLAGS, 1.0f);
 }
 
 bool Binds(const BSTAR_Node* node, const SPW_FEATUREINST* feature) {
@@ -216,7 +225,7 @@ int32_t Start(VNTELEPORTER* self, SGE_PARAM feature) {
   self->nState = VNTELEPORTER_CHARGING;
   self->nActive = static_cast<int32_t>(s - self->aSwitches);
   self->fTimer = 0.0f;
-  vnSOUND_PlayEffect(VNTELEPORTER_CHARGE_SOUND, &self->vPos.x);
+  vnSOUND_PlayEffect(kTuning.chargeSound, &self->vPos.x);
   PlayEffect(self, self->vPos);
   self->nHeld = self->nUnits;
   std::memcpy(self->adwHeld, self->adwUnits, sizeof self->adwHeld);
@@ -229,21 +238,21 @@ int32_t Start(VNTELEPORTER* self, SGE_PARAM feature) {
 
 void Charge(VNTELEPORTER* self, SGE_PARAM feature) {
   if (VNTELEPORTER_SWITCH* s = Switch(self, feature))
-    s->fCharge += VNTELEPORTER_CHARGE_RATE * SGE_GetFrameTime();
+    s->fCharge += kTuning.chargeRate * SGE_GetFrameTime();
 }
 
 void ShowCharges(VNTELEPORTER* self) {
   for (int32_t i = 0; i < self->nSwitches; ++i) {
     VNTELEPORTER_SWITCH& s = self->aSwitches[i];
     if (!(s.fCharge > 0.0f)) continue;
-    const float radius = s.fCharge * VNTELEPORTER_LIGHT_SCALE;
+    const float radius = s.fCharge * kTuning.lightScale;
     if (s.pLight) {
       SPW_SetLightRadius(s.pLight, radius);
       continue;
     }
     SPW_VECTOR at = vnFOBJ_FeaturePosition(s.pFeature);
-    at.z += VNTELEPORTER_LIGHT_LIFT;
-    s.pLight = SPW_CreateLight(vnMISSCONT_GetScene(), &at, radius, kLightColour, 0, 0);
+    at.z += kTuning.lightLift;
+    s.pLight = SPW_CreateLight(vnMISSCONT_GetScene(), &at, radius, kTuning.lightColour, 0, 0);
   }
 }
 
@@ -283,7 +292,7 @@ void Send(VNTELEPORTER* self) {
   });
   PLAT_Trace("[TELEPORTER] %s sends %d units to node %d\n", self->pUnit->szLabel, sent,
              s.nDestination);
-  vnSOUND_PlayEffect(VNTELEPORTER_SEND_SOUND, &to.x);
+  vnSOUND_PlayEffect(kTuning.sendSound, &to.x);
   // The camera regroups the units where they now stand and follows the group of one of them.
   if (SGE_TASK* camera = vnMISSCONT_GetCameraTask()) {
     SGE_Send(camera, SGM_CAMERA_NEXT_GROUP, 0, 0);
@@ -304,7 +313,7 @@ int32_t Update(VNTELEPORTER* self) {
   ShowCharges(self);
   if (self->nState == VNTELEPORTER_IDLE || self->bRemoved) return 0;
   self->fTimer += SGE_GetFrameTime();
-  if (self->fTimer < VNTELEPORTER_PHASE_SECONDS) return 0;
+  if (self->fTimer < kTuning.phaseSeconds) return 0;
   if (self->nState == VNTELEPORTER_CHARGING)
     Send(self);
   else

@@ -19,31 +19,37 @@
 
 namespace {
 
-constexpr float kHalfWidth = 0.8f;
-constexpr int32_t kFlameFrames = 6;
-constexpr int32_t kDrawsPerFrame = 2;
-constexpr float kCellU = 53.0f / 128.0f;
-constexpr float kCellV = 21.0f / 128.0f;
-constexpr int32_t kCellColumns = 2;
-constexpr float kFlashShown = 0.0375f;
-constexpr float kGlowUV = 0.5f;
-constexpr float kJitterStep = 0.005f;
-constexpr int32_t kJitterRange = 100;
+constexpr int32_t kQuad = 4;  // corners of a flame's quad
 
-// The bottom lights: blue-white, pulsing between 12.5 and 22.5 as the kind's phase turns.
-constexpr float kLightRadius = 10.0f;
-constexpr uint32_t kLightColour = 0xff88ccffu;
-constexpr uint32_t kLightValue = 1;
-constexpr float kLightGlow = 10.0f;
-constexpr float kPhaseStep = 0.01f;
-constexpr float kPulseBase = 1.5f;
-constexpr float kPulseScale = 5.0f;
+// The thrusters' tuning, by what it shapes.
+constexpr struct TUNING {
+  // The flames: their half width, frames and cells on the sheet, the flash and the jitter.
+  float halfWidth = 0.8f;
+  int32_t flameFrames = 6;
+  int32_t drawsPerFrame = 2;
+  float cellU = 53.0f / 128.0f;
+  float cellV = 21.0f / 128.0f;
+  int32_t cellColumns = 2;
+  float flashShown = 0.0375f;
+  float glowUV = 0.5f;
+  float jitterStep = 0.005f;
+  int32_t jitterRange = 100;
 
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
-constexpr uint32_t kClipMask = 0xFFFFFFFFu;
-constexpr int32_t kQuad = 4;
-constexpr float kOffTerrainScale = 1.0f;
-constexpr float kGroundClearance = 1.0f;
+  // The bottom lights: blue-white, pulsing between 12.5 and 22.5 as the kind's phase turns.
+  float lightRadius = 10.0f;
+  uint32_t lightColour = 0xff88ccffu;
+  uint32_t lightValue = 1;
+  float lightGlow = 10.0f;
+  float phaseStep = 0.01f;
+  float pulseBase = 1.5f;
+  float pulseScale = 5.0f;
+
+  // The quads' colour and clip mask; the flames' scale off the terrain and their clearance.
+  uint32_t white = 0xFFFFFFFFu;
+  uint32_t clipMask = 0xFFFFFFFFu;
+  float offTerrainScale = 1.0f;
+  float groundClearance = 1.0f;
+} kTuning{};
 
 struct DRAW {
   SPPD_PFN_RenderFVFPolygonAdditive draw;
@@ -60,14 +66,14 @@ void Submit(const DRAW& d, const SPW_VECTOR (&corner)[kQuad], const float (&uv)[
     SPW_MatTransformPoint(d.view, &corner[k], &p);
     v[k] = {0, colour, p.x, p.y, p.z, uv[k][0], uv[k][1]};
   }
-  d.draw(d.display, v, kQuad, 1, texture, 0, kClipMask);
+  d.draw(d.display, v, kQuad, 1, texture, 0, kTuning.clipMask);
 }
 
 // Advances the cell every second draw; with both passes on that is once per frame.
 void Step(VNTHRUSTERS* t) {
-  if (++t->nFlickerStep < kDrawsPerFrame) return;
+  if (++t->nFlickerStep < kTuning.drawsPerFrame) return;
   t->nFlickerStep = 0;
-  t->nFlickerFrame = (t->nFlickerFrame + 1) % kFlameFrames;
+  t->nFlickerFrame = (t->nFlickerFrame + 1) % kTuning.flameFrames;
 }
 
 // Runs the pass's flicker down; whether the glow shows on this draw.
@@ -78,30 +84,39 @@ bool Flicker(VNTHRUSTERS* t, int32_t pass) {
     timer = VNTHRUST_FLICKER;
     return true;
   }
-  return timer < kFlashShown;
+  return timer < kTuning.flashShown;
+}
+
+// A flame's quad, textured with the flicker's current cell of the sheet.
+void SubmitFlame(const DRAW& d, const VNTHRUSTERS* t, const SPW_VECTOR (&corner)[kQuad]) {
+  const float u0 = static_cast<float>(t->nFlickerFrame % kTuning.cellColumns) * kTuning.cellU;
+  const float v0 = static_cast<float>(t->nFlickerFrame / kTuning.cellColumns) * kTuning.cellV;
+  const float uv[kQuad][2] = {{u0, v0},
+                              {u0 + kTuning.cellU, v0},
+                              {u0 + kTuning.cellU, v0 + kTuning.cellV},
+                              {u0, v0 + kTuning.cellV}};
+  Submit(d, corner, uv, t->nTexture, kTuning.white);
 }
 
 // The beam's four corners: its start on either side, then its far end.
 void DrawBeam(const DRAW& d, const VNTHRUSTERS* t, const SPW_VECTOR& start, const SPW_VECTOR& far,
               const SPW_VECTOR& side) {
-  const SPW_VECTOR s = SPW_VScale(side, kHalfWidth);
+  const SPW_VECTOR s = SPW_VScale(side, kTuning.halfWidth);
   const SPW_VECTOR end = SPW_VAdd(start, far);
   const SPW_VECTOR corner[kQuad] = {SPW_VAdd(start, s), SPW_VSub(start, s), SPW_VSub(end, s),
                                     SPW_VAdd(end, s)};
-  const float u0 = static_cast<float>(t->nFlickerFrame % kCellColumns) * kCellU;
-  const float v0 = static_cast<float>(t->nFlickerFrame / kCellColumns) * kCellV;
-  const float uv[kQuad][2] = {
-      {u0, v0}, {u0 + kCellU, v0}, {u0 + kCellU, v0 + kCellV}, {u0, v0 + kCellV}};
-  Submit(d, corner, uv, t->nTexture, kWhite);
+  SubmitFlame(d, t, corner);
 }
 
 float Jitter(const VNTHRUST_GLOWSHAPE& g) {
-  return g.bJitter ? static_cast<float>(PLAT_Rand() % kJitterRange) * kJitterStep : 0.0f;
+  return g.bJitter ? static_cast<float>(PLAT_Rand() % kTuning.jitterRange) * kTuning.jitterStep
+                   : 0.0f;
 }
 
 void DrawGlow(const DRAW& d, const VNTHRUSTERS* t, const VNTHRUST_GLOWSHAPE& g,
               const SPW_VECTOR& at, const SPW_VECTOR& axis, const SPW_VECTOR& side) {
-  static const float kUV[kQuad][2] = {{0, 0}, {kGlowUV, 0}, {kGlowUV, kGlowUV}, {0, kGlowUV}};
+  static const float kUV[kQuad][2] = {
+      {0, 0}, {kTuning.glowUV, 0}, {kTuning.glowUV, kTuning.glowUV}, {0, kTuning.glowUV}};
   const float s = Jitter(g);
   const float length = g.fLength + s;
   const SPW_VECTOR w = SPW_VScale(side, g.fHalfWidth + s);
@@ -136,15 +151,18 @@ void PlaceLight(VNTHRUSTERS* t, const VNTHRUST_MODEL& m, int32_t i, const SPW_VE
   if (!light) {
     SPW_SCENE* scene = vnMISSCONT_GetScene();
     if (!scene) return;
-    light = SPW_CreateLight(scene, &start, kLightRadius, kLightColour, kLightValue, 0);
+    light = SPW_CreateLight(scene, &start, kTuning.lightRadius, kTuning.lightColour,
+                            kTuning.lightValue, 0);
     if (!light) return;
-    SPW_SetLightCallback(light, kLightGlow, m.bLightsTestBlocking ? vnUNIT_IsSegmentBlocked : nullptr);
+    SPW_SetLightCallback(light, kTuning.lightGlow,
+                         m.bLightsTestBlocking ? vnUNIT_IsSegmentBlocked : nullptr);
   }
   SPW_SetLightPosition(light, &start);
   if (length > 0.0f) light->vDirection = unit;
   float phase = 0.0f;
-  if (m.pLightPhase) phase = (*m.pLightPhase += kPhaseStep);
-  SPW_SetLightRadius(light, (std::cos(phase) + kPulseBase) * kPulseScale + kLightRadius);
+  if (m.pLightPhase) phase = (*m.pLightPhase += kTuning.phaseStep);
+  SPW_SetLightRadius(
+      light, (std::cos(phase) + kTuning.pulseBase) * kTuning.pulseScale + kTuning.lightRadius);
 }
 
 constexpr int32_t kMaxPassNodes = std::max(VNTHRUST_MAX_BOTTOM, 2 * VNTHRUST_MAX_BACK);
@@ -252,15 +270,11 @@ void DrawBack(const DRAW& d, VNTHRUSTERS* t, const VNTHRUST_MODEL& m, SPW_DOBJEC
       p.z = BackLength(m) * axis.z;
     }
     // The first far corner takes the first draw, the second the next.
-    const SPW_VECTOR s = SPW_VScale(side, kHalfWidth);
+    const SPW_VECTOR s = SPW_VScale(side, kTuning.halfWidth);
     const SPW_VECTOR corner[kQuad] = {SPW_VAdd(t->vBeamStart, s), SPW_VSub(t->vBeamStart, s),
                                       SPW_VSub(SPW_VAdd(t->vBeamStart, far[0]), s),
                                       SPW_VAdd(SPW_VAdd(t->vBeamStart, far[1]), s)};
-    const float u0 = static_cast<float>(t->nFlickerFrame % kCellColumns) * kCellU;
-    const float v0 = static_cast<float>(t->nFlickerFrame / kCellColumns) * kCellV;
-    const float uv[kQuad][2] = {
-        {u0, v0}, {u0 + kCellU, v0}, {u0 + kCellU, v0 + kCellV}, {u0, v0 + kCellV}};
-    Submit(d, corner, uv, t->nTexture, kWhite);
+    SubmitFlame(d, t, corner);
     if (flash) DrawGlow(d, t, m.glow, t->vBeamStart, axis, side);
   }
 }
@@ -350,15 +364,15 @@ void vnTHRUST_UpdateScale(VNTHRUSTERS* t, SPW_DOBJECT* object, const VNTHRUST_NO
   if (!t || !object) return;
   SPW_VECTOR at;
   if (!vnTHRUST_NodePosition(object, node, &at)) {
-    t->fScale = kOffTerrainScale;
+    t->fScale = kTuning.offTerrainScale;
     return;
   }
   SPW_VECTOR ground = at;
   SPW_SCENE* scene = vnMISSCONT_GetScene();
   if (!scene || !SPW_GetTerrainHeight(scene, &ground)) {
-    t->fScale = kOffTerrainScale;
+    t->fScale = kTuning.offTerrainScale;
     return;
   }
   const float h = std::fabs(at.z - ground.z);
-  if (h < threshold) t->fScale = (h - kGroundClearance) / threshold;
+  if (h < threshold) t->fScale = (h - kTuning.groundClearance) / threshold;
 }

@@ -1,6 +1,7 @@
 // A unit's object list: the scene objects its controller made, each held by one of the
 // manager's link nodes, so that the controller's destruction can find and end them all.
 #include "engine/dobject/dobject.h"
+#include "engine/math/bits.h"
 #include "engine/object/object.h"
 #include "world/mission/misscont.h"
 #include "world/mover/mover.h"
@@ -57,10 +58,7 @@ namespace {
 void MarkBody(VNUNIT* unit, uint32_t bit, int32_t clear) {
   VNMOVER_RECORD* body = unit ? unit->pMove : nullptr;
   if (!body) return;
-  if (clear)
-    body->dwFlags &= ~bit;
-  else
-    body->dwFlags |= bit;
+  SPW_SetBits(&body->dwFlags, bit, !clear);
 }
 
 }  // namespace

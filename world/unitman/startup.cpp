@@ -40,8 +40,11 @@ T* Carve(SGE_MEMBLOCK* block, int64_t count) {
   return static_cast<T*>(SGE_MemCalloc(block, static_cast<uint32_t>(bytes)));
 }
 
-void Release(void* p) {
-  if (p) SGE_MemFree(p);
+// Frees a pool the manager holds and forgets it.
+template <typename T>
+void Release(T*& pool) {
+  if (pool) SGE_MemFree(pool);
+  pool = nullptr;
 }
 
 void InitLists(VNUNITMAN* m) {
@@ -76,13 +79,6 @@ void FreePools(VNUNITMAN* m) {
   Release(m->ppSightings);
   Release(m->pOrderPool);
   Release(m->pIdIndex);
-  m->pAttrs = nullptr;
-  m->pUnitPool = nullptr;
-  m->pLinkNodePool = nullptr;
-  m->pDataBlockPool = nullptr;
-  m->ppSightings = nullptr;
-  m->pOrderPool = nullptr;
-  m->pIdIndex = nullptr;
   m->nIdSlots = 0;
   for (SGE_DLLNODE* head : {&m->freeUnits, &m->freeLinkNodes, &m->freeDataBlocks, &m->freeOrders})
     SGE_ListInit(head);

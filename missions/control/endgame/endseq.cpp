@@ -59,15 +59,18 @@ constexpr uint32_t kSmokeFlags =
     VNJET_F_LIFE | VNJET_F_SPIN | VNJET_F_GROWTH | VNJET_F_FADE | VNJET_F_PLAIN;
 constexpr int32_t kSmokeClass = 6;
 
-constexpr int32_t kOverlayLayer = 3;
-constexpr float kOverlayValue = 10.0f;
-constexpr float kTextDepth = 1.0f;
-constexpr float kClosingShadowDepth = 1.1f;
+// The overlay's layer and depths, the fades and the camera's orbit.
+constexpr struct TUNING {
+  int32_t overlayLayer = 3;
+  float overlayValue = 10.0f;
+  float textDepth = 1.0f;
+  float closingShadowDepth = 1.1f;
 
-constexpr float kCreditsFade = 3.0f;
-constexpr float kShortFade = 1.0f;
-constexpr float kOrbitTurn = 0.05f;   // radians a second
-constexpr float kOrbitDrift = 0.025f; // units a second
+  float creditsFade = 3.0f;
+  float shortFade = 1.0f;
+  float orbitTurn = 0.05f;  // radians a second
+  float orbitDrift = 0.025f;  // units a second
+} kTuning{};
 
 SPW_VECTOR Centre() { return {VNENDSEQ_CENTRE[0], VNENDSEQ_CENTRE[1], VNENDSEQ_CENTRE[2]}; }
 
@@ -132,10 +135,10 @@ void StartSmokes() {
 
 // The camera circles the scene, slowly widening and narrowing its circle, looking at its middle.
 void Orbit(VNENDSEQ* self, float seconds) {
-  self->fOrbitAngle += seconds * kOrbitTurn;
+  self->fOrbitAngle += seconds * kTuning.orbitTurn;
   self->fOrbitRadius += seconds * self->fOrbitStep;
-  if (self->fOrbitRadius > VNENDSEQ_ORBIT_MAX) self->fOrbitStep = -kOrbitDrift;
-  if (self->fOrbitRadius < VNENDSEQ_ORBIT_MIN) self->fOrbitStep = kOrbitDrift;
+  if (self->fOrbitRadius > VNENDSEQ_ORBIT_MAX) self->fOrbitStep = -kTuning.orbitDrift;
+  if (self->fOrbitRadius < VNENDSEQ_ORBIT_MIN) self->fOrbitStep = kTuning.orbitDrift;
   SPW_DOBJECT* camera = vnMISSCONT_GetCameraDObject();
   if (!camera) return;
   const SPW_VECTOR centre = Centre();
@@ -167,8 +170,8 @@ int32_t Render(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
   if ((self->dwFlags & VNENDSEQ_F_CLOSING) && font) {
     const uint32_t alpha = static_cast<uint32_t>(self->fAlpha * 192.0f) << 24;
     const char* line = vnLOCALE_GetLine(VNENDSEQ_CLOSING_LINE);
-    SPW_DrawTextCentred(node, font, line, width / 2, height / 2, kClosingShadowDepth, alpha);
-    SPW_DrawTextCentred(node, font, line, width / 2, height / 2, kTextDepth,
+    SPW_DrawTextCentred(node, font, line, width / 2, height / 2, kTuning.closingShadowDepth, alpha);
+    SPW_DrawTextCentred(node, font, line, width / 2, height / 2, kTuning.textDepth,
                         alpha | VNENDSEQ_CLOSING_COLOUR);
   }
   return 1;
@@ -176,7 +179,9 @@ int32_t Render(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
 
 void MakeOverlay(VNENDSEQ* self) {
   SPW_DISPLAY* display = vnMAIN_GetDisplay();
-  self->pNode = display ? SPW_CreateFullScreenNode(display, kOverlayLayer, kOverlayValue) : nullptr;
+  self->pNode = display
+                    ? SPW_CreateFullScreenNode(display, kTuning.overlayLayer, kTuning.overlayValue)
+                    : nullptr;
   if (!self->pNode) {
     PLAT_Trace("ENDSEQ: no overlay; the credits roll unseen\n");
     return;
@@ -201,7 +206,7 @@ int32_t Create(SGE_TASK* task, VNENDSEQ* self) {
   self->pCredits = &vnENDSEQ_Credits();
   self->scroll = {0, -1, 0.0f, 1.0f};
   self->fOrbitRadius = VNENDSEQ_ORBIT_MIN;
-  self->fOrbitStep = kOrbitDrift;
+  self->fOrbitStep = kTuning.orbitDrift;
   StartSmokes();
   LockInterface();
   // Without a sequence the credits come at once.
@@ -234,7 +239,7 @@ void SequenceEnded(SGE_TASK* task, VNENDSEQ* self) {
   if (SGE_TASK* camera = vnMISSCONT_GetCameraStateTask()) SGE_Send(camera, SGM_CAMERA_NEXT_GROUP, 0, 0);
   vnSOUND_PlayEffect(kCreditsSound, VNENDSEQ_CENTRE);
   HideSequenceItems();
-  Fade(task, self, 0.0f, kCreditsFade);
+  Fade(task, self, 0.0f, kTuning.creditsFade);
 }
 
 void Credits(SGE_TASK* task, VNENDSEQ* self, float seconds) {
@@ -244,7 +249,7 @@ void Credits(SGE_TASK* task, VNENDSEQ* self, float seconds) {
                     VNENDSEQ_F_CREDITS | VNENDSEQ_F_SOUND_LINK;
     LockInterface();
     ++self->scroll.nBlock;
-    Fade(task, self, 1.0f, kCreditsFade);
+    Fade(task, self, 1.0f, kTuning.creditsFade);
     return;
   }
   if (!vnENDSEQ_Scroll(&self->scroll, *self->pCredits, seconds)) return;
@@ -253,20 +258,20 @@ void Credits(SGE_TASK* task, VNENDSEQ* self, float seconds) {
   self->dwFlags = (self->dwFlags & ~VNENDSEQ_F_CREDITS) | VNENDSEQ_F_FADE_OUT | VNENDSEQ_F_START_FADE;
   self->fClosingTimer = VNENDSEQ_CLOSING_SECONDS;
   self->fAlpha = 0.0f;
-  Fade(task, self, 0.0f, kShortFade);
+  Fade(task, self, 0.0f, kTuning.shortFade);
 }
 
 void Closing(SGE_TASK* task, VNENDSEQ* self, float seconds) {
   if (self->dwFlags & VNENDSEQ_F_START_FADE) {
     self->dwFlags = (self->dwFlags & ~VNENDSEQ_F_START_FADE) | VNENDSEQ_F_FADE_IN | VNENDSEQ_F_CLOSING;
-    Fade(task, self, 1.0f, kShortFade);
+    Fade(task, self, 1.0f, kTuning.shortFade);
     return;
   }
   self->fClosingTimer -= seconds;
   if (self->fClosingTimer < 0.0f) {
     self->dwFlags = (self->dwFlags & ~VNENDSEQ_F_CLOSING) | VNENDSEQ_F_FADE_OUT;
     self->fClosingTimer = 0.0f;
-    Fade(task, self, 0.0f, kShortFade);
+    Fade(task, self, 0.0f, kTuning.shortFade);
     Result(self);
   }
   self->fAlpha = std::fmin(self->fAlpha + seconds, 1.0f);
@@ -291,7 +296,7 @@ void Skip(SGE_TASK* task, VNENDSEQ* self) {
   self->scroll.nRow = 0;
   self->fClosingTimer = 0.0f;
   self->fAlpha = 0.0f;
-  Fade(task, self, 0.0f, kShortFade);
+  Fade(task, self, 0.0f, kTuning.shortFade);
   Result(self);
 }
 
@@ -360,7 +365,7 @@ void vnENDSEQ_DrawCredits(SPW_DISPLAYNODE* node, const SPW_FONT* font,
        block >= 0 && block < VNENDSEQ_BLOCKS && y < height;) {
     if (row < 0) {
       SPW_DrawTextCentredShadowed(node, font, vnLOCALE_GetLine(credits[block][0]), x, y,
-                                  kTextDepth, VNENDSEQ_HEADING_COLOUR);
+                                  kTuning.textDepth, VNENDSEQ_HEADING_COLOUR);
       y += VNENDSEQ_ROW_PIXELS + VNENDSEQ_HEADING_EXTRA;
       ++row;
       continue;
@@ -372,7 +377,7 @@ void vnENDSEQ_DrawCredits(SPW_DISPLAYNODE* node, const SPW_FONT* font,
       y += VNENDSEQ_BLOCK_GAP;
       continue;
     }
-    SPW_DrawTextCentredShadowed(node, font, vnENDSEQ_CreditText(entry), x, y, kTextDepth,
+    SPW_DrawTextCentredShadowed(node, font, vnENDSEQ_CreditText(entry), x, y, kTuning.textDepth,
                                 VNENDSEQ_TEXT_COLOUR);
     y += VNENDSEQ_ROW_PIXELS;
     ++row;

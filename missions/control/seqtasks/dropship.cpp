@@ -17,11 +17,15 @@ namespace {
 constexpr const char* kShipModel = "Export/Pows/DS10.pow";
 enum : int32_t { kFly, kGearDown, kDoorOpen, kDoorClose, kGearUp, kAnims };
 constexpr const char* kAnimNames[kAnims] = {"fly", "gearDown", "doorOpen", "doorClose", "gearup"};
-constexpr int32_t kDoorOpenSound = 765;
-constexpr int32_t kDoorCloseSound = 766;
-constexpr float kFlightHeight = 200.0f;  // above the ground
-constexpr float kClimbRate = 23.0f;      // units a second
-constexpr int32_t kShadowKind = 1;
+
+// The ship's door sounds, its flight and its shadow.
+constexpr struct TUNING {
+  int32_t doorOpenSound = 765;
+  int32_t doorCloseSound = 766;
+  float flightHeight = 200.0f;  // above the ground
+  float climbRate = 23.0f;  // units a second
+  int32_t shadowKind = 1;
+} kTuning{};
 
 // State bits.
 constexpr uint32_t kLanded = 0x01;
@@ -79,7 +83,7 @@ void TakeShip(SHIP* s) {
     s->anAnim[i] = SPW_LookupAnimationByName(s->pShip, kAnimNames[i]);
     if (s->anAnim[i] < 0) PLAT_Trace("SSTASK: the drop ship has no animation [%s]\n", kAnimNames[i]);
   }
-  vnSS_CreateVehicleShadow(s->pShip, &s->pShadow, kShadowKind);
+  vnSS_CreateVehicleShadow(s->pShip, &s->pShadow, kTuning.shadowKind);
 }
 
 void Start(SHIP* s, const VNSS_DROPSHIP_RECORD& r) {
@@ -96,7 +100,7 @@ void ArrivalCreate(VNSS_TASK* t) {
   Start(s, *r);
   if (s->dwRecord & VNSS_DROPSHIP_DISEMBARK) s->dwRecord |= VNSS_DROPSHIP_WAIT_DOOR;
   s->fTarget = vnSS_GroundHeight(r->vPos.x, r->vPos.y);
-  if (!MakeShip(s, *r, s->fTarget + kFlightHeight)) return;
+  if (!MakeShip(s, *r, s->fTarget + kTuning.flightHeight)) return;
   TakeShip(s);
   if ((s->dwRecord & VNSS_DROPSHIP_DISEMBARK) && s->anAnim[kDoorOpen] >= 0)
     SPW_AddAnimEndBreakpoint(s->pShip, 0, s->anAnim[kDoorOpen], RampsReady, nullptr);
@@ -137,7 +141,7 @@ void ArrivalFrame(VNSS_TASK* t) {
   const float dt = SGE_GetFrameDelta();
   s->fClock += dt;
   if (!(s->dwState & kLanded)) {
-    s->pShip->t.vPos.z -= kClimbRate * dt;
+    s->pShip->t.vPos.z -= kTuning.climbRate * dt;
     if (s->pShip->t.vPos.z < s->fTarget) {
       s->pShip->t.vPos.z = s->fTarget;
       s->fClock = 0.0f;
@@ -149,7 +153,7 @@ void ArrivalFrame(VNSS_TASK* t) {
   }
   vnSS_UpdateVehicleShadow(s->pShip, s->pShadow);
   if ((s->dwState & kLanded) && !(s->dwState & kDoorOpened) && s->fClock > 1.0f) {
-    Play(s, kDoorOpen, kDoorOpenSound);
+    Play(s, kDoorOpen, kTuning.doorOpenSound);
     s->dwState |= kDoorOpened;
     s->fClock = 0.0f;
   }
@@ -195,7 +199,7 @@ void DepartureCreate(VNSS_TASK* t) {
   s->pShip = scene && r->pszName ? SPW_FindObjectByName(scene, r->pszName) : nullptr;
   if (!s->pShip && !MakeShip(s, *r, ground)) return;
   TakeShip(s);
-  s->fTarget = ground + kFlightHeight;
+  s->fTarget = ground + kTuning.flightHeight;
   SGE_ResetFrameTiming();
 }
 
@@ -205,7 +209,7 @@ void DepartureFrame(VNSS_TASK* t) {
   const float dt = SGE_GetFrameDelta();
   s->fClock += dt;
   if (!(s->dwState & kDoorClosed)) {
-    Play(s, kDoorClose, kDoorCloseSound);
+    Play(s, kDoorClose, kTuning.doorCloseSound);
     s->dwState |= kDoorClosed;
     s->fClock = 0.0f;
   }
@@ -214,7 +218,7 @@ void DepartureFrame(VNSS_TASK* t) {
     s->fClock = 0.0f;
   }
   if ((s->dwState & kLifting) && !(s->dwState & kFinished)) {
-    s->pShip->t.vPos.z += kClimbRate * dt;
+    s->pShip->t.vPos.z += kTuning.climbRate * dt;
     if (s->pShip->t.vPos.z > s->fTarget) {
       s->pShip->t.vPos.z = s->fTarget;
       s->dwState |= kLifted | kFinished;

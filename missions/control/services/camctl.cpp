@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/dobject/dobject.h"
+#include "engine/math/bits.h"
 #include "interface/camera/camstate.h"
 #include "missions/control/controller/state.h"
 #include "missions/control/services/services.h"
@@ -103,10 +104,7 @@ void vnMISSCONT_CameraControlApply() {
     c.fLength = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     c.vDirection = c.fLength > 0.0f ? SPW_VECTOR{d.x / c.fLength, d.y / c.fLength, d.z / c.fLength}
                                     : SPW_VECTOR{};
-    if (c.fLength > 0.0f && c.fDuration > 0.0f)
-      c.dwFlags |= VNMISSCONT_CAMCTL_FLYING;
-    else
-      c.dwFlags &= ~VNMISSCONT_CAMCTL_FLYING;
+    SPW_SetBits(&c.dwFlags, VNMISSCONT_CAMCTL_FLYING, c.fLength > 0.0f && c.fDuration > 0.0f);
     TellCamera(SGM_CAMERA_FREEZE, 1);
     PlaceCamera(c.vStart, c.qStart);
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -80,6 +81,24 @@ TEST(MissionRows, ARowsPartsAddToItsBuildersContentInOrder) {
   EXPECT_TRUE(c.text.has_value());
 }
 
+// A row's own text is the mission's; a row without one keeps what its builder wrote.
+TEST(MissionRows, ARowsTextIsItsMissionsAndNoneKeepsTheBuilders) {
+  gFirst = {};
+  gFirst.text = Text();
+  const VNMKCONTENT_MISSIONROW builders{.code = "C9M1", .ground = kNoGround, .content = First};
+  const VNMKCONTENT_CONTENT kept = vnMKCONTENT_BuildContent(builders);
+  ASSERT_TRUE(kept.text.has_value());
+  EXPECT_EQ(kept.text->sections[1], std::vector<std::string>{"Briefing"});
+  const VNMKCONTENT_MISSIONROW own{.code = "C9M1", .ground = kNoGround, .content = First,
+                                  .text = {{{{"Hold"}, {"Go in"}, {}, {}, {"0700 hours"}}}}};
+  const VNMKCONTENT_CONTENT c = vnMKCONTENT_BuildContent(own);
+  ASSERT_TRUE(c.text.has_value());
+  EXPECT_EQ(c.text->sections[1], std::vector<std::string>{"Go in"});
+  EXPECT_TRUE(c.text->sections[2].empty());
+  gFirst = {};
+  EXPECT_FALSE(vnMKCONTENT_BuildContent(builders).text.has_value());
+}
+
 TEST(MissionRows, ARowWritesUnderItsCodeAndItsPlatoonGoesIntoIt) {
   gFirst = {};
   gFirst.text = Text();
@@ -105,6 +124,19 @@ TEST(MissionRows, TheDemoTreesMissionsWriteNoFileTwice) {
       EXPECT_TRUE(paths.insert(p).second) << row->code << ": " << p;
   }
   EXPECT_FALSE(codes.empty());
+}
+
+// The locale holds one text a number: a line two missions gave would show one mission's words
+// in the other's.
+TEST(MissionRows, NoTwoRowsGiveOneLocaleLine) {
+  std::map<int, const char*> owners;
+  for (const VNMKCONTENT_MISSIONROW* row : vnMKCONTENT_MissionRows()) {
+    for (const VNMKCONTENT_LINE& line : row->lines) {
+      const auto [owner, added] = owners.emplace(line.number, row->code);
+      EXPECT_TRUE(added) << line.number << ": " << owner->second << " and " << row->code;
+    }
+  }
+  EXPECT_FALSE(owners.empty());
 }
 
 }  // namespace
