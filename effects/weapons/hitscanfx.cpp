@@ -30,8 +30,12 @@ constexpr float kSmokeStep = 0.05f;
 constexpr float kCasingOffset = 0.33f;
 // The light rifle's hum stops this long after its last shot.
 constexpr float kHeldSoundTail = 0.3f;
-// A kept sprite loops until its follower ends it; it must not end by itself under the weapon.
-constexpr uint32_t kKeptFlags = (VNHITSCAN_SPRITE_FLAGS & ~SPW_SPRITE_DESTROY_AT_END) | SPW_SPRITE_LOOP;
+// A kept sprite must not end by itself under the weapon: its follower ends it. One kept for
+// seconds loops meanwhile; one kept for its frames holds its last: looping, its frame would wrap
+// before passing the limit (a step of 5 over the smart rifle's 5 frames never leaves frame 0),
+// and the sprite would hang on where its target died until the next target.
+constexpr uint32_t kKeptFlags = VNHITSCAN_SPRITE_FLAGS & ~SPW_SPRITE_DESTROY_AT_END;
+constexpr uint32_t kKeptForSecondsFlags = kKeptFlags | SPW_SPRITE_LOOP;
 
 SPW_SPRITE* Sprite(int32_t effectClass, const SPW_VECTOR& at, float w, float h, float speed,
                    uint32_t flags) {
@@ -146,7 +150,8 @@ void vnHITSCAN_MakeHitSprite(VNHITSCAN* self) {
   if (!target || self->hit.pSprite) return;
   SPW_VECTOR at{};
   vnWEAPON_GetLocator(target, &self->nLocator, &at, nullptr);
-  self->hit.pSprite = Sprite(self->pClass->nHitClass, at, kHitWidth, kHitHeight, kHitSpeed, kKeptFlags);
+  const uint32_t flags = self->pClass->keep == VNHITSCAN_KEEP::Seconds ? kKeptForSecondsFlags : kKeptFlags;
+  self->hit.pSprite = Sprite(self->pClass->nHitClass, at, kHitWidth, kHitHeight, kHitSpeed, flags);
   self->hit.fAge = 0.0f;
   if (self->hit.pSprite) SPW_SetSpriteUserData(self->hit.pSprite, FollowTarget, self);
 }

@@ -41,19 +41,28 @@ bool WriteBoth(const std::string& root, const std::string& relative, const Shade
   return WriteTexture(plain, kSizes[0], shade) && WriteTexture(low, kSizes[1], shade);
 }
 
-// Sixteen sparks in cells of 0.1875: a star that shrinks from frame to frame. Hits draw them
-// additively, where a colour under a clear alpha still adds: the colour is held in proportion to
-// the alpha, or each hit stood as a pale square in the air.
-void Sparks(float u, float v, float* c) {
-  constexpr float kCell = 0.1875f;
-  const int col = static_cast<int>(u / kCell), row = static_cast<int>(v / kCell);
-  if (col > 4 || row > 4) return;
-  const int frame = row * 5 + col;
-  const float cu = (u - col * kCell) / kCell - 0.5f, cv = (v - row * kCell) / kCell - 0.5f;
-  const float reach = 0.5f * (1.0f - frame / 16.0f);
+// A spark: a four-pointed star shrinking with its frame's share of its run. The colour is held
+// in proportion to the alpha: the hits are drawn additively, where a colour under a clear alpha
+// still adds and a cell showed as a flat square.
+void Star(float cu, float cv, float shrink, float* c) {
+  const float reach = 0.5f * (1.0f - shrink);
   const float star = std::min(std::fabs(cu), std::fabs(cv)) * 6.0f + std::hypot(cu, cv);
-  const float a = reach > 0 ? std::clamp(1.0f - star / reach, 0.0f, 1.0f) : 0.0f;
+  const float a = std::clamp(1.0f - star / reach, 0.0f, 1.0f);
   c[0] = a, c[1] = 0.9f * a, c[2] = 0.6f * a, c[3] = a;
+}
+
+// The hit sheet as its effects read it: above v = 0.5625 fifteen frames in cells of 0.1875, five
+// a row; below it sixteen in cells of 37/256, six a row.
+void Sparks(float u, float v, float* c) {
+  constexpr float kTopCell = 0.1875f, kBottomTop = 0.5625f, kBottomCell = 37.0f / 256.0f;
+  const bool top = v < kBottomTop;
+  const float cell = top ? kTopCell : kBottomCell, v0 = top ? 0.0f : kBottomTop;
+  const int across = top ? 5 : 6, frames = top ? 15 : 16;
+  const int col = static_cast<int>(u / cell), row = static_cast<int>((v - v0) / cell);
+  const int frame = row * across + col;
+  if (col >= across || frame >= frames) return;
+  const float cu = (u - col * cell) / cell - 0.5f, cv = (v - v0 - row * cell) / cell - 0.5f;
+  Star(cu, cv, static_cast<float>(frame) / static_cast<float>(frames + 1), c);
 }
 
 // Six flame cells of 53 x 21 texels out of 128: a tongue fading along u, brightest in the
@@ -66,6 +75,7 @@ void Flames(float u, float v, float* c) {
   const float along = (u - col * kCellU) / kCellU;
   const float across = std::fabs((v - row * kCellV) / kCellV - 0.5f) * 2.0f;
   const float a = (1.0f - along) * (1.0f - across) * (0.8f + 0.1f * (row * 2 + col) / 5.0f);
+  // Drawn additively too: the colour fades with the alpha.
   c[0] = a, c[1] = (0.6f + 0.4f * (1.0f - along)) * a, c[2] = 0.3f * a, c[3] = a;
 }
 

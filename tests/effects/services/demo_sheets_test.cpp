@@ -3,6 +3,7 @@
 // in every explosion, puff of smoke, spark and splash, and about a soldier's jump jet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "driver/texture/ppm.h"
@@ -29,6 +30,8 @@ TEST(DemoEffectSheets, EachFrameHoldsAShapeClearAtItsCorner) {
       {"plasmaair", 0.25f, 0.25f, 0, 0},           {"Dust", 1, 1, 0, 0},
       {"muzzlf03", 1, 1, 0, 0},                    {"smoketrail01", 1, 1, 0, 0},
       {"Effects", 0.25f, 0.25f, 0, 0},             {"fx_01", 0.5f, 0.5f, 0, 0},
+      // The guns' hits: the light rifle's cells at the top, the smart rifle's below.
+      {"laserhits02", 0.1875f, 0.1875f, 0, 0},     {"laserhits02", 37.0f / 256, 37.0f / 256, 0, 0.5625f},
   };
   for (const auto& s : sheets) {
     for (const char* suffix : {"", "_l"}) {
@@ -70,6 +73,25 @@ TEST(DemoEffectSheets, EachAddedFrameIsDarkAtItsCorner) {
           EXPECT_LT(Texel(image, u + s.width * 0.96f, s.height * 0.04f, c), 16) << file << " frame " << f << " channel " << c;
         EXPECT_GT(Texel(image, u + s.width * 0.5f, s.height * 0.5f, 0), 64) << file << " frame " << f;
       }
+    }
+  }
+}
+
+// Sheets drawn additively add their colour whatever their alpha: where a texel is clear its colour
+// must be black, or the whole quad shows as a flat square of it (a rifle's hit floating over the
+// bug it killed, a drop ship's thrusters as bars).
+TEST(DemoEffectSheets, AdditiveSheetsHoldNoColourWhereTheyAreClear) {
+  for (const char* name : {"laserhits02", "thrusters2", "muzzlf03", "fx_02", "AirExplode", "TankerFlame"}) {
+    for (const char* suffix : {"", "_l"}) {
+      const std::string file = std::string(VN_DEMOTREE_PATH) + "/sprites/effects/" + name + suffix + ".ppm";
+      SPPD_PPMIMAGE image;
+      ASSERT_EQ(SPPD_ReadPPMFile(file.c_str(), &image), SPPD_PPM_P7) << file;
+      int brighter = 0;
+      for (size_t i = 0; i + 3 < image.pixels.size(); i += 4) {
+        const uint8_t* p = &image.pixels[i];
+        brighter += std::max({p[0], p[1], p[2]}) > p[3] + 2;
+      }
+      EXPECT_EQ(brighter, 0) << file << ": texels brighter than their alpha";
     }
   }
 }

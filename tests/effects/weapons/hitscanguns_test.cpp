@@ -42,6 +42,7 @@ constexpr int32_t kSoldier = VN_UNIT_TYPE_TERRAN_ZR_0;
 constexpr int32_t kCannon = VN_UNIT_TYPE_WEAPON_CHAINCANNON_0;
 constexpr int32_t kRevolver = VN_UNIT_TYPE_WEAPON_REVOLVER;
 constexpr int32_t kShotgun = VN_UNIT_TYPE_WEAPON_SHOTGUN_0;
+constexpr int32_t kSmartRifle = VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0;
 constexpr int32_t kBullets = VN_UNIT_TYPE_AMMO_STANDARD_BULLET;
 constexpr int32_t kBug = VN_UNIT_TYPE_BUG_WARRIOR;
 constexpr int32_t kPair = VN_UNIT_TYPE_WEAPON_CLASS1DOUBLE;
@@ -325,6 +326,21 @@ TEST_F(Guns, AKeptHitSpriteEndsAfterThreeSecondsAndTheNextShotMakesAnother) {
   Update();
   ASSERT_EQ(Fire(bug), VNWEAPON_FIRED);
   EXPECT_NE(Gun()->hit.pSprite, nullptr);
+}
+
+// The smart rifle's hit sprite is kept on its target for its class's frames less 2: a few frames
+// on it has gone, even with its target dead, and does not hang where the bug fell until the next.
+TEST_F(Guns, ASmartRiflesKeptHitSpriteEndsAfterItsFramesWithItsTargetGone) {
+  constexpr int32_t kHitClass = 24;
+  Start(kSmartRifle, 100.0f);
+  VNUNIT* bug = BugAt(20.0f);
+  ASSERT_EQ(Fire(bug), VNWEAPON_FIRED);
+  ASSERT_NE(Gun()->hit.pSprite, nullptr);
+  EXPECT_EQ(SpritesOf(kHitClass), 1);
+  w.Destroy(bug);
+  for (int pass = 0; pass < 4; ++pass) SPW_SpritePass();
+  EXPECT_EQ(Gun()->hit.pSprite, nullptr);
+  EXPECT_EQ(SpritesOf(kHitClass), 0);
 }
 
 // The chain cannon drawn into a view whose driver records what it is handed.
