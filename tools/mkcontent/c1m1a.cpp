@@ -86,7 +86,8 @@ VNMKCONTENT_CONTENT Content() {
 }
 
 // The lines the script shows: 611 at the start, 613, 615, 617 with the freeze orders, 610 plus
-// the phase as drills end; 908 is the instructor's subtitle.
+// the phase as drills end; 908 is the instructor's subtitle, shown too when he speaks in C1M1B,
+// C1M1C, C1M1D, C3M5 and C3M6: a drill or a fight, his words fit either.
 constexpr VNMKCONTENT_LINE kLines[] = {
     {610, "Drill course"},
     {611, "Walk east along the course to the first station"},
@@ -98,7 +99,7 @@ constexpr VNMKCONTENT_LINE kLines[] = {
     {617, "Freeze (S), then take the berserk stance (Z)"},
     {618, "Kill the worker bug let out of the cage"},
     {619, "On to station SS8 to finish the course"},
-    {908, "Instructor: Eyes front, cadet, and do as I say."},
+    {908, "Instructor: Eyes front, troopers, and do as I say."},
 };
 
 }  // namespace

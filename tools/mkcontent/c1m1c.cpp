@@ -174,7 +174,7 @@ VNMKCONTENT_CONTENT Content() {
   return c;
 }
 
-// The lines its script shows, by number in the locale table.
+// The lines its script shows, by number in the locale table; 688 is C1M5's failure too.
 constexpr VNMKCONTENT_LINE kLines[] = {
     {633, "Capture a bug with the capture gun"},
     {634, "Bug captured: call the capture ship to pick it up (Alt+R)"},

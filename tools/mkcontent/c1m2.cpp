@@ -244,14 +244,15 @@ VNMKCONTENT_CONTENT Content() {
   return c;
 }
 
-// All holes down, one left, "%s %d %s" around the count, the retrieval's call; the subtitle.
+// All holes down, one left, "%s %d %s" around the count, the retrieval's call; the subtitle of
+// Command's voice (portrait 7), shown too in C1M3, C1M6, C1M7 and C3M4 to C3M7.
 constexpr VNMKCONTENT_LINE kLines[] = {
     {656, "Every bug hole is down: call the retrieval"},
     {657, "Destroy the last bug hole"},
     {658, "Destroy the bug holes:"},
     {659, "left"},
     {660, "Lead the strike team into the retrieval zone"},
-    {901, "Command: Strike team, clear the bug holes round the landing area."},
+    {901, "Command: Strike team, Command here. Stick to your orders and keep moving."},
 };
 
 }  // namespace

@@ -156,7 +156,8 @@ VNMKCONTENT_CONTENT Content() {
   return c;
 }
 
-// 662 plus the phase: the objectives; 668 the counted thing; 669 the time-out.
+// 662 plus the phase: the objectives; 668 the counted thing; 669 the time-out; 903 the
+// sergeant's subtitle, shown too in C1M5 and C1M6.
 constexpr VNMKCONTENT_LINE kLines[] = {
     {661, ""},
     {662, "Landing"},
@@ -167,7 +168,7 @@ constexpr VNMKCONTENT_LINE kLines[] = {
     {667, "Mission over"},
     {668, "left"},
     {669, "The boats left without you."},
-    {903, "Sergeant: They shell us from the ridge. Find those plasma bugs."},
+    {903, "Sergeant: Stay sharp and keep together, troopers."},
 };
 
 }  // namespace

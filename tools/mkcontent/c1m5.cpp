@@ -172,7 +172,7 @@ constexpr VNMKCONTENT_LINE kLines[] = {
     {684, "Wait for the capture ship"},
     {685, "Go to the retrieval zones"},
     {686, "Board the retrieval boat"},
-    {895, "Mother: Thank you, thank you for coming."},
+    {895, "Survivor: Thank you for coming. Get us away from here."},  // C2M7's too
     {917, "Engineer: We need a live hopper. Use the capture guns."},
 };
 

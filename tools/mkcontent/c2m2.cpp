@@ -174,7 +174,8 @@ constexpr VNMKCONTENT_LINE kLines[] = {
     {739, "Mission over"},
     {740, "wells still burning"},
     {741, "Every combat engineer has fallen."},
-    {900, "Command: Cap those wells, the whole field will go up."},
+    // Shown in C1M7, C2M1, C2M4, C3M1-3 too.
+    {900, "Command: Command here. Do the job and bring your people home."},
     {912, "Foreman: Get us out of here, trooper!"},
 };
 

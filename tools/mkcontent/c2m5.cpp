@@ -118,6 +118,7 @@ constexpr VNMKCONTENT_LINE kLines[] = {
     {790, "Everybody into the retrieval zone"},
     {791, "Mission over"},
     {792, "Too few of the strike team are left."},
+    {898, "Korvald: Major Dravik. We have been waiting for you."},
 };
 
 }  // namespace

@@ -144,10 +144,12 @@ constexpr VNMKCONTENT_LINE kLines[] = {
     {804, "Dravik has fallen."},
     {805, "Brannoch has fallen."},
     {806, "Quellin has fallen."},
-    {902, "Moriven: No air support today. You are on your own."},
+    // Shown in C2M7 too.
+    {902, "Moriven: Moriven here. Keep at it, the boats are standing by."},
     {904, "Quellin: Plasma bugs ahead. Take them out."},
     {905, "Brannoch: Thanks for the lift, trooper."},
-    {906, "Dravik: Keep moving, the mountain is waking up."},
+    // Shown in C2M1, C2M3, C2M5, C2M7 too.
+    {906, "Dravik: Keep moving, trooper. We are not done here."},
 };
 
 }  // namespace

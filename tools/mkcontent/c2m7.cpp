@@ -179,7 +179,7 @@ void AddInterface(VNMKCONTENT_CONTENT* c) {
 
 // Objective k is 808 + k; 808 also follows the last zombie, 810 the pens, 811 Graven's flight.
 constexpr VNMKCONTENT_LINE kLines[] = {
-    {793, "Major Dravik has fallen."},
+    {793, "Major Dravik has fallen."},  // C2M1's and C2M3's too
     {807, ""},
     {808, "Put down the infected and free the scientists"},
     {809, "An infected soldier is down"},

@@ -123,6 +123,7 @@ constexpr VNMKCONTENT_LINE kLines[] = {
     {829, "Zombies"},
     {830, "left"},
     {831, "The nova bomb went off too far from the site."},
+    {913, "Sergeant Dun: Stay with me, troopers, and watch for zombies."},
 };
 
 }  // namespace

@@ -218,7 +218,7 @@ constexpr VNMKCONTENT_LINE kLines[] = {
     {847, "Colonel Tovar has fallen."},
     {848, "The students are lost."},
     {849, "The nova went off."},
-    {894, "Tovar: I can feel them out there."},
+    {894, "Tovar: I can feel them out there."},  // C3M4's and C3M5's too
     {918, "Student: The truck! Over here!"},
 };
 

@@ -139,4 +139,33 @@ TEST(MissionRows, NoTwoRowsGiveOneLocaleLine) {
   EXPECT_FALSE(owners.empty());
 }
 
+// The lines more than one mission's script shows, with the missions that show them: the owner is
+// one of them and its text, the same in each, is there for all.
+TEST(MissionRows, ALineSeveralMissionsShowHasOneTextFromOneOfThem) {
+  struct Shared {
+    int number;
+    std::set<std::string> users;
+  };
+  const Shared shared[] = {
+      {688, {"C1M1C", "C1M5"}},
+      {793, {"C2M1", "C2M3", "C2M7"}},
+      {894, {"C3M3", "C3M4", "C3M5"}},
+      {895, {"C1M5", "C2M7"}},
+      {900, {"C1M7", "C2M1", "C2M2", "C2M4", "C3M1", "C3M2", "C3M3"}},
+      {901, {"C1M2", "C1M3", "C1M6", "C1M7", "C3M4", "C3M5", "C3M6", "C3M7"}},
+      {902, {"C2M6", "C2M7"}},
+      {903, {"C1M3", "C1M5", "C1M6"}},
+      {906, {"C2M1", "C2M3", "C2M5", "C2M6", "C2M7"}},
+      {908, {"C1M1A", "C1M1B", "C1M1C", "C1M1D", "C3M5", "C3M6"}},
+  };
+  for (const Shared& line : shared) {
+    std::vector<std::string> owners;
+    for (const VNMKCONTENT_MISSIONROW* row : vnMKCONTENT_MissionRows())
+      for (const VNMKCONTENT_LINE& l : row->lines)
+        if (l.number == line.number && *l.text) owners.push_back(row->code);
+    ASSERT_EQ(owners.size(), 1u) << line.number;
+    EXPECT_TRUE(line.users.contains(owners[0])) << line.number << " is given by " << owners[0];
+  }
+}
+
 }  // namespace
