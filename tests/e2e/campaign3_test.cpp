@@ -1,15 +1,26 @@
 // The third campaign's missions played in the real game, and the end game's credits.
 #include "tests/e2e/player.h"
+#include "world/unittype/unittype.h"
 
 namespace VN_UNITY_ID {
 
 using namespace vne2e;
 
-// C3M2 in the real game: the drop ship sets the team down and the script waits for the islands
-// to be cleared, the team left where it landed keeping its lieutenant; then it crosses to the
-// second island by the teleporter, its pad and switch clicked on the picture. With VANTORIA_SCREENSHOTS naming a folder, the landed team is kept
-// there as mission-c3m2-islands.png and the crossed one as mission-c3m2-teleported.png.
-TEST_F(PlayerTest, C3M2SetsTheTeamDownAndItsScriptWaitsForTheIslandsToBeCleared) {
+// The demo bugs' bodies as the islands' light shows them.
+constexpr std::array<int, 3> kBugBody{239, 239, 175};
+constexpr int kBugBodyTolerance = 24;
+// A bug's blip on the maps.
+constexpr std::array<int, 3> kBugBlip{255, 0, 0};
+
+// C3M2 in the real game, played from the briefing and the HUD ("Ring the gongs and clear the
+// islands."): the drop ship sets the team down and the script waits for the islands to be
+// cleared, the team left where it landed keeping its lieutenant. Then the player clears the first
+// island: ` and a click on the bug in view send the team at the warrior by the drop zone, it falls
+// and no bug is left in view, the team whole. Then the team crosses to the second island by the
+// teleporter, its pad and switch clicked on the picture. With VANTORIA_SCREENSHOTS naming a
+// folder, the landed team is kept there as mission-c3m2-islands.png, the cleared island as
+// mission-c3m2-first-island.png and the crossed team as mission-c3m2-teleported.png.
+TEST_F(PlayerTest, C3M2SetsTheTeamDownWhichClearsTheFirstIslandKeepingItsLieutenantAndCrossesByThePad) {
   PutInPlay("C3M2");
   Game game(dir, Game::Screen::HeadlessWindow, "");
   EnterMission(game);
@@ -25,9 +36,6 @@ TEST_F(PlayerTest, C3M2SetsTheTeamDownAndItsScriptWaitsForTheIslandsToBeCleared)
     ASSERT_TRUE(game.picture(std::chrono::seconds(30))) << game.log();
   EXPECT_NE(game.log().find(kWaiting), std::string::npos) << game.log();
   KeepScreenshot(game, "mission-c3m2-islands.png");
-  // The first island's teleporter pad lies cyan beside the team, its switch a magenta pole: `
-  // picks everybody, a click on the pad walks them onto it, and a click on the pole sends them to
-  // the second island's pad. The view follows them there.
   game.send("step 100");
   SteppedPictures steps{game};
   // Twenty seconds of the game's time where it landed, the player reading the HUD: the warrior
@@ -36,6 +44,41 @@ TEST_F(PlayerTest, C3M2SetsTheTeamDownAndItsScriptWaitsForTheIslandsToBeCleared)
   if (HasFatalFailure()) return;
   EXPECT_EQ(game.log().find("MISSCONT: event 2329"), std::string::npos)
       << "the lieutenant fell untouched\n" << FightLog(game.log(), "MISSCONT: event 2329");
+  // The first island: the bug in view is the warrior by the drop zone, its body pale yellow. `
+  // picks the whole team and a click on the bug sends it at the warrior, which falls; twenty
+  // seconds on no bug shows in view (what comes back of the kill does so on another island's
+  // pad), nobody of the team has fallen and the lieutenant stands.
+  const auto bugInView = [&] {
+    return CentreOf(*steps.shown, 0, 0, kPictureWidth, kHudTop, kBugBody, kBugBodyTolerance);
+  };
+  const std::optional<Point> bug = bugInView();
+  ASSERT_TRUE(bug) << "no bug in view of the landing\n" << game.log();
+  Tap(game, KOINPUT_KEY_BACKQUOTE);
+  ClickPicture(game, Game::Screen::HeadlessWindow, int(bug->x), int(bug->y));
+  constexpr char kBugDown[] = "MISSCONT: event 2332, p1 ";
+  for (int i = 0; i < 60 && game.log().find(kBugDown) == std::string::npos; ++i) {
+    steps.After(5);
+    if (HasFatalFailure()) return;
+  }
+  const std::string log = game.log();
+  const size_t kill = log.find(kBugDown);
+  ASSERT_NE(kill, std::string::npos) << "the team brought no bug down\n" << log;
+  const std::string killed = log.substr(kill, log.find('\n', kill) - kill);
+  EXPECT_EQ(killed.substr(killed.rfind(", p2 ")), ", p2 " + std::to_string(VN_UNIT_TYPE_BUG_WARRIOR))
+      << "not the warrior: " << killed;
+  steps.After(200);
+  if (HasFatalFailure()) return;
+  EXPECT_FALSE(bugInView()) << "a bug stands in view of the cleared island\n" << game.log();
+  KeepFightLog(game.log(), "MISSCONT: event 2329");
+  EXPECT_EQ(game.log().find("MISSCONT: event 2329"), std::string::npos)
+      << "the lieutenant fell on the first island\n" << FightLog(game.log(), "MISSCONT: event 2329");
+  EXPECT_EQ(Count(game.log(), "MISSCONT: event 2330"), 0u)
+      << "soldiers fell on the first island\n" << FightLog(game.log(), "MISSCONT: event 2329");
+  KeepScreenshot(game, "mission-c3m2-first-island.png");
+  // The first island's teleporter pad lies cyan beside the team, its switch a magenta pole: the
+  // view from above the team (keypad 5) drawn back shows them. ` picks everybody, a click on the
+  // pad walks them onto it, and a click on the pole sends them to the second island's pad. The
+  // view follows them there.
   const auto middleOf = [&](bool pole, Point* out) {
     const Picture& p = *steps.shown;
     double sx = 0, sy = 0;
@@ -55,7 +98,9 @@ TEST_F(PlayerTest, C3M2SetsTheTeamDownAndItsScriptWaitsForTheIslandsToBeCleared)
   constexpr char kSent[] = "[TELEPORTER] PADA sends ";
   std::optional<Picture> before;
   for (int attempt = 0; attempt < 4 && game.log().find(kSent) == std::string::npos; ++attempt) {
-    steps.After(2);
+    Tap(game, KOINPUT_KEY_PAD_5);
+    for (int out = 0; out < 3; ++out) Tap(game, KOINPUT_KEY_PAD_MINUS);
+    steps.After(10);
     if (HasFatalFailure()) return;
     Point pad{}, pole{};
     ASSERT_TRUE(middleOf(false, &pad)) << "no pad in view\n" << game.log();
@@ -83,8 +128,10 @@ TEST_F(PlayerTest, C3M2SetsTheTeamDownAndItsScriptWaitsForTheIslandsToBeCleared)
 
 // C3M6 in the real game, its own platoon in play as scripts/run-game puts it: the outpost's
 // soldiers are armed as the mission loads, each gun with its model and no box to stop the load,
-// and the mission runs under the storm. With VANTORIA_SCREENSHOTS naming a folder, the running
-// mission is kept there as mission-c3m6-running.png.
+// and the mission runs under the storm: the team lands, the HUD gives the objective, and the
+// view from behind the team with the big map up shows the team, the shield and the bugs' blips.
+// With VANTORIA_SCREENSHOTS naming a folder, that picture is kept there as
+// mission-c3m6-running.png.
 TEST_F(PlayerTest, C3M6LoadsWithItsOutpostArmedAndNoBoxAndRuns) {
   PutInPlay("C3M6");
   Game game(dir, Game::Screen::HeadlessWindow, "");
@@ -96,6 +143,30 @@ TEST_F(PlayerTest, C3M6LoadsWithItsOutpostArmedAndNoBoxAndRuns) {
   EXPECT_NE(game.log().find("goes into C3M6"), std::string::npos) << game.log();
   for (const char* said : {"PLATWIN: box", "cannot hold this weapon", "no weapon model"})
     EXPECT_EQ(game.log().find(said), std::string::npos) << said << "\n" << game.log();
+  // The drop ship lands and play begins with the objective on the HUD and the shield's clock on
+  // the big map. The player picks the team with ` and looks from behind it, the view drawn back:
+  // the team, the outpost's shield beyond it and the bugs' blips on the big map.
+  game.send("step 100");
+  SteppedPictures steps{game};
+  constexpr char kObjective[] = "C3M6: HUD \"";
+  for (int i = 0; i < 60 && game.log().find(kObjective) == std::string::npos; ++i) {
+    steps.After(10);
+    if (HasFatalFailure()) return;
+  }
+  ASSERT_NE(game.log().find(kObjective), std::string::npos) << "play never began\n" << game.log();
+  Tap(game, KOINPUT_KEY_BACKQUOTE);
+  Tap(game, KOINPUT_KEY_PAD_2);
+  for (int out = 0; out < 3; ++out) Tap(game, KOINPUT_KEY_PAD_MINUS);
+  BringUpBigMap(game);
+  if (HasFatalFailure()) return;
+  steps.After(20);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(FindSoldiers(*steps.shown, kHudTop)) << "no soldier in view";
+  EXPECT_GT(BigMapBlips(*steps.shown), 0) << "no soldier on the big map";
+  EXPECT_GT(CountColour(*steps.shown, kBigMapLeft, kBigMapTop, kBigMapLeft + kBigMapSide, kBigMapTop + kBigMapSide,
+                        kBugBlip, 40),
+            0)
+      << "no bug on the big map";
   KeepScreenshot(game, "mission-c3m6-running.png");
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
