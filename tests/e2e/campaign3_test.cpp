@@ -68,7 +68,14 @@ TEST_F(PlayerTest, C3M2SetsTheTeamDownWhichClearsTheFirstIslandKeepingItsLieuten
       << "not the warrior: " << killed;
   steps.After(200);
   if (HasFatalFailure()) return;
-  EXPECT_FALSE(bugInView()) << "a bug stands in view of the cleared island\n" << game.log();
+  // A fly-by's pale hull may cross the view: a bug that stands shows in every picture.
+  bool clear = !bugInView();
+  for (int i = 0; i < 3 && !clear; ++i) {
+    steps.After(10);
+    if (HasFatalFailure()) return;
+    clear = !bugInView();
+  }
+  EXPECT_TRUE(clear) << "a bug stands in view of the cleared island\n" << game.log();
   KeepFightLog(game.log(), "MISSCONT: event 2329");
   EXPECT_EQ(game.log().find("MISSCONT: event 2329"), std::string::npos)
       << "the lieutenant fell on the first island\n" << FightLog(game.log(), "MISSCONT: event 2329");
