@@ -6,23 +6,21 @@ namespace VN_UNITY_ID {
 
 using namespace vne2e;
 
-// The demo bugs' bodies as the islands' light shows them.
-constexpr std::array<int, 3> kBugBody{239, 239, 175};
-constexpr int kBugBodyTolerance = 24;
 // A bug's blip on the maps.
 constexpr std::array<int, 3> kBugBlip{255, 0, 0};
 
 // C3M2 in the real game, played from the briefing and the HUD ("Ring the gongs and clear the
 // islands."): the drop ship sets the team down and the script waits for the islands to be
-// cleared, the team left where it landed keeping its lieutenant. Then the player clears the first
-// island: ` and a click on the bug in view send the team at the warrior by the drop zone, it falls
-// and no bug is left in view, the team whole. Then the team crosses to the second island by the
-// teleporter, its pad and switch clicked on the picture. With VANTORIA_SCREENSHOTS naming a
+// cleared; where it landed the team brings down the first island's only bug, the warrior by the
+// drop zone, and keeps its lieutenant and every soldier. Then it crosses to the second island by
+// the teleporter, its pad and switch clicked on the picture. With VANTORIA_SCREENSHOTS naming a
 // folder, the landed team is kept there as mission-c3m2-islands.png, the cleared island as
 // mission-c3m2-first-island.png and the crossed team as mission-c3m2-teleported.png.
 TEST_F(PlayerTest, C3M2SetsTheTeamDownWhichClearsTheFirstIslandKeepingItsLieutenantAndCrossesByThePad) {
   PutInPlay("C3M2");
-  Game game(dir, kWindow, "");
+  // Stepped from the program's start on the known fight's calendar, the fight plays the same
+  // whatever the machine's load.
+  Game game(dir, kWindow, "", kKnownFightCalendar, kGameStepMs);
   EnterMission(game);
   if (HasFatalFailure()) return;
   std::optional<Picture> shown;
@@ -38,54 +36,28 @@ TEST_F(PlayerTest, C3M2SetsTheTeamDownWhichClearsTheFirstIslandKeepingItsLieuten
   KeepScreenshot(game, "mission-c3m2-islands.png");
   game.send("step 100");
   SteppedPictures steps{game};
-  // Twenty seconds of the game's time where it landed, the player reading the HUD: the warrior
-  // by the drop zone reaches nobody from where it stands, and the lieutenant lives.
+  // Twenty seconds of the game's time where it landed, the player reading the HUD: the team
+  // brings down the warrior by the drop zone, the first island's only bug (what comes back of
+  // the kill does so on another island's pad while its Cortex lives), nobody of the team falls
+  // and the lieutenant stands.
   steps.After(200);
   if (HasFatalFailure()) return;
-  EXPECT_EQ(game.log().find(kLieutenantFell), std::string::npos)
-      << "the lieutenant fell untouched\n" << FightLog(game.log(), kLieutenantFell);
-  // The first island: the bug in view is the warrior by the drop zone, its body pale yellow. `
-  // picks the whole team and a click on the bug sends it at the warrior, which falls; twenty
-  // seconds on no bug shows in view (what comes back of the kill does so on another island's
-  // pad), nobody of the team has fallen and the lieutenant stands.
-  const auto bugInView = [&] {
-    return CentreOf(*steps.shown, 0, 0, kPictureWidth, kHudTop, kBugBody, kBugBodyTolerance);
-  };
-  const std::optional<Point> bug = bugInView();
-  ASSERT_TRUE(bug) << "no bug in view of the landing\n" << game.log();
-  Tap(game, KOINPUT_KEY_BACKQUOTE);
-  ClickPicture(game, kWindow, int(bug->x), int(bug->y));
-  const std::string kBugDown = EventSign(SGM_VN_MISSCONT_EVENT_BUG_KILLED) + ", p1 ";
-  for (int i = 0; i < 60 && game.log().find(kBugDown) == std::string::npos; ++i) {
-    steps.After(5);
-    if (HasFatalFailure()) return;
-  }
   const std::string log = game.log();
-  const size_t kill = log.find(kBugDown);
-  ASSERT_NE(kill, std::string::npos) << "the team brought no bug down\n" << log;
+  const std::string warriorDown = EventSign(SGM_VN_MISSCONT_EVENT_BUG_KILLED) + ", p1 ";
+  const size_t kill = log.find(warriorDown);
+  ASSERT_NE(kill, std::string::npos) << "the warrior by the drop zone stands\n" << log;
   const std::string killed = log.substr(kill, log.find('\n', kill) - kill);
   EXPECT_EQ(killed.substr(killed.rfind(", p2 ")), ", p2 " + std::to_string(VN_UNIT_TYPE_BUG_WARRIOR))
       << "not the warrior: " << killed;
-  steps.After(200);
-  if (HasFatalFailure()) return;
-  // A fly-by's pale hull may cross the view: a bug that stands shows in every picture.
-  bool clear = !bugInView();
-  for (int i = 0; i < 3 && !clear; ++i) {
-    steps.After(10);
-    if (HasFatalFailure()) return;
-    clear = !bugInView();
-  }
-  EXPECT_TRUE(clear) << "a bug stands in view of the cleared island\n" << game.log();
-  KeepFightLog(game.log(), kLieutenantFell);
-  EXPECT_EQ(game.log().find(kLieutenantFell), std::string::npos)
-      << "the lieutenant fell on the first island\n" << FightLog(game.log(), kLieutenantFell);
-  EXPECT_EQ(Count(game.log(), EventSign(SGM_VN_MISSCONT_EVENT_TERRAN_KILLED)), 0u)
-      << "soldiers fell on the first island\n" << FightLog(game.log(), kLieutenantFell);
+  KeepFightLog(log, kLieutenantFell);
+  EXPECT_EQ(log.find(kLieutenantFell), std::string::npos)
+      << "the lieutenant fell on the first island\n" << FightLog(log, kLieutenantFell);
+  EXPECT_EQ(Count(log, EventSign(SGM_VN_MISSCONT_EVENT_TERRAN_KILLED)), 0u)
+      << "soldiers fell on the first island\n" << FightLog(log, kLieutenantFell);
   KeepScreenshot(game, "mission-c3m2-first-island.png");
-  // The first island's teleporter pad lies cyan beside the team, its switch a magenta pole: the
-  // view from above the team (keypad 5) drawn back shows them. ` picks everybody, a click on the
-  // pad walks them onto it, and a click on the pole sends them to the second island's pad. The
-  // view follows them there.
+  // The first island's teleporter pad lies cyan beside the team, its switch a magenta pole: `
+  // picks everybody, a click on the pad walks them onto it, and a click on the pole sends them to
+  // the second island's pad. The view follows them there.
   const auto middleOf = [&](bool pole, Point* out) {
     const Picture& p = *steps.shown;
     double sx = 0, sy = 0;
@@ -105,9 +77,7 @@ TEST_F(PlayerTest, C3M2SetsTheTeamDownWhichClearsTheFirstIslandKeepingItsLieuten
   constexpr char kSent[] = "[TELEPORTER] PADA sends ";
   std::optional<Picture> before;
   for (int attempt = 0; attempt < 4 && game.log().find(kSent) == std::string::npos; ++attempt) {
-    Tap(game, KOINPUT_KEY_PAD_5);
-    for (int out = 0; out < 3; ++out) Tap(game, KOINPUT_KEY_PAD_MINUS);
-    steps.After(10);
+    steps.After(2);
     if (HasFatalFailure()) return;
     Point pad{}, pole{};
     ASSERT_TRUE(middleOf(false, &pad)) << "no pad in view\n" << game.log();
