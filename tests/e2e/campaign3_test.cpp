@@ -1,17 +1,26 @@
 // The third campaign's missions played in the real game, and the end game's credits.
 #include "tests/e2e/player.h"
+#include "world/unittype/unittype.h"
 
 namespace VN_UNITY_ID {
 
 using namespace vne2e;
 
-// C3M2 in the real game: the drop ship sets the team down and the script waits for the islands
-// to be cleared, the team left where it landed keeping its lieutenant; then it crosses to the
-// second island by the teleporter, its pad and switch clicked on the picture. With VANTORIA_SCREENSHOTS naming a folder, the landed team is kept
-// there as mission-c3m2-islands.png and the crossed one as mission-c3m2-teleported.png.
-TEST_F(PlayerTest, C3M2SetsTheTeamDownAndItsScriptWaitsForTheIslandsToBeCleared) {
+// A bug's blip on the maps.
+constexpr std::array<int, 3> kBugBlip{255, 0, 0};
+
+// C3M2 in the real game, played from the briefing and the HUD ("Ring the gongs and clear the
+// islands."): the drop ship sets the team down and the script waits for the islands to be
+// cleared; where it landed the team brings down the first island's only bug, the warrior by the
+// drop zone, and keeps its lieutenant and every soldier. Then it crosses to the second island by
+// the teleporter, its pad and switch clicked on the picture. With VANTORIA_SCREENSHOTS naming a
+// folder, the landed team is kept there as mission-c3m2-islands.png, the cleared island as
+// mission-c3m2-first-island.png and the crossed team as mission-c3m2-teleported.png.
+TEST_F(PlayerTest, C3M2SetsTheTeamDownWhichClearsTheFirstIslandKeepingItsLieutenantAndCrossesByThePad) {
   PutInPlay("C3M2");
-  Game game(dir, kWindow, "");
+  // Stepped from the program's start on the known fight's calendar, the fight plays the same
+  // whatever the machine's load.
+  Game game(dir, kWindow, "", kKnownFightCalendar, kGameStepMs);
   EnterMission(game);
   if (HasFatalFailure()) return;
   std::optional<Picture> shown;
@@ -25,17 +34,30 @@ TEST_F(PlayerTest, C3M2SetsTheTeamDownAndItsScriptWaitsForTheIslandsToBeCleared)
     ASSERT_TRUE(game.picture(std::chrono::seconds(30))) << game.log();
   EXPECT_NE(game.log().find(kWaiting), std::string::npos) << game.log();
   KeepScreenshot(game, "mission-c3m2-islands.png");
+  game.send("step 100");
+  SteppedPictures steps{game};
+  // Twenty seconds of the game's time where it landed, the player reading the HUD: the team
+  // brings down the warrior by the drop zone, the first island's only bug (what comes back of
+  // the kill does so on another island's pad while its Cortex lives), nobody of the team falls
+  // and the lieutenant stands.
+  steps.After(200);
+  if (HasFatalFailure()) return;
+  const std::string log = game.log();
+  const std::string warriorDown = EventSign(SGM_VN_MISSCONT_EVENT_BUG_KILLED) + ", p1 ";
+  const size_t kill = log.find(warriorDown);
+  ASSERT_NE(kill, std::string::npos) << "the warrior by the drop zone stands\n" << log;
+  const std::string killed = log.substr(kill, log.find('\n', kill) - kill);
+  EXPECT_EQ(killed.substr(killed.rfind(", p2 ")), ", p2 " + std::to_string(VN_UNIT_TYPE_BUG_WARRIOR))
+      << "not the warrior: " << killed;
+  KeepFightLog(log, kLieutenantFell);
+  EXPECT_EQ(log.find(kLieutenantFell), std::string::npos)
+      << "the lieutenant fell on the first island\n" << FightLog(log, kLieutenantFell);
+  EXPECT_EQ(Count(log, EventSign(SGM_VN_MISSCONT_EVENT_TERRAN_KILLED)), 0u)
+      << "soldiers fell on the first island\n" << FightLog(log, kLieutenantFell);
+  KeepScreenshot(game, "mission-c3m2-first-island.png");
   // The first island's teleporter pad lies cyan beside the team, its switch a magenta pole: `
   // picks everybody, a click on the pad walks them onto it, and a click on the pole sends them to
   // the second island's pad. The view follows them there.
-  game.send("step 100");
-  SteppedPictures steps{game};
-  // Twenty seconds of the game's time where it landed, the player reading the HUD: the warrior
-  // by the drop zone reaches nobody from where it stands, and the lieutenant lives.
-  steps.After(200);
-  if (HasFatalFailure()) return;
-  EXPECT_EQ(game.log().find(kLieutenantFell), std::string::npos)
-      << "the lieutenant fell untouched\n" << FightLog(game.log(), kLieutenantFell);
   const auto middleOf = [&](bool pole, Point* out) {
     const Picture& p = *steps.shown;
     double sx = 0, sy = 0;
@@ -83,8 +105,10 @@ TEST_F(PlayerTest, C3M2SetsTheTeamDownAndItsScriptWaitsForTheIslandsToBeCleared)
 
 // C3M6 in the real game, its own platoon in play as scripts/run-game puts it: the outpost's
 // soldiers are armed as the mission loads, each gun with its model and no box to stop the load,
-// and the mission runs under the storm. With VANTORIA_SCREENSHOTS naming a folder, the running
-// mission is kept there as mission-c3m6-running.png.
+// and the mission runs under the storm: the team lands, the HUD gives the objective, and the
+// view from behind the team with the big map up shows the team, the shield and the bugs' blips.
+// With VANTORIA_SCREENSHOTS naming a folder, that picture is kept there as
+// mission-c3m6-running.png.
 TEST_F(PlayerTest, C3M6LoadsWithItsOutpostArmedAndNoBoxAndRuns) {
   PutInPlay("C3M6");
   Game game(dir, kWindow, "");
@@ -96,6 +120,30 @@ TEST_F(PlayerTest, C3M6LoadsWithItsOutpostArmedAndNoBoxAndRuns) {
   EXPECT_NE(game.log().find("goes into C3M6"), std::string::npos) << game.log();
   for (const char* said : {"PLATWIN: box", "cannot hold this weapon", "no weapon model"})
     EXPECT_EQ(game.log().find(said), std::string::npos) << said << "\n" << game.log();
+  // The drop ship lands and play begins with the objective on the HUD and the shield's clock on
+  // the big map. The player picks the team with ` and looks from behind it, the view drawn back:
+  // the team, the outpost's shield beyond it and the bugs' blips on the big map.
+  game.send("step 100");
+  SteppedPictures steps{game};
+  constexpr char kObjective[] = "C3M6: HUD \"";
+  for (int i = 0; i < 60 && game.log().find(kObjective) == std::string::npos; ++i) {
+    steps.After(10);
+    if (HasFatalFailure()) return;
+  }
+  ASSERT_NE(game.log().find(kObjective), std::string::npos) << "play never began\n" << game.log();
+  Tap(game, KOINPUT_KEY_BACKQUOTE);
+  Tap(game, KOINPUT_KEY_PAD_2);
+  for (int out = 0; out < 3; ++out) Tap(game, KOINPUT_KEY_PAD_MINUS);
+  BringUpBigMap(game);
+  if (HasFatalFailure()) return;
+  steps.After(20);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(FindSoldiers(*steps.shown, kHudTop)) << "no soldier in view";
+  EXPECT_GT(BigMapBlips(*steps.shown), 0) << "no soldier on the big map";
+  EXPECT_GT(CountColour(*steps.shown, kBigMapLeft, kBigMapTop, kBigMapLeft + kBigMapSide, kBigMapTop + kBigMapSide,
+                        kBugBlip, 40),
+            0)
+      << "no bug on the big map";
   KeepScreenshot(game, "mission-c3m6-running.png");
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }

@@ -106,6 +106,8 @@ class C1M1CPlaythrough : public Playthrough {
       if (OnScreen(unit->vPos, &seen) && seen.y > 80 && seen.y < kHudTop && seen.x > 80 &&
           seen.x < 560)
         return;
+      // Space centres the view on whoever is picked: after the first try, on the whole team.
+      if (press > 0) Tap(kBackquoteKey);
       Tap(kSpaceKey);
       Frames(10);
     }

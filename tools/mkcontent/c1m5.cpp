@@ -73,7 +73,7 @@ VNWRITE_SSE Init() {
 
 VNWRITE_SSE DropShip() {
   const SPW_VECTOR pad = Centre(kLandingCol, kLandingRow);
-  return vnMKCONTENT_DropShipLanding("DropShip", pad, -80.0f);
+  return vnMKCONTENT_DropShipLanding("DropShip", pad, -80.0f, true);
 }
 
 // The engineers step out of the pod and one of them speaks of the capture.

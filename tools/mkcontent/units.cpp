@@ -220,8 +220,9 @@ void Explosives(VNWRITE_UNITATTR& r) {
 
 // The launchers reach beyond their nearest shots (30 for missiles, 50 for nuclear missiles) and
 // within their missiles' fuel; the capture gun reaches 40. The capture net chases its bug at twice
-// its speed and closes on it as a net 100 strong that loses 2.5 a second (its value 16 in
-// hundredths).
+// its speed, 48 a second, faster than a hopper's 35 at most: a slower net trailed a hopper that
+// flew off and closed on it far away and high up, out of the captor's view. It closes on the bug
+// as a net 100 strong that loses 2.5 a second (its value 16 in hundredths).
 void Launchers(VNWRITE_UNITATTR& r) {
   const int32_t t = r.type;
   if (t == VN_UNIT_TYPE_WEAPON_MISSILE_0 || t == VN_UNIT_TYPE_WEAPON_MISSILE_1) r.floats[kRange] = 120.0f;
@@ -231,7 +232,7 @@ void Launchers(VNWRITE_UNITATTR& r) {
   if (t != VN_UNIT_TYPE_PROJECTILE_CAPTURE_0 && t != VN_UNIT_TYPE_PROJECTILE_CAPTURE_1) return;
   r.flags = kProjectile | kUpdate | kPosition | kFrameExtra;
   Body(r, 100.0f, 0.0f, 0.0f, 0.5f);
-  r.floats[kSpeed] = 12.0f;
+  r.floats[kSpeed] = 24.0f;
   r.floats[kPsiEnergy] = 250.0f;
 }
 
