@@ -19,6 +19,10 @@ constexpr int32_t VNMKCONTENT_LANDING_CELL = 300;
 constexpr uint32_t VNMKCONTENT_LANDING_PATCHES = 64;
 constexpr char VNMKCONTENT_LANDING_SLOT[] = "platoons/sg8.plt";
 constexpr int VNMKCONTENT_LANDING_SLOT_NUMBER = 8;
+// The grenade launchers the strike team must take into C1M2: rifles do not hurt a hole, and
+// fewer launchers hold fewer shells than the map's holes take. Auto-select hands them to a new
+// platoon; every save slot going into C1M2 carries them.
+constexpr int VNMKCONTENT_LANDING_LAUNCHERS = 4;
 // The bug holes' group that the first area wakes.
 constexpr int32_t VNMKCONTENT_LANDING_HOLE_GROUP = 3;
 
