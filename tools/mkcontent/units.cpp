@@ -370,9 +370,11 @@ VNWRITE_UNITATTR Row(int32_t t) {
     case kAmmo:
       r.flags = kItem;
       r.supply = 1.0f;
-      r.ints[kRounds] = 5;
-      // A launcher's round is one grenade: each shell loads the next.
-      r.floats[kRoundAmount] = t == 2 ? 1.0f : 10.0f;
+      // A launcher's round is one grenade: each shell loads the next. A launcher carries ten:
+      // a bug hole's guards take about half the shells fired at it, and four launchers bring
+      // down C1M2's four holes.
+      r.ints[kRounds] = t == VN_UNIT_TYPE_AMMO_GRENADE_0 ? 10 : 5;
+      r.floats[kRoundAmount] = t == VN_UNIT_TYPE_AMMO_GRENADE_0 ? 1.0f : 10.0f;
       if (auto p = kProjectileOf.find(t); p != kProjectileOf.end()) r.linked = {p->second};
       break;
     case kBug:
