@@ -41,6 +41,9 @@ constexpr size_t kCaptureTarget = 1;
 // A weapon's shots a second and what each takes from its round; an ammunition item's rounds and
 // what one round holds.
 constexpr size_t kRate = 5, kShotCharge = 8, kRounds = 4, kRoundAmount = 8;
+// The rounds a weapon goes out with, unsuited (value 7, the ints' index of an item's rounds).
+constexpr size_t kCapacity = kRounds;
+constexpr int32_t kLauncherShells = 10;
 // A holder's accuracy (value 11).
 constexpr size_t kAccuracy = 0;
 
@@ -370,11 +373,9 @@ VNWRITE_UNITATTR Row(int32_t t) {
     case kAmmo:
       r.flags = kItem;
       r.supply = 1.0f;
-      // A launcher's round is one grenade: each shell loads the next. A launcher carries ten:
-      // a bug hole's guards take about half the shells fired at it, and four launchers bring
-      // down C1M2's four holes.
-      r.ints[kRounds] = t == VN_UNIT_TYPE_AMMO_GRENADE_0 ? 10 : 5;
-      r.floats[kRoundAmount] = t == VN_UNIT_TYPE_AMMO_GRENADE_0 ? 1.0f : 10.0f;
+      r.ints[kRounds] = 5;
+      // A launcher's round is one grenade: each shell loads the next.
+      r.floats[kRoundAmount] = t == 2 ? 1.0f : 10.0f;
       if (auto p = kProjectileOf.find(t); p != kProjectileOf.end()) r.linked = {p->second};
       break;
     case kBug:
@@ -433,6 +434,9 @@ VNWRITE_UNITATTR Row(int32_t t) {
       // The grenade and missile launchers are the squads' artillery: the panel offers them for
       // it, and only an artillery order takes a launcher up against a target.
       if (t == 160 || t == 161 || t == 170 || t == 171) r.supply = 1.0f;
+      // A grenade launcher goes out with ten shells: a bug hole's guards take about half the
+      // shells fired at it, and four launchers bring down C1M2's four holes.
+      if (t == 160 || t == 161) r.ints[kCapacity] = kLauncherShells;
       r.floats[kShotCharge] = -1.0f;
       if (auto cost = kPsychicCost.find(t); cost != kPsychicCost.end()) r.floats[kPsiEnergy] = cost->second;
       if (auto a = kAmmoOf.find(t); a != kAmmoOf.end()) r.linked = {a->second};
