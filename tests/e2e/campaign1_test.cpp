@@ -23,18 +23,17 @@ struct TalkingHeadRead {
 TalkingHeadRead ReadTalkingHead(const Picture& p) {
   constexpr int kBar = 64, kPlateW = 256, kPortrait = 32, kSubtitleY = kBar + 56;
   const int left = kPictureWidth - kPlateW;
-  const auto at = [&](int x, int y) { return &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4]; };
   TalkingHeadRead r;
-  const uint8_t* centre = at(left + kPortraitSide / 2, kBar + kPortraitSide / 2);
+  const uint8_t* centre = Pixel(p, left + kPortraitSide / 2, kBar + kPortraitSide / 2);
   const std::array<int, 3> face{centre[0], centre[1], centre[2]};
   const int faced = CountColour(p, left, kBar, left + kPortrait, kBar + kPortrait, face, 12);
-  const uint8_t* corner = at(left + 3, kBar + 3);
+  const uint8_t* corner = Pixel(p, left + 3, kBar + 3);
   r.head = std::max({face[0], face[1], face[2]}) > 80 && faced > kPortrait * kPortrait / 3 &&
            faced < kPortrait * kPortrait * 3 / 4 && std::max({corner[0], corner[1], corner[2]}) < 60;
   int from = kPictureWidth, to = -1;
   for (int y = kSubtitleY; y < kSubtitleY + 16; ++y)
     for (int x = 0; x < kPictureWidth; ++x) {
-      const uint8_t* c = at(x, y);
+      const uint8_t* c = Pixel(p, x, y);
       if (c[2] > 200 && c[1] > 180 && c[0] > 150 && c[0] < c[2]) from = std::min(from, x), to = std::max(to, x);
     }
   r.words = to - from > 150;
@@ -50,9 +49,9 @@ TalkingHeadRead ReadTalkingHead(const Picture& p) {
 // rifle brings down the worker bug, and the last station wins the course, which goes on into the
 // debriefing.
 TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) {
-  constexpr double kMapScale = kBigMapSide / (128.0 * VNMKCONTENT_DRILL_CELL / 100);  // pixels a unit
+  constexpr double kMapScale = BigMapScale(128.0 * VNMKCONTENT_DRILL_CELL / 100);
   const VNMKCONTENT_COURSE& course = VNMKCONTENT_DRILL_COURSE;
-  Game game(dir, Game::Screen::HeadlessWindow, "");
+  Game game(dir, kWindow, "");
   EnterMission(game);
   if (HasFatalFailure()) return;
   std::optional<Picture> shown;
@@ -63,9 +62,7 @@ TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) 
     ASSERT_TRUE(shown) << game.log();
     subtitle = subtitle || CountColour(*shown, 560, 100, kPictureWidth, 150, {190, 190, 190}, 65) > 10;
   };
-  const auto cell = [&](int col, int row) {
-    return Where{course.x + (col + 0.5) * course.cell, course.y + (row + 0.5) * course.cell};
-  };
+  const auto cell = [&](int col, int row) { return CellMiddle(course.x, course.y, course.cell, col, row); };
   const auto inCell = [&](Where w, int col, int row) {
     return w.x >= course.x + col * course.cell && w.x < course.x + (col + 1) * course.cell &&
            w.y >= course.y + row * course.cell && w.y < course.y + (row + 1) * course.cell;
@@ -78,8 +75,7 @@ TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) 
   for (auto end = Clock::now() + std::chrono::seconds(90); Clock::now() < end && !bars;) {
     picture();
     if (HasFatalFailure()) return;
-    bars = MissionLoaded(game.log()) &&
-           TopBarPixels(*shown) > kPictureWidth * 38;
+    bars = MissionLoaded(game.log()) && TopBarUp(*shown);
   }
   EXPECT_TRUE(bars) << "no bars over the opening flight";
   // The lieutenant is the first soldier the strike team's report names.
@@ -98,14 +94,13 @@ TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) 
   for (int i = 0; i < 400; ++i) {
     picture();
     if (HasFatalFailure()) return;
-    const int barred = TopBarPixels(*shown);
-    if (barred > kPictureWidth * 38) {
+    if (TopBarUp(*shown)) {
       const TalkingHeadRead read = ReadTalkingHead(*shown);
       if (read.head && read.words && !(head && words)) KeepScreenshot(game, "mission-c1m1a-instructor.png");
       head = head || read.head;
       words = words || read.words;
     }
-    if (barred < kPictureWidth * 10 && !(line = HudLineText(*shown)).empty()) break;
+    if (TopBarGone(*shown) && !(line = HudLineText(*shown)).empty()) break;
   }
   ASSERT_FALSE(line.empty()) << "no HUD line once the bars went\n" << game.log();
   // The flight's two legs, 10 s and 4 s of the game's clock, both flown to their end.
@@ -159,7 +154,7 @@ TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) 
   };
 
   // The cadet alone: the lieutenant's portrait, squad 1's first. Then F10 until the big map shows.
-  ClickPicture(game, Game::Screen::HeadlessWindow, kLieutenantPortraitX, kLieutenantPortraitY);
+  PickLieutenant(game);
   walkTo(4, 9, "SS2");
   if (HasFatalFailure()) return;
   nextLine("after the first station");
@@ -201,16 +196,16 @@ TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) 
     debriefing = DebriefingShown(*shown);
   }
   EXPECT_TRUE(debriefing) << "no debriefing panel after the won course\n" << game.log();
-  EXPECT_NE(game.log().find("MISSCONT: event 2332"), std::string::npos) << "no bug died";
+  EXPECT_NE(game.log().find(EventSign(SGM_VN_MISSCONT_EVENT_BUG_KILLED)), std::string::npos) << "no bug died";
   // The debriefing's continue leads to the next course's map, whose mission screen launches once
   // Auto-select has sent the specialists it does not allow to the reserve.
   const std::string campaign = ScreenShows(VNTT_FE_CAMPAIGN);
-  ClickUntil(game, Game::Screen::HeadlessWindow,
+  ClickUntil(game, kWindow,
              {{VNMKCONTENT_DEBRIEF_CONTINUE.x + VNMKCONTENT_DEBRIEF_CONTINUE.w / 2,
                kPictureHeight - VNMKCONTENT_DEBRIEF_PANEL.h + VNMKCONTENT_DEBRIEF_CONTINUE.y + 14}},
              {campaign});
   if (HasFatalFailure()) return;
-  ClickUntil(game, Game::Screen::HeadlessWindow,
+  ClickUntil(game, kWindow,
              {{kCampaignMissionX, kCampaignMissionY}},
              {ScreenShows(VNTT_FE_MISSION)});
   if (HasFatalFailure()) return;
@@ -231,7 +226,7 @@ TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) 
 // debriefing as mission-c1m1c-won.png.
 TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
   PutInPlay("C1M1C");
-  Game game(dir, Game::Screen::HeadlessWindow, "");
+  Game game(dir, kWindow, "");
   EnterMission(game);
   if (HasFatalFailure()) return;
   game.send("step 40");
@@ -240,7 +235,6 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
     shown = game.picture(std::chrono::seconds(10));
     ASSERT_TRUE(shown) << game.log();
   };
-  const auto topBlack = [&] { return TopBarPixels(*shown); };
   // Bars over a drawn view: the mission fades in from a black picture, which has "bars" too.
   const auto middleDrawn = [&] {
     return CountColour(*shown, 0, 200, kPictureWidth, 280, {0, 0, 0}, 4) < kPictureWidth * 40;
@@ -249,7 +243,7 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
   for (auto end = Clock::now() + std::chrono::seconds(90); Clock::now() < end && !bars;) {
     picture();
     if (HasFatalFailure()) return;
-    bars = MissionLoaded(game.log()) && topBlack() > kPictureWidth * 38 && middleDrawn();
+    bars = MissionLoaded(game.log()) && TopBarUp(*shown) && middleDrawn();
   }
   ASSERT_TRUE(bars) << "no bars over the opening\n" << game.log();
   EXPECT_NE(game.log().find("C1M1C: HUD \""), std::string::npos) << "the script showed no line";
@@ -259,7 +253,7 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
   for (int i = 0; i < 600 && line.empty(); ++i) {
     picture();
     if (HasFatalFailure()) return;
-    if (topBlack() < kPictureWidth * 10) line = HudLineText(*shown);
+    if (TopBarGone(*shown)) line = HudLineText(*shown);
   }
   EXPECT_FALSE(line.empty()) << "no HUD line once the bars went\n" << game.log();
   if (HasFatalFailure()) return;
@@ -270,7 +264,7 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
   // shows his dog tag instead of himself. Where he shot them first, he is picked again and sent
   // to the other hole.
   // Pixels a unit: the map shows the whole ground of 128 cells a side.
-  constexpr double kMapScale = kBigMapSide / (128.0 * vnMODELS_TERRAIN_CELL / 100.0);
+  constexpr double kMapScale = BigMapScale(128.0 * vnMODELS_TERRAIN_CELL / 100.0);
   constexpr int kTaggedX = 88, kTaggedY = kPortraitRowY;  // slot 2's portrait
   // Just past the open hole, so that his way crosses where its hoppers come out; beside the
   // buried hole, where its burst finds him.
@@ -332,7 +326,7 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
   constexpr Where kOutOfReach{vnMODELS_TERRAIN_PAD_X - 44, vnMODELS_TERRAIN_PAD_Y - 44};
   clickMap(kOutOfReach);
   if (HasFatalFailure()) return;
-  ClickPicture(game, Game::Screen::HeadlessWindow, kGunnerX + kPortraitSide / 2, kTaggedY + kPortraitSide / 2);
+  ClickPortrait(game, kGunnerX, kTaggedY);
   tap(KOINPUT_KEY_W);
   // The picked soldier, once he stands near the place, by the log's places.
   const auto walkTo = [&](Where to, double near, int most) {
@@ -356,7 +350,7 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
     for (int y = 0; y < 316; ++y)
       for (int x = 0; x < p.width; ++x) {
         if (x >= kBigMapLeft - 4 && y < kBigMapTop + kBigMapSide + 20) continue;
-        const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+        const uint8_t* c = Pixel(p, x, y);
         const int lo = std::min({c[0], c[1], c[2]}), hi = std::max({c[0], c[1], c[2]});
         if (lo < 170 || hi - lo > 20) continue;
         auto& [sum, n] = cells[{x / kCell, y / kCell}];
@@ -376,8 +370,8 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
     const Picture& p = *steps.shown;
     for (int y = std::max(0, int(at.y) - kReach); y < std::min(p.height, int(at.y) + kReach); ++y)
       for (int x = std::max(0, int(at.x) - kReach); x < std::min(p.width, int(at.x) + kReach); ++x) {
-        const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
-        const bool g = c[1] > 200 && c[0] < 170 && c[2] < 170;
+        const uint8_t* c = Pixel(p, x, y);
+        const bool g = PointerGreen(c);
         green += g;
         greenLeft += g && x < int(at.x) - 3;
         red += c[0] > 200 && c[1] < 80 && c[2] < 80;
@@ -413,7 +407,7 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
     arm();
     std::optional<Point> found;
     for (const Point& at : candidates) {
-      Step(game, "moveto " + std::to_string(int(at.x)) + " " + std::to_string(int(at.y)));
+      MoveTo(game, int(at.x), int(at.y));
       steps.After(1);
       if (HasFatalFailure()) return std::nullopt;
       if (overBug(at)) {
@@ -432,7 +426,7 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
   for (int attempt = 0; attempt < 2 && game.log().find(captured) == std::string::npos; ++attempt) {
     // Picked again by his portrait, no order armed; a tenth of a second a picture near them.
     if (attempt > 0)
-      ClickPicture(game, Game::Screen::HeadlessWindow, kGunnerX + kPortraitSide / 2, kTaggedY + kPortraitSide / 2);
+      ClickPortrait(game, kGunnerX, kTaggedY);
     game.send("step 100");
     // The one that charges first stands nearer; the other sees him nearer still.
     ASSERT_TRUE(walkTo({workers.x, workers.y - 30 + 5 * attempt}, 4, 100))
@@ -477,9 +471,7 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
   // for anew a twentieth of a second later.
   for (int look = 0; look < 20 && game.log().find(aboard) == std::string::npos; ++look) {
     const std::optional<Point> netted = pointAtBug(50, false, [&] {
-      Step(game, "key " + std::to_string(KOINPUT_KEY_LALT) + " 1");
-      tap(KOINPUT_KEY_R);
-      Step(game, "key " + std::to_string(KOINPUT_KEY_LALT) + " 0");
+      TapWith(game, KOINPUT_KEY_LALT, KOINPUT_KEY_R);
     }, worker);
     if (HasFatalFailure()) return;
     if (netted) {
@@ -509,7 +501,7 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
   };
   for (int i = 0; i < 9 * kLooks && taggedPortraits() == 0; ++i) {
     if (i % kLooks == 0) {
-      ClickPicture(game, Game::Screen::HeadlessWindow, kTaggedX + kPortraitSide / 2, kTaggedY + kPortraitSide / 2);
+      ClickPortrait(game, kTaggedX, kTaggedY);
       // His capture gun in hand: he holds his fire and the hoppers come close.
       if (i == 0) tap(KOINPUT_KEY_W);
       steps.After(1);
@@ -544,8 +536,8 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
   steps.After(10);
   game.send("step " + std::to_string(kStepMs));
   if (HasFatalFailure()) return;
-  constexpr char kHoleDown[] = "MISSCONT: event 2328";
-  for (int i = 0; i < 12 && !logSays(kHoleDown); ++i) {
+  const std::string holeDown = EventSign(SGM_VN_MISSCONT_EVENT_BUGHOLE_DESTROYED);
+  for (int i = 0; i < 12 && !logSays(holeDown); ++i) {
     tap(KOINPUT_KEY_BACKQUOTE);
     tap(KOINPUT_KEY_F);
     clickMap(hole);
@@ -553,7 +545,7 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
     steps.After(20);
     if (HasFatalFailure()) return;
   }
-  ASSERT_TRUE(logSays(kHoleDown)) << "the hole stands\n" << game.log();
+  ASSERT_TRUE(logSays(holeDown)) << "the hole stands\n" << game.log();
   const std::string noWorkers = "C1M1C: HUD \"Every psycho worker is dead";
   for (int i = 0; i < 6 && !logSays(noWorkers); ++i) {
     tap(KOINPUT_KEY_BACKQUOTE);
@@ -599,7 +591,7 @@ TEST_F(PlayerTest, TheCaptureExercisesMovePointerIsRedOffTheGroundTheTeamCanWalk
   constexpr std::array<int, 3> kRefused{255, 40, 40}, kTaken{120, 255, 120};
   constexpr int kOffNetwork[2] = {320, 200}, kOnNetwork[2] = {320, 340};
   PutInPlay("C1M1C");
-  Game game(dir, Game::Screen::HeadlessWindow, "");
+  Game game(dir, kWindow, "");
   EnterMission(game);
   if (HasFatalFailure()) return;
   game.send("step 100");
@@ -609,14 +601,14 @@ TEST_F(PlayerTest, TheCaptureExercisesMovePointerIsRedOffTheGroundTheTeamCanWalk
   for (int i = 0; i < 600 && line.empty(); ++i) {
     shown = game.picture(std::chrono::seconds(10));
     ASSERT_TRUE(shown) << game.log();
-    barsSeen = barsSeen || (MissionLoaded(game.log()) && TopBarPixels(*shown) > kPictureWidth * 38);
-    if (barsSeen && TopBarPixels(*shown) < kPictureWidth * 10) line = HudLineText(*shown);
+    barsSeen = barsSeen || (MissionLoaded(game.log()) && TopBarUp(*shown));
+    if (barsSeen && TopBarGone(*shown)) line = HudLineText(*shown);
   }
   ASSERT_FALSE(line.empty()) << "no HUD line once the bars went\n" << game.log();
   // The pointer's colour in the quad it hangs in from the mouse, its hot spot 16 across and 12
   // down.
   const auto pointerPixels = [&](const int at[2], std::array<int, 3> rgb) {
-    Step(game, "moveto " + std::to_string(at[0]) + " " + std::to_string(at[1]));
+    MoveTo(game, at[0], at[1]);
     shown = game.pictureAfter(2, std::chrono::seconds(10));
     if (!shown) return -1;
     return CountColour(*shown, at[0] - 16, at[1] - 12, at[0] + 16, at[1] + 20, rgb, 30);
@@ -649,7 +641,7 @@ TEST_F(PlayerTest, TheCaptureExercisesMovePointerIsRedOffTheGroundTheTeamCanWalk
 TEST_F(PlayerTest, TheNightRescueIsPlayedAtNight) {
   constexpr double kNight = 35.0;  // the mean of the channels above the HUD; by day over 60
   PutInPlay("C1M3");
-  Game game(dir, Game::Screen::HeadlessWindow, "");
+  Game game(dir, kWindow, "");
   EnterMission(game);
   if (HasFatalFailure()) return;
   game.send("step 100");
@@ -661,7 +653,7 @@ TEST_F(PlayerTest, TheNightRescueIsPlayedAtNight) {
   int n = 0;
   for (int y = 0; y < kHudTop - 80; ++y)
     for (int x = 0; x < kPictureWidth - 180; ++x, ++n) {
-      const uint8_t* c = &shown->rgba[(static_cast<size_t>(y) * shown->width + x) * 4];
+      const uint8_t* c = Pixel(*shown, x, y);
       sum += (c[0] + c[1] + c[2]) / 3.0;
     }
   EXPECT_LT(sum / n, kNight) << "the night rescue is lit as by day\n" << game.log();
@@ -675,8 +667,8 @@ TEST_F(PlayerTest, TheNightRescueIsPlayedAtNight) {
 // spawned bugs rises, then falls.
 TEST_F(PlayerTest, InTheHopperMissionHoppersComeOutOfTheHoleAndTheSoldiersBringThemDown) {
   constexpr int kMissionCap = 20;
-  Game game(dir, Game::Screen::HeadlessWindow);
-  EnterMission(game, Game::Screen::HeadlessWindow, VNMKCONTENT_HOPPER_SLOT_NUMBER);
+  Game game(dir, kWindow);
+  EnterMission(game, kWindow, VNMKCONTENT_HOPPER_SLOT_NUMBER);
   if (HasFatalFailure()) return;
   std::optional<Picture> shown;
   WaitForLitMission(game, &shown);
@@ -730,7 +722,7 @@ std::vector<ConvoyPlace> ConvoyPlaces(const std::string& log) {
 // on the big map; fifteen seconds later the trucks wait under a red marker, the go/stop button
 // turns it green and the log's last truck drives on, a second press stops it under a red one.
 TEST_F(PlayerTest, InTheConvoyTheGoStopButtonDrivesTheTrucksUnderTheirMarker) {
-  constexpr double kMapScale = kBigMapSide / 256.0;  // the mission's ground: 256 units a side
+  constexpr double kMapScale = BigMapScale(256.0);  // the mission's ground: 256 units a side
   // The go/stop button: the mission hook's command button, shown while soldiers are picked.
   constexpr int kHookX = 8 + 13 * 30 + 14, kHookY = kCommandRowY + 14;
   const std::array<int, 3> go{VNMKCONTENT_CONVOY_MOVE_RGB[0], VNMKCONTENT_CONVOY_MOVE_RGB[1],
@@ -739,7 +731,7 @@ TEST_F(PlayerTest, InTheConvoyTheGoStopButtonDrivesTheTrucksUnderTheirMarker) {
                                 VNMKCONTENT_CONVOY_STOP_RGB[2]};
   fs::copy_file(dir.file(VNMKCONTENT_CONVOY_PLATOON), dir.file(VNFRONTEND_INPLAY_PLATOON),
                 fs::copy_options::overwrite_existing);
-  Game game(dir, Game::Screen::HeadlessWindow, "");
+  Game game(dir, kWindow, "");
   EnterMission(game);
   if (HasFatalFailure()) return;
   game.send("step 100");
@@ -758,14 +750,14 @@ TEST_F(PlayerTest, InTheConvoyTheGoStopButtonDrivesTheTrucksUnderTheirMarker) {
   bool barred = false;
   waitLog("C1M4: HUD \"", 2, 100, [&](int) {
     if (barred || !shown) return;
-    barred = TopBarPixels(*shown) > kPictureWidth * 38 && BottomBarPixels(*shown) > kPictureWidth * 38;
+    barred = BothBarsUp(*shown);
     if (barred) KeepScreenshot(game, "mission-c1m4-opening.png");
   });
   if (HasFatalFailure()) return;
   EXPECT_TRUE(barred) << "the landing showed no cinema bars\n" << game.log();
   // The whole team to "SS1" by the big map.
-  const Where ss1{VNMKCONTENT_CONVOY_X + (VNMKCONTENT_CONVOY_SS1_COL + 0.5) * VNMKCONTENT_CONVOY_CELL,
-                  VNMKCONTENT_CONVOY_Y + (VNMKCONTENT_CONVOY_SS1_ROW + 0.5) * VNMKCONTENT_CONVOY_CELL};
+  const Where ss1 = CellMiddle(VNMKCONTENT_CONVOY_X, VNMKCONTENT_CONVOY_Y, VNMKCONTENT_CONVOY_CELL,
+                               VNMKCONTENT_CONVOY_SS1_COL, VNMKCONTENT_CONVOY_SS1_ROW);
   Tap(game, KOINPUT_KEY_BACKQUOTE);
   waitLog("C1M4: HUD \"", 3, 60, [&](int i) {
     const bool map = shown && BigMapBlips(*shown) > 0;
@@ -788,7 +780,7 @@ TEST_F(PlayerTest, InTheConvoyTheGoStopButtonDrivesTheTrucksUnderTheirMarker) {
   EXPECT_GT(marker(stop), 40) << "no red marker over the waiting truck";
   EXPECT_LT(marker(go), 10);
   Tap(game, KOINPUT_KEY_BACKQUOTE);
-  ClickPicture(game, Game::Screen::HeadlessWindow, kHookX, kHookY);
+  ClickPicture(game, kWindow, kHookX, kHookY);
   waitLog("C1M4: convoy cruising", 1, 60, nothing);
   if (HasFatalFailure()) return;
   after(10);
@@ -796,7 +788,7 @@ TEST_F(PlayerTest, InTheConvoyTheGoStopButtonDrivesTheTrucksUnderTheirMarker) {
   EXPECT_GT(marker(go), 40) << "no green marker over the driving truck";
   KeepScreenshot(game, "mission-c1m4-convoy.png");
   Tap(game, KOINPUT_KEY_BACKQUOTE);
-  ClickPicture(game, Game::Screen::HeadlessWindow, kHookX, kHookY);
+  ClickPicture(game, kWindow, kHookX, kHookY);
   waitLog("C1M4: convoy stopped", 2, 60, nothing);
   if (HasFatalFailure()) return;
   after(2);
@@ -824,13 +816,12 @@ TEST_F(PlayerTest, InTheConvoyTheGoStopButtonDrivesTheTrucksUnderTheirMarker) {
 // the team may win without him falling. The mission-failed panel comes up; its retry brings him
 // back and the mission goes on without the panel.
 TEST_F(PlayerTest, WhenTheLieutenantDiesTheMissionFailedPanelShowsAndItsRetryPlaysOn) {
-  constexpr uint32_t kCalendar = 1765715839;
   // Stepped from the program's start, the fight plays the same whatever the machine's load: the
   // mission does not run for a loaded machine's seconds before the swarms are let loose.
   constexpr int kStepMs = 100, kFramesPerLook = 100, kLooks = 80;  // 800 s of the game's time
   // The controller watches the lieutenant only where missions run their scripts.
-  Game game(dir, Game::Screen::HeadlessWindow, "", kCalendar, kStepMs);
-  EnterMission(game, Game::Screen::HeadlessWindow, VNMKCONTENT_CORTEX_SLOT_NUMBER);
+  Game game(dir, kWindow, "", kKnownFightCalendar, kStepMs);
+  EnterMission(game, kWindow, VNMKCONTENT_CORTEX_SLOT_NUMBER);
   if (HasFatalFailure()) return;
   std::optional<Picture> shown;
   WaitForLitMission(game, &shown);
@@ -849,7 +840,7 @@ TEST_F(PlayerTest, WhenTheLieutenantDiesTheMissionFailedPanelShowsAndItsRetryPla
   // The lieutenant alone, picked by his portrait, the HUD's first: the team left at the landing
   // keeps its fire off the swarms about him.
   const auto sendLieutenantTo = [&](float dx, float dy) {
-    ClickPicture(game, Game::Screen::HeadlessWindow, kLieutenantPortraitX, kLieutenantPortraitY);
+    PickLieutenant(game);
     if (HasFatalFailure()) return;
     ClickLandingMap(game, dx, dy);
   };
@@ -863,7 +854,7 @@ TEST_F(PlayerTest, WhenTheLieutenantDiesTheMissionFailedPanelShowsAndItsRetryPla
       {VNMKCONTENT_SWARM_HOLE_WEST_DX, VNMKCONTENT_SWARM_HOLE_WEST_DY},
       {VNMKCONTENT_SWARM_HOLE_EAST_DX, VNMKCONTENT_SWARM_HOLE_EAST_DY},
       {VNMKCONTENT_CORTEX_HOLE_DX, VNMKCONTENT_CORTEX_HOLE_DY}};
-  const auto fallen = [&] { return game.log().find("MISSCONT: event 2329") != std::string::npos; };
+  const auto fallen = [&] { return game.log().find(kLieutenantFell) != std::string::npos; };
   constexpr int kLooksAtAHole = 8;
   for (int i = 0; i < kLooks && !fallen(); ++i) {
     if (i % kLooksAtAHole == 0) {
@@ -874,7 +865,7 @@ TEST_F(PlayerTest, WhenTheLieutenantDiesTheMissionFailedPanelShowsAndItsRetryPla
     shown = game.pictureAfter(kFramesPerLook, std::chrono::minutes(5));
     ASSERT_TRUE(shown) << game.log();
   }
-  KeepFightLog(game.log(), "MISSCONT: event 2329");
+  KeepFightLog(game.log(), kLieutenantFell);
   ASSERT_TRUE(fallen()) << "the lieutenant lived through " << kLooks * kFramesPerLook * kStepMs / 1000
                         << " s of the game's time\n" << game.log();
   // The panel comes up over the darkening scene once the failure is told, within seconds of the
@@ -886,11 +877,10 @@ TEST_F(PlayerTest, WhenTheLieutenantDiesTheMissionFailedPanelShowsAndItsRetryPla
   }
   const std::optional<Point> panel = WaitForPanel(game, 30);
   ASSERT_TRUE(panel) << "no mission-failed panel on screen\n" << game.log();
-  EXPECT_NEAR(panel->x, kPictureWidth / 2.0, 4);
-  EXPECT_NEAR(panel->y, kPictureHeight / 2.0, 4);
+  ExpectCentred(*panel);
   // The panel's button is reached by a move from the corner, where the map's clicks did not leave
   // the pointer.
-  Step(game, "moveto 0 0");
+  MoveTo(game, 0, 0);
   Point mouse{0, 0};
   ClickPanelButton(game, *panel, VNMKCONTENT_FAILED_PANEL, VNMKCONTENT_FAILED_RETRY, &mouse);
   if (HasFatalFailure()) return;
@@ -916,15 +906,13 @@ TEST_F(PlayerTest, WhenTheLieutenantDiesTheMissionFailedPanelShowsAndItsRetryPla
 // Auto-select handed out shell every hole down, the team comes to both groups of wounded, calls
 // the boat beside the retrieval zone and the mission is won: the debriefing shows.
 TEST_F(PlayerTest, ANewPlatoonLandsInC1M2UnderTheBarsAndWinsItByItsFirstWholeTeamAttack) {
-  constexpr Game::Screen kWindow = Game::Screen::HeadlessWindow;
-  constexpr uint32_t kCalendar = 1765715839;
   constexpr int kStepMs = 100, kMinute = 600;
   // Just past the holes' red cluster on the big map, north of the pad.
   constexpr float kPastTheHolesDx = 5.0f, kPastTheHolesDy = 100.0f;
-  Game game(dir, kWindow, "", kCalendar, kStepMs);
+  Game game(dir, kWindow, "", kKnownFightCalendar, kStepMs);
   WaitForScreen(game, VNTT_FE_START, true);
   if (HasFatalFailure()) return;
-  ClickUntil(game, kWindow, {{kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_NEWPLATOON}},
+  ClickUntil(game, kWindow, {StartMenuEntry(VNFE_START_NEWPLATOON)},
              {ScreenShows(VNTT_FE_NEWPLATOON)});
   if (HasFatalFailure()) return;
   ClickUntil(game, kWindow, {{kNewAcceptX, kNewAcceptY}},
@@ -947,10 +935,10 @@ TEST_F(PlayerTest, ANewPlatoonLandsInC1M2UnderTheBarsAndWinsItByItsFirstWholeTea
   // above (the pad, the grass) is no blue sky.
   std::optional<Picture> shown;
   const auto barred = [&] {
-    return TopBarPixels(*shown) > kPictureWidth * 38 && BottomBarPixels(*shown) > kPictureWidth * 38;
+    return BothBarsUp(*shown);
   };
   const auto hull = [&] {
-    const auto at = [&](int x, int y) { return &shown->rgba[(static_cast<size_t>(y) * shown->width + x) * 4]; };
+    const auto at = [&](int x, int y) { return Pixel(*shown, x, y); };
     const auto sum = [&](int x, int y) { return at(x, y)[0] + at(x, y)[1] + at(x, y)[2]; };
     const auto blue = [&](int x, int y) { return at(x, y)[2] > at(x, y)[1] + 20 && at(x, y)[1] >= at(x, y)[0]; };
     int dark = 0;
@@ -993,8 +981,8 @@ TEST_F(PlayerTest, ANewPlatoonLandsInC1M2UnderTheBarsAndWinsItByItsFirstWholeTea
                                                                    << game.log();
   shown = game.pictureAfter(kMinute, std::chrono::minutes(5));
   ASSERT_TRUE(shown) << game.log();
-  ASSERT_EQ(game.log().find("MISSCONT: event 2329"), std::string::npos)
-      << "the lieutenant fell\n" << FightLog(game.log(), "MISSCONT: event 2329");
+  ASSERT_EQ(game.log().find(kLieutenantFell), std::string::npos)
+      << "the lieutenant fell\n" << FightLog(game.log(), kLieutenantFell);
   EXPECT_FALSE(FindPanel(*shown)) << "a panel over the mission";
 
   // The player's first attack: ` picks the whole team, and a click on the big map just past the
@@ -1007,15 +995,15 @@ TEST_F(PlayerTest, ANewPlatoonLandsInC1M2UnderTheBarsAndWinsItByItsFirstWholeTea
   if (HasFatalFailure()) return;
   shown = game.pictureAfter(kMinute, std::chrono::minutes(5));
   ASSERT_TRUE(shown) << game.log();
-  KeepFightLog(game.log(), "MISSCONT: event 2329");
-  EXPECT_EQ(game.log().find("MISSCONT: event 2329"), std::string::npos)
-      << "the lieutenant fell in the first attack\n" << FightLog(game.log(), "MISSCONT: event 2329");
-  EXPECT_NE(game.log().find("MISSCONT: event 2332"), std::string::npos)
-      << "the first attack brought no bug down\n" << FightLog(game.log(), "MISSCONT: event 2329");
+  KeepFightLog(game.log(), kLieutenantFell);
+  EXPECT_EQ(game.log().find(kLieutenantFell), std::string::npos)
+      << "the lieutenant fell in the first attack\n" << FightLog(game.log(), kLieutenantFell);
+  EXPECT_NE(game.log().find(EventSign(SGM_VN_MISSCONT_EVENT_BUG_KILLED)), std::string::npos)
+      << "the first attack brought no bug down\n" << FightLog(game.log(), kLieutenantFell);
   // The soldiers who walked in keep up: no more fall than one group of three wounded, who wait
   // by the pad. The swarms' claws from afar once felled seven of the team in this minute.
-  EXPECT_LE(Count(game.log(), "MISSCONT: event 2330"), 3u)
-      << "the team fell in its first attack\n" << FightLog(game.log(), "MISSCONT: event 2329");
+  EXPECT_LE(Count(game.log(), EventSign(SGM_VN_MISSCONT_EVENT_TERRAN_KILLED)), 3u)
+      << "the team fell in its first attack\n" << FightLog(game.log(), kLieutenantFell);
 
   // The holes, nearest first, as a player shells them: the whole team walks up 20 south of one;
   // ` F and a click on it on the big map send its launchers' shells at it, or at the bug nearest
@@ -1028,7 +1016,7 @@ TEST_F(PlayerTest, ANewPlatoonLandsInC1M2UnderTheBarsAndWinsItByItsFirstWholeTea
     Tap(game, KOINPUT_KEY_BACKQUOTE);
     ClickLandingMap(game, dx, dy);
   };
-  constexpr char kHoleDown[] = "MISSCONT: event 2328";
+  const std::string kHoleDown = EventSign(SGM_VN_MISSCONT_EVENT_BUGHOLE_DESTROYED);
   const std::pair<float, float> holes[] = {
       {VNMKCONTENT_CORTEX_HOLE_DX, VNMKCONTENT_CORTEX_HOLE_DY},
       {VNMKCONTENT_GUARD_HOLE_DX, VNMKCONTENT_GUARD_HOLE_DY},
@@ -1052,10 +1040,6 @@ TEST_F(PlayerTest, ANewPlatoonLandsInC1M2UnderTheBarsAndWinsItByItsFirstWholeTea
   }
   ASSERT_EQ(Count(game.log(), kHoleDown), std::size(holes)) << "a hole stands\n" << game.log();
   EXPECT_NE(game.log().find("C1M2: HUD \"Every bug hole is down"), std::string::npos) << game.log();
-  // The last hole's talking head holds the maps while it plays.
-  ASSERT_TRUE(game.pictureAfter(80, std::chrono::minutes(1))) << game.log();
-  BringUpBigMap(game);
-  if (HasFatalFailure()) return;
 
   // The wounded: the second group first, whose trooper fires his missile beside himself ten
   // seconds after the team has come, which walks on to the first group out of its blast.
@@ -1089,14 +1073,12 @@ TEST_F(PlayerTest, ANewPlatoonLandsInC1M2UnderTheBarsAndWinsItByItsFirstWholeTea
   if (HasFatalFailure()) return;
   waitLog("MISSCONT: retrieval zone 4:", 20, [&](int i) {
     if (i % 4 != 0) return;
-    Step(game, "key " + std::to_string(KOINPUT_KEY_LCTRL) + " 1");
-    Tap(game, KOINPUT_KEY_R);
-    Step(game, "key " + std::to_string(KOINPUT_KEY_LCTRL) + " 0");
+    TapWith(game, KOINPUT_KEY_LCTRL, KOINPUT_KEY_R);
   });
   if (HasFatalFailure()) return;
   waitLog("C1M2: won", 40, [](int) {});
   if (HasFatalFailure()) return;
-  EXPECT_EQ(game.log().find("MISSCONT: event 2329"), std::string::npos)
+  EXPECT_EQ(game.log().find(kLieutenantFell), std::string::npos)
       << "the lieutenant fell\n" << FightLog(game.log(), "C1M2: won");
   bool debriefing = false;
   for (int i = 0; i < 40 && !debriefing; ++i) {

@@ -6,6 +6,12 @@ namespace VN_UNITY_ID {
 
 using namespace vne2e;
 
+// The oil field's ground, 1,280 units a side, on the big map; the middle of a cell of its sites.
+constexpr double kFieldMapScale = BigMapScale(1280.0);
+constexpr Where FieldCell(int col, int row) {
+  return CellMiddle(VNMKCONTENT_OILFIELD_X, VNMKCONTENT_OILFIELD_Y, VNMKCONTENT_OILFIELD_STEP, col, row);
+}
+
 // C2M7 played with its script, its own platoon in play as scripts/run-game puts it: its mission
 // opens in the rain, and the script stops the rain five to eight minutes in. Once the drops show,
 // the game's clock goes on a second a picture, so that those minutes pass in a few hundred
@@ -14,7 +20,7 @@ using namespace vne2e;
 // folder, the rain's picture is kept there as mission-c2m7-rain.png.
 TEST_F(PlayerTest, C2M7OpensInTheRainAndItsScriptStopsTheRain) {
   PutInPlay("C2M7");
-  Game game(dir, Game::Screen::HeadlessWindow, "");
+  Game game(dir, kWindow, "");
   EnterMission(game);
   if (HasFatalFailure()) return;
   std::optional<Picture> shown;
@@ -22,12 +28,8 @@ TEST_F(PlayerTest, C2M7OpensInTheRainAndItsScriptStopsTheRain) {
   if (HasFatalFailure()) return;
   EXPECT_NE(game.log().find("goes into C2M7"), std::string::npos) << game.log();
   int streaks = 0;
-  for (auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && streaks < 100;) {
-    const std::optional<Picture> a = game.picture(std::chrono::seconds(30));
-    const std::optional<Picture> b = game.picture(std::chrono::seconds(30));
-    ASSERT_TRUE(a && b) << game.log();
-    streaks = StreakPixels(*a, *b) + StreakPixels(*b, *a);
-  }
+  WaitForRain(game, std::chrono::seconds(20), std::chrono::seconds(30), &streaks);
+  if (HasFatalFailure()) return;
   ASSERT_GE(streaks, 100) << "no rain falls in the pictures\n" << game.log();
   KeepScreenshot(game, "mission-c2m7-rain.png");
   // That many seconds on, then the most pixels two pairs of pictures at the drawing's pace
@@ -70,7 +72,7 @@ int FlamePixels(const Picture& p) {
   for (int y = 0; y < std::min(kMessageTop, p.height); ++y)
     for (int x = 0; x < p.width; ++x) {
       if (x >= kMapsLeft && y < kMapsBottom) continue;
-      const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+      const uint8_t* c = Pixel(p, x, y);
       n += c[0] >= 230 && c[1] >= 150 && c[0] - c[2] >= 25;
     }
   return n;
@@ -84,13 +86,12 @@ int FlamePixels(const Picture& p) {
 // VANTORIA_SCREENSHOTS naming a folder, the landed team is kept there as mission-c2m2-landed.png
 // and the view over the capped well as mission-c2m2-fire-out.png.
 TEST_F(PlayerTest, InTheOilFieldAnEngineerCrossingTheFirstRepairSpotCapsItsWell) {
-  constexpr double kMapScale = kBigMapSide / 1280.0;  // the field's ground: 1,280 units a side
   // The keypad's 8, a second after the click that sends the team; a pixel of the mouse turns the view by a
   // hundredth of a radian: 40 up take it from half a radian down to nearly level.
   constexpr int kTurnAfter = 2, kLevel = -40;
   constexpr int kBurning = 500, kBurnt = 50;  // flame pixels
   PutInPlay("C2M2");
-  Game game(dir, Game::Screen::HeadlessWindow, "");
+  Game game(dir, kWindow, "");
   EnterMission(game);
   if (HasFatalFailure()) return;
   game.send("step 100");
@@ -112,15 +113,14 @@ TEST_F(PlayerTest, InTheOilFieldAnEngineerCrossingTheFirstRepairSpotCapsItsWell)
   if (HasFatalFailure()) return;
   KeepScreenshot(game, "mission-c2m2-landed.png");
   // The whole team east past the first repair spot, by the big map.
-  const double eastX = VNMKCONTENT_OILFIELD_X + 10.5 * VNMKCONTENT_OILFIELD_STEP;
-  const double eastY = VNMKCONTENT_OILFIELD_Y + 0.5 * VNMKCONTENT_OILFIELD_STEP;
+  const Where east = FieldCell(10, 0);
   Tap(game, KOINPUT_KEY_BACKQUOTE);
   int clicked = -1, burning = 0;
   waitLog(" wells still burning\"", 1, 80, [&](int i) {
     const bool map = shown && BigMapBlips(*shown) > 0;
     if (!map && i % 2 == 0) Tap(game, KOINPUT_KEY_F10);
     if (map && i % 8 == 1) {
-      ClickBigMap(game, {eastX, eastY}, kMapScale);
+      ClickBigMap(game, east, kFieldMapScale);
       clicked = i;
     }
     // A click that did not take is made again: the view is turned after each.
@@ -130,7 +130,7 @@ TEST_F(PlayerTest, InTheOilFieldAnEngineerCrossingTheFirstRepairSpotCapsItsWell)
       return;
     }
     Tap(game, KOINPUT_KEY_PAD_8);
-    Step(game, "moveto 320 200");
+    MoveTo(game, 320, 200);
     Step(game, "button 2");
     Step(game, "move 0 " + std::to_string(kLevel));
     Step(game, "button 0");
@@ -161,14 +161,9 @@ TEST_F(PlayerTest, InTheOilFieldAnEngineerCrossingTheFirstRepairSpotCapsItsWell)
 // the one that VANTORIA_SCREENSHOTS keeps: the team walking in to the landed boat, as
 // mission-c2m2-retrieval.png.
 TEST_F(PlayerTest, InTheOilFieldTheTeamCapsTheWellsAndBoardsTheBoatInTheRetrievalZone) {
-  constexpr double kMapScale = kBigMapSide / 1280.0;  // the field's ground: 1,280 units a side
   constexpr int kOrderEvery = 6;                        // half seconds
-  const auto cell = [](double col, double row) {
-    return Where{VNMKCONTENT_OILFIELD_X + col * VNMKCONTENT_OILFIELD_STEP,
-                 VNMKCONTENT_OILFIELD_Y + row * VNMKCONTENT_OILFIELD_STEP};
-  };
   PutInPlay("C2M2");
-  Game game(dir, Game::Screen::HeadlessWindow, "");
+  Game game(dir, kWindow, "");
   EnterMission(game);
   if (HasFatalFailure()) return;
   game.send("step 100");
@@ -196,18 +191,18 @@ TEST_F(PlayerTest, InTheOilFieldTheTeamCapsTheWellsAndBoardsTheBoatInTheRetrieva
   const auto sendTeam = [&](Where at) {
     const size_t before = Count(game.log(), mapClick);
     Tap(game, KOINPUT_KEY_BACKQUOTE);
-    ClickBigMap(game, at, kMapScale);
+    ClickBigMap(game, at, kFieldMapScale);
     if (Count(game.log(), mapClick) == before) Tap(game, KOINPUT_KEY_F10);
   };
   // East of the last repair spot, short of the zone: each round caps the wells the engineers
   // cross, until every fire is out.
   waitLog("C2M2: HUD \"The fires are out", 400, [&](int i) {
-    if (i % kOrderEvery == 0) sendTeam(cell(13.5, 1.5));
+    if (i % kOrderEvery == 0) sendTeam(FieldCell(13, 1));
   });
   if (HasFatalFailure()) return;
   // Beside the zone, west of it: the lieutenant near, nobody inside.
   waitLog("MISSCONT: retrieval zone 3:", 200, [&](int i) {
-    if (i % kOrderEvery == 0) sendTeam(cell(11.5, 5.5));
+    if (i % kOrderEvery == 0) sendTeam(FieldCell(11, 5));
   });
   if (HasFatalFailure()) return;
   EXPECT_NE(game.log().find("MISSCONT: retrieval zone 3: HUD \"Call the retrieval boat: CR or Ctrl+R\""),
@@ -223,19 +218,17 @@ TEST_F(PlayerTest, InTheOilFieldTheTeamCapsTheWellsAndBoardsTheBoatInTheRetrieva
   waitLog("MISSCONT: retrieval zone 4:", 200, [&](int i) {
     if (i % kOrderEvery != 0) return;
     if (zoneOccupied()) {
-      sendTeam(cell(11.5, 5.5));
+      sendTeam(FieldCell(11, 5));
       return;
     }
-    Step(game, "key " + std::to_string(KOINPUT_KEY_LCTRL) + " 1");
-    Tap(game, KOINPUT_KEY_R);
-    Step(game, "key " + std::to_string(KOINPUT_KEY_LCTRL) + " 0");
+    TapWith(game, KOINPUT_KEY_LCTRL, KOINPUT_KEY_R);
   });
   if (HasFatalFailure()) return;
   waitLog("MISSCONT: retrieval zone 5:", 200, nothing);
   if (HasFatalFailure()) return;
   // Walking in boards: a click on the zone, not its command.
   waitLog("C2M2: won", 300, [&](int i) {
-    if (i % kOrderEvery == 0) sendTeam(cell(14.5, 5.5));
+    if (i % kOrderEvery == 0) sendTeam(FieldCell(14, 5));
     if (i != 2) return;
     Tap(game, KOINPUT_KEY_SPACE);  // the view to the team
     if (game.picture(std::chrono::seconds(10))) KeepScreenshot(game, "mission-c2m2-retrieval.png");
@@ -258,13 +251,12 @@ TEST_F(PlayerTest, C2M4IsPlayedByTheBigMapUntilTheFirstFarmsDomeRises) {
   constexpr double kMapUnits = 1280.0 / kBigMapSide;  // world units a pixel of the big map
   // The dam's sites by their cells (tools/mkcontent/dammission.cpp).
   const auto cell = [](int col, int row) {
-    return Where{VNMKCONTENT_DAM_X + (col + 0.5) * VNMKCONTENT_DAM_CELL_SIDE,
-                 VNMKCONTENT_DAM_Y + (row + 0.5) * VNMKCONTENT_DAM_CELL_SIDE};
+    return CellMiddle(VNMKCONTENT_DAM_X, VNMKCONTENT_DAM_Y, VNMKCONTENT_DAM_CELL_SIDE, col, row);
   };
   const Where hole = cell(13, 9), landing = cell(17, 9), generator = cell(16, 11),
               comms = cell(20, 7), beacon = cell(20, 9);
   PutInPlay("C2M4");
-  Game game(dir, Game::Screen::HeadlessWindow, "");
+  Game game(dir, kWindow, "");
   EnterMission(game);
   if (HasFatalFailure()) return;
   game.send("step 100");
@@ -272,7 +264,7 @@ TEST_F(PlayerTest, C2M4IsPlayedByTheBigMapUntilTheFirstFarmsDomeRises) {
   const auto waitLog = [&](const std::string& sign, int most) { steps.WaitLog(sign, 1, most, [](int) {}); };
   // A click on the big map at the world's point.
   const auto mapClick = [&](Where at) {
-    ClickPicture(game, Game::Screen::HeadlessWindow, kBigMapLeft + int(std::lround(at.x / kMapUnits)),
+    ClickPicture(game, kWindow, kBigMapLeft + int(std::lround(at.x / kMapUnits)),
                  kBigMapTop + kBigMapSide - int(std::lround(at.y / kMapUnits)));
   };
   const auto walkTeam = [&](Where to) {
@@ -293,14 +285,14 @@ TEST_F(PlayerTest, C2M4IsPlayedByTheBigMapUntilTheFirstFarmsDomeRises) {
   waitLog(" is open", 40);
   game.send("step 100");
   if (HasFatalFailure()) return;
-  constexpr char kHoleDown[] = "MISSCONT: event 2328, p1 5,";
-  for (int i = 0; i < 12 && game.log().find(kHoleDown) == std::string::npos && !HasFatalFailure(); ++i) {
+  const std::string holeDown = EventSign(SGM_VN_MISSCONT_EVENT_BUGHOLE_DESTROYED) + ", p1 5,";
+  for (int i = 0; i < 12 && game.log().find(holeDown) == std::string::npos && !HasFatalFailure(); ++i) {
     Tap(game, KOINPUT_KEY_BACKQUOTE);
     Tap(game, KOINPUT_KEY_F);
     mapClick(hole);
     steps.After(20);
   }
-  ASSERT_NE(game.log().find(kHoleDown), std::string::npos) << "the hole stands\n" << game.log();
+  ASSERT_NE(game.log().find(holeDown), std::string::npos) << "the hole stands\n" << game.log();
   walkTeam(landing);
   game.send("step 250");
   waitLog("C2M4: HUD \"Bring Ferrand", 60);

@@ -11,7 +11,7 @@ using namespace vne2e;
 // there as mission-c3m2-islands.png and the crossed one as mission-c3m2-teleported.png.
 TEST_F(PlayerTest, C3M2SetsTheTeamDownAndItsScriptWaitsForTheIslandsToBeCleared) {
   PutInPlay("C3M2");
-  Game game(dir, Game::Screen::HeadlessWindow, "");
+  Game game(dir, kWindow, "");
   EnterMission(game);
   if (HasFatalFailure()) return;
   std::optional<Picture> shown;
@@ -34,15 +34,15 @@ TEST_F(PlayerTest, C3M2SetsTheTeamDownAndItsScriptWaitsForTheIslandsToBeCleared)
   // by the drop zone reaches nobody from where it stands, and the lieutenant lives.
   steps.After(200);
   if (HasFatalFailure()) return;
-  EXPECT_EQ(game.log().find("MISSCONT: event 2329"), std::string::npos)
-      << "the lieutenant fell untouched\n" << FightLog(game.log(), "MISSCONT: event 2329");
+  EXPECT_EQ(game.log().find(kLieutenantFell), std::string::npos)
+      << "the lieutenant fell untouched\n" << FightLog(game.log(), kLieutenantFell);
   const auto middleOf = [&](bool pole, Point* out) {
     const Picture& p = *steps.shown;
     double sx = 0, sy = 0;
     int n = 0;
     for (int y = 0; y < kHudTop; ++y)
       for (int x = 0; x < p.width; ++x) {
-        const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+        const uint8_t* c = Pixel(p, x, y);
         // The ground is a paler blue than the pad.
         const bool cyan = c[0] < 60 && c[1] > 220 && c[2] > 220;
         const bool magenta = c[0] > 200 && c[1] < 80 && c[2] > 200;
@@ -60,12 +60,12 @@ TEST_F(PlayerTest, C3M2SetsTheTeamDownAndItsScriptWaitsForTheIslandsToBeCleared)
     Point pad{}, pole{};
     ASSERT_TRUE(middleOf(false, &pad)) << "no pad in view\n" << game.log();
     Tap(game, KOINPUT_KEY_BACKQUOTE);
-    ClickPicture(game, Game::Screen::HeadlessWindow, int(pad.x), int(pad.y));
+    ClickPicture(game, kWindow, int(pad.x), int(pad.y));
     steps.After(60);  // six seconds to walk on
     if (HasFatalFailure()) return;
     if (!middleOf(true, &pole)) continue;
     before = steps.shown;
-    ClickPicture(game, Game::Screen::HeadlessWindow, int(pole.x), int(pole.y));
+    ClickPicture(game, kWindow, int(pole.x), int(pole.y));
     steps.After(15);
     if (HasFatalFailure()) return;
   }
@@ -87,7 +87,7 @@ TEST_F(PlayerTest, C3M2SetsTheTeamDownAndItsScriptWaitsForTheIslandsToBeCleared)
 // mission is kept there as mission-c3m6-running.png.
 TEST_F(PlayerTest, C3M6LoadsWithItsOutpostArmedAndNoBoxAndRuns) {
   PutInPlay("C3M6");
-  Game game(dir, Game::Screen::HeadlessWindow, "");
+  Game game(dir, kWindow, "");
   EnterMission(game);
   if (HasFatalFailure()) return;
   std::optional<Picture> shown;
@@ -107,7 +107,7 @@ TEST_F(PlayerTest, C3M6LoadsWithItsOutpostArmedAndNoBoxAndRuns) {
 TEST_F(PlayerTest, InC3M7TheLieutenantSetsANovaBombAtASiteAndItGoesOff) {
   constexpr int kBombButtonX = 514, kBombButtonY = 366;
   PutInPlay("C3M7");
-  Game game(dir, Game::Screen::HeadlessWindow, "");
+  Game game(dir, kWindow, "");
   EnterMission(game);
   if (HasFatalFailure()) return;
   game.send("step 40");
@@ -132,9 +132,9 @@ TEST_F(PlayerTest, InC3M7TheLieutenantSetsANovaBombAtASiteAndItGoesOff) {
   for (int attempt = 0; attempt < 3 && game.log().find("C3M7: a bomb") == std::string::npos &&
                         game.log().find(site) == std::string::npos && !HasFatalFailure();
        ++attempt) {
-    ClickPicture(game, Game::Screen::HeadlessWindow, kLieutenantPortraitX, kLieutenantPortraitY);
-    ClickPicture(game, Game::Screen::HeadlessWindow, kBombButtonX, kBombButtonY);
-    ClickPicture(game, Game::Screen::HeadlessWindow, kGroundX, kGroundY);
+    PickLieutenant(game);
+    ClickPicture(game, kWindow, kBombButtonX, kBombButtonY);
+    ClickPicture(game, kWindow, kGroundX, kGroundY);
     // Ten seconds of play: he walks there, sets it, and it goes off.
     for (int i = 0; i < 300 && game.log().find(site) == std::string::npos; ++i) picture();
   }
@@ -164,7 +164,7 @@ std::optional<int> TopRedRow(const Picture& p) {
   for (int y = 0; y < p.height; ++y) {
     int red = 0;
     for (int x = 0; x < p.width; ++x) {
-      const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+      const uint8_t* c = Pixel(p, x, y);
       red += c[0] > 180 && c[1] < 90 && c[2] < 90;
     }
     if (red >= 4) return y;
@@ -177,12 +177,12 @@ std::optional<int> TopRedRow(const Picture& p) {
 // shows its start screen again.
 TEST_F(PlayerTest, TheEndGameSlotPlaysItsSequenceThenTheCreditsScrollUpAndEscapeEndsIt) {
   // The end game's sequence is its mission's script.
-  Game game(dir, Game::Screen::HeadlessWindow, "");
+  Game game(dir, kWindow, "");
   // The screens' fades, the load and the sequence go on by a step of the game's time at each
   // picture: frames of more than a second on a loaded machine would each count a millisecond and
   // hold the campaign map's fade for minutes.
   game.send("step " + std::to_string(kGameStepMs));
-  EnterMission(game, Game::Screen::HeadlessWindow, VNMKCONTENT_ENDGAME_SLOT_NUMBER);
+  EnterMission(game, kWindow, VNMKCONTENT_ENDGAME_SLOT_NUMBER);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(WaitForLog(game, "SS: [EndSeq] Starting!", std::chrono::seconds(90))) << game.log();
   // The camera flies with the fighters: once the mission's picture shows, it changes while the
@@ -211,7 +211,7 @@ TEST_F(PlayerTest, TheEndGameSlotPlaysItsSequenceThenTheCreditsScrollUpAndEscape
   ASSERT_TRUE(seen) << "no credits on screen\n" << game.log();
   // The HUD is away under the credits: no message line ("STRIKE TEAM DEPLOYED") in its colour
   // over the panel's place, and no compass in the top-right corner.
-  constexpr std::array<int, 3> kHudMessage{0xCF, 0xE1, 0xFF}, kCompassMark{0xFF, 0xFF, 0xFF};
+  constexpr std::array<int, 3> kCompassMark{0xFF, 0xFF, 0xFF};
   EXPECT_LT(CountColour(*credits, 0, kHudTop - 80, kPictureWidth, kPictureHeight, kHudMessage, 6), 10)
       << "the HUD's message line shows under the credits";
   EXPECT_LT(CountColour(*credits, kPictureWidth - 100, 0, kPictureWidth, 100, kCompassMark, 0), 10)

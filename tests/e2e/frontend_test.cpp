@@ -12,7 +12,7 @@ int RedPixels(const Picture& p, int x0, int y0, int x1, int y1, int most) {
   int red = 0;
   for (int y = std::max(0, y0); y < std::min(y1, p.height); ++y)
     for (int x = std::max(0, x0); x < std::min(x1, p.width); ++x) {
-      const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+      const uint8_t* c = Pixel(p, x, y);
       red += c[0] > 200 && c[1] < most && c[2] < most;
     }
   return red;
@@ -22,7 +22,7 @@ int RedPixels(const Picture& p, int x0, int y0, int x1, int y1, int most) {
 // shows again with the reason in red across its top.
 TEST_F(PlayerTest, AMissionWhoseTerrainIsMissingReturnsToTheCampaignMapWithTheReason) {
   ASSERT_TRUE(fs::remove(dir.file("EXPORT/Terrain/C1M1A/terrain.ter")));
-  Game game(dir, Game::Screen::HeadlessWindow);
+  Game game(dir, kWindow);
   EnterMission(game);
   if (HasFatalFailure()) return;
   WaitForScreen(game, VNTT_FE_CAMPAIGN, false, 2);
@@ -43,21 +43,17 @@ TEST_F(PlayerTest, AMissionWhoseTerrainIsMissingReturnsToTheCampaignMapWithTheRe
 // inside the Options button's top-left corner, a click there opens the options screen. A
 // pointer drawn away from its hot spot would click beside the button, in the panel's margin.
 TEST_F(PlayerTest, AClickWhereTheFrontEndsPointerPointsPressesTheButtonUnderIt) {
-  constexpr Game::Screen kWindow = Game::Screen::HeadlessWindow;
   Game game(dir, kWindow);
   WaitForScreen(game, VNTT_FE_START, true);
   if (HasFatalFailure()) return;
   // Over the start screen's ground, away from every control.
   const Point mouse{120, 300};
-  Step(game, "moveto 120 300");
+  MoveTo(game, 120, 300);
   Step(game, "frame");
   // The screen fades in: the pointer is read once it shows at its full green.
   std::optional<Picture> p;
   int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
-  const auto green = [&](int x, int y) {
-    const uint8_t* c = &p->rgba[(static_cast<size_t>(y) * p->width + x) * 4];
-    return c[1] > 200 && c[0] < 170 && c[2] < 170;
-  };
+  const auto green = [&](int x, int y) { return PointerGreen(Pixel(*p, x, y)); };
   for (int tries = 0; tries < 30 && x1 < 0; ++tries) {
     p = game.picture(std::chrono::seconds(10));
     ASSERT_TRUE(p) << game.log();
@@ -93,7 +89,6 @@ TEST_F(PlayerTest, AClickWhereTheFrontEndsPointerPointsPressesTheButtonUnderIt) 
 TEST_F(PlayerTest, TheScreenshotTourKeepsEachFrontEndScreensPicture) {
   const char* folder = std::getenv("VANTORIA_SCREENSHOTS");
   if (!folder || !*folder) GTEST_SKIP() << "VANTORIA_SCREENSHOTS names no folder";
-  constexpr Game::Screen kWindow = Game::Screen::HeadlessWindow;
   Game game(dir, kWindow);
   const auto keep = [&](const std::string& name, int settle) {
     for (int i = 0; i < settle; ++i) ASSERT_TRUE(game.picture(std::chrono::seconds(10))) << game.log();
@@ -101,53 +96,53 @@ TEST_F(PlayerTest, TheScreenshotTourKeepsEachFrontEndScreensPicture) {
     fs::copy_file(game.lastPicturePath(), fs::path(folder) / ("frontend-" + name + ".png"),
                   fs::copy_options::overwrite_existing);
   };
-  Step(game, "moveto 300 20");
+  MoveTo(game, 300, 20);
   keep("movie", 20);
   WaitForScreen(game, VNTT_FE_START, true);
   if (HasFatalFailure()) return;
-  Step(game, "moveto 300 20");
+  MoveTo(game, 300, 20);
   keep("start", 15);
-  ClickUntil(game, kWindow, {{kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_NEWPLATOON}},
+  ClickUntil(game, kWindow, {StartMenuEntry(VNFE_START_NEWPLATOON)},
              {ScreenShows(VNTT_FE_NEWPLATOON)});
   if (HasFatalFailure()) return;
-  Step(game, "moveto 300 20");
+  MoveTo(game, 300, 20);
   keep("newplatoon", 15);
   ClickUntil(game, kWindow, {{kNewX + 210 + 75, kNewY + VNMKCONTENT_NEWPLATOON_ACTION_Y + 14}}, {ScreenShows(VNTT_FE_START)});
   if (HasFatalFailure()) return;
-  ClickUntil(game, kWindow, {{kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_OPTIONS}},
+  ClickUntil(game, kWindow, {StartMenuEntry(VNFE_START_OPTIONS)},
              {ScreenShows(VNTT_FE_OPTIONS)});
   if (HasFatalFailure()) return;
-  Step(game, "moveto 300 460");
+  MoveTo(game, 300, 460);
   keep("options", 15);
   ClickUntil(game, kWindow, {{kOptionsPanelX + 16 + 200 + 16 + 100, kOptionsPanelY + VNMKCONTENT_OPTIONS_ACTION_Y + 14}},
              {ScreenShows(VNTT_FE_START)});
   if (HasFatalFailure()) return;
-  ClickUntil(game, kWindow, {{kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_FILES}},
+  ClickUntil(game, kWindow, {StartMenuEntry(VNFE_START_FILES)},
              {ScreenShows(VNTT_FE_PLATOONFILES)});
   if (HasFatalFailure()) return;
-  Step(game, "moveto 600 20");
+  MoveTo(game, 600, 20);
   keep("platoonfiles", 15);
   ClickUntil(game, kWindow, {{kFilesX + 210 + 75, kFilesY + VNMKCONTENT_FILES_ACTION_Y + 14}}, {ScreenShows(VNTT_FE_START)});
   if (HasFatalFailure()) return;
   // A new platoon's first mission opens every page of the mission screen.
-  ClickUntil(game, kWindow, {{kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_NEWPLATOON}},
+  ClickUntil(game, kWindow, {StartMenuEntry(VNFE_START_NEWPLATOON)},
              {ScreenShows(VNTT_FE_NEWPLATOON)});
   if (HasFatalFailure()) return;
   ClickUntil(game, kWindow, {{kNewAcceptX, kNewAcceptY}}, {ScreenShows(VNTT_FE_CAMPAIGN)});
   if (HasFatalFailure()) return;
-  Step(game, "moveto 300 460");
+  MoveTo(game, 300, 460);
   keep("campaignmap", 15);
   ClickUntil(game, kWindow, {{kCampaignMissionX, kCampaignMissionY}},
              {ScreenShows(VNTT_FE_MISSION)});
   if (HasFatalFailure()) return;
   // Launch hovered, so that its lit look shows.
-  Step(game, "moveto " + std::to_string(kLaunchX) + " " + std::to_string(kLaunchY));
+  MoveTo(game, kLaunchX, kLaunchY);
   keep("briefing", 15);
-  ClickPicture(game, kWindow, kLaunchX - 2 * VNMKCONTENT_MISSION_STEP_X, kLaunchY);
-  Step(game, "moveto 300 460");
+  ClickPicture(game, kWindow, kUnitStatsX, kLaunchY);
+  MoveTo(game, 300, 460);
   keep("unitstats", 20);
-  ClickPicture(game, kWindow, kLaunchX - VNMKCONTENT_MISSION_STEP_X, kLaunchY);
-  Step(game, "moveto 600 460");
+  ClickPicture(game, kWindow, kOutfittingX, kLaunchY);
+  MoveTo(game, 600, 460);
   keep("outfitting", 20);
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
@@ -155,25 +150,21 @@ TEST_F(PlayerTest, TheScreenshotTourKeepsEachFrontEndScreensPicture) {
 // The training screen from the start screen's Training: each of the four course buttons carries
 // its course's name, inside its rim, in the front end's text colour.
 TEST_F(PlayerTest, TheTrainingScreensFourCourseButtonsEachCarryTheirCoursesName) {
-  constexpr std::array<int, 3> kText{0xCF, 0xE1, 0xFF};
   constexpr int kLetters = 20;  // text pixels a name leaves at the least
-  Game game(dir, Game::Screen::HeadlessWindow);
+  Game game(dir, kWindow);
   WaitForScreen(game, VNTT_FE_START, true);
   if (HasFatalFailure()) return;
-  ClickUntil(game, Game::Screen::HeadlessWindow,
-             {{kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_TRAINING}},
-             {ScreenShows(VNTT_FE_TRAINING)});
+  ClickUntil(game, kWindow, {StartMenuEntry(VNFE_START_TRAINING)}, {ScreenShows(VNTT_FE_TRAINING)});
   if (HasFatalFailure()) return;
-  Step(game, "moveto 20 20");
-  std::optional<Picture> shown;
+  MoveTo(game, 20, 20);
   // The screen fades in over its first pictures.
-  for (int i = 0; i < 15; ++i) shown = game.picture(std::chrono::seconds(10));
+  const std::optional<Picture> shown = PictureAfterFade(game);
   ASSERT_TRUE(shown) << game.log();
   const int panelX = 320 - VNMKCONTENT_TRAINING_PANEL.w / 2, panelY = 240 - VNMKCONTENT_TRAINING_PANEL.h / 2;
   for (int course = 0; course < VNFE_TRAINING_COURSES; ++course) {
     const int x0 = panelX + VNMKCONTENT_TRAINING_FIRST_X + VNMKCONTENT_TRAINING_STEP * course;
     const int y0 = panelY + VNMKCONTENT_TRAINING_COURSE_Y;
-    EXPECT_GT(CountColour(*shown, x0 + 4, y0 + 4, x0 + 86, y0 + 24, kText, 40), kLetters)
+    EXPECT_GT(CountColour(*shown, x0 + 4, y0 + 4, x0 + 86, y0 + 24, kFrontEndText, 40), kLetters)
         << "course " << course << "'s button shows no name";
   }
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
@@ -183,29 +174,27 @@ TEST_F(PlayerTest, TheTrainingScreensFourCourseButtonsEachCarryTheirCoursesName)
 // the briefing lies inside the box the briefing's panel shows, a sixteenth of the panel in from
 // its edges, and the launch rule's line inside the mission panel's box.
 TEST_F(PlayerTest, TheBriefingsTextStaysInsideItsBox) {
-  constexpr std::array<int, 3> kText{0xCF, 0xE1, 0xFF};
   PutInPlay("C1M1C");
-  Game game(dir, Game::Screen::HeadlessWindow);
+  Game game(dir, kWindow);
   WaitForScreen(game, VNTT_FE_START, true);
   if (HasFatalFailure()) return;
-  ClickUntil(game, Game::Screen::HeadlessWindow, {{kStartMenuX, kStartMenuY}}, {ScreenShows(VNTT_FE_CAMPAIGN)});
+  ClickUntil(game, kWindow, {StartMenuEntry(VNFE_START_CONTINUE)}, {ScreenShows(VNTT_FE_CAMPAIGN)});
   if (HasFatalFailure()) return;
-  ClickUntil(game, Game::Screen::HeadlessWindow, {{kCampaignMissionX, kCampaignMissionY}},
+  ClickUntil(game, kWindow, {{kCampaignMissionX, kCampaignMissionY}},
              {ScreenShows(VNTT_FE_MISSION)});
   if (HasFatalFailure()) return;
-  Step(game, "moveto 600 200");
-  std::optional<Picture> shown;
-  for (int i = 0; i < 15; ++i) shown = game.picture(std::chrono::seconds(10));
+  MoveTo(game, 600, 200);
+  const std::optional<Picture> shown = PictureAfterFade(game);
   ASSERT_TRUE(shown) << game.log();
   const VNMKCONTENT_RECT brief = VNMKCONTENT_BRIEF_PANEL, rule = VNMKCONTENT_MISSION_PANEL;
   const int left = brief.w / 16, right = brief.w - brief.w / 16, textBottom = 170;
-  EXPECT_GT(CountColour(*shown, left, 0, right, textBottom, kText, 40), 200) << "no briefing text";
-  EXPECT_EQ(CountColour(*shown, 0, 0, left, textBottom, kText, 40), 0) << "text left of the box";
-  EXPECT_EQ(CountColour(*shown, right, 0, brief.w, textBottom, kText, 40), 0) << "text right of the box";
+  EXPECT_GT(CountColour(*shown, left, 0, right, textBottom, kFrontEndText, 40), 200) << "no briefing text";
+  EXPECT_EQ(CountColour(*shown, 0, 0, left, textBottom, kFrontEndText, 40), 0) << "text left of the box";
+  EXPECT_EQ(CountColour(*shown, right, 0, brief.w, textBottom, kFrontEndText, 40), 0) << "text right of the box";
   const int ruleTop = kPictureHeight - rule.h + 30, ruleBottom = ruleTop + 24;
-  EXPECT_GT(CountColour(*shown, rule.w / 16, ruleTop, kPictureWidth, ruleBottom, kText, 40), 20)
+  EXPECT_GT(CountColour(*shown, rule.w / 16, ruleTop, kPictureWidth, ruleBottom, kFrontEndText, 40), 20)
       << "no launch rule";
-  EXPECT_EQ(CountColour(*shown, 0, ruleTop, rule.w / 16, ruleBottom, kText, 40), 0)
+  EXPECT_EQ(CountColour(*shown, 0, ruleTop, rule.w / 16, ruleBottom, kFrontEndText, 40), 0)
       << "the launch rule left of its box";
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
@@ -214,7 +203,7 @@ TEST_F(PlayerTest, TheBriefingsTextStaysInsideItsBox) {
 // message shows says the game was ended by that signal rather than leaving a test to wait for
 // pictures that never come.
 TEST_F(PlayerTest, AGameEndedByAFatalSignalSaysSoInItsLog) {
-  Game game(dir, Game::Screen::HeadlessWindow);
+  Game game(dir, kWindow);
   ASSERT_TRUE(game.picture(std::chrono::seconds(60))) << game.log();
   game.sendSignal(SIGABRT);
   EXPECT_FALSE(game.picture(std::chrono::seconds(30))) << game.log();
@@ -233,12 +222,11 @@ TEST_F(PlayerTest, AGameEndedByAFatalSignalSaysSoInItsLog) {
 // mission's platoon into its mission.
 TEST_F(PlayerTest, ATypedNewPlatoonOpensTheCampaignMapOnItsFirstMissionThenSlotOneLoadsTheHopperMission) {
   constexpr int32_t kTyped[] = {KOINPUT_KEY_K, KOINPUT_KEY_A, KOINPUT_KEY_I};
-  constexpr Game::Screen kWindow = Game::Screen::HeadlessWindow;
   {
     Game game(dir, kWindow);
     WaitForScreen(game, VNTT_FE_START, true);
     if (HasFatalFailure()) return;
-    ClickUntil(game, kWindow, {{kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_NEWPLATOON}},
+    ClickUntil(game, kWindow, {StartMenuEntry(VNFE_START_NEWPLATOON)},
                {ScreenShows(VNTT_FE_NEWPLATOON)});
     if (HasFatalFailure()) return;
     // The lieutenant's field, right of the platoon's.
@@ -256,7 +244,7 @@ TEST_F(PlayerTest, ATypedNewPlatoonOpensTheCampaignMapOnItsFirstMissionThenSlotO
     ClickUntil(game, kWindow, {{kCampaignMissionX, kCampaignMissionY}},
                {ScreenShows(VNTT_FE_MISSION)});
     if (HasFatalFailure()) return;
-    ClickPicture(game, kWindow, kLaunchX - VNMKCONTENT_MISSION_STEP_X, kLaunchY);
+    ClickPicture(game, kWindow, kOutfittingX, kLaunchY);
     const VNMKCONTENT_RECT view = VNMKCONTENT_OUTFIT_VIEW;
     int ground = 0, other = 0;
     for (int i = 0; i < 20 && (ground < view.w * view.h / 3 || other < 200); ++i) {
@@ -265,7 +253,7 @@ TEST_F(PlayerTest, ATypedNewPlatoonOpensTheCampaignMapOnItsFirstMissionThenSlotO
       ground = other = 0;
       for (int y = view.y; y < view.y + view.h; ++y)
         for (int x = view.x; x < view.x + view.w; ++x) {
-          const uint8_t* c = &p->rgba[(static_cast<size_t>(y) * p->width + x) * 4];
+          const uint8_t* c = Pixel(*p, x, y);
           const bool clear = std::abs(c[0] - 0x10) < 10 && std::abs(c[1] - 0x18) < 10 && std::abs(c[2] - 0x20) < 10;
           ++(clear ? ground : other);
         }
@@ -296,7 +284,6 @@ TEST_F(PlayerTest, ATypedNewPlatoonOpensTheCampaignMapOnItsFirstMissionThenSlotO
 // and leaves with the screen's first ending button; the next mission runs in that mode, the front
 // end in its own 640 x 480 again afterwards.
 TEST_F(PlayerTest, TheDisplayModeChosenOnTheOptionsScreenIsTheNextMissionsMode) {
-  constexpr Game::Screen kWindow = Game::Screen::HeadlessWindow;
   // The list's third entry is 1024 x 768 (the driver lists 640 x 480 and 800 x 600 before it).
   constexpr int kEntry = 2;
   constexpr int kEntryX = kOptionsPanelX + 16, kEntryY = kOptionsPanelY + VNMKCONTENT_OPTIONS_FIRST_Y +
@@ -304,7 +291,7 @@ TEST_F(PlayerTest, TheDisplayModeChosenOnTheOptionsScreenIsTheNextMissionsMode) 
   Game game(dir, kWindow);
   WaitForScreen(game, VNTT_FE_START, true);
   if (HasFatalFailure()) return;
-  ClickPicture(game, kWindow, kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_OPTIONS);
+  ClickPicture(game, kWindow, StartMenuEntry(VNFE_START_OPTIONS));
   WaitForScreen(game, VNTT_FE_OPTIONS, false);
   if (HasFatalFailure()) return;
   ClickPicture(game, kWindow, kEntryX + 100, kEntryY + 14);
@@ -376,7 +363,6 @@ int RefusalRed(const Picture& p) { return RedPixels(p, 80, 0, 560, 24, 80); }
 // The campaign map's Save on a full disk: Platoon Files in save mode, an empty slot and Save.
 // The disk refuses the file; the screen stays and says so across its top, and the log says why.
 TEST_F(PlayerTest, ASaveOnPlatoonFilesThatTheFullDiskRefusesIsSaidOnTheScreen) {
-  constexpr Game::Screen kWindow = Game::Screen::HeadlessWindow;
   constexpr int kEmptySlot = 7;
   FullDisk disk(dir.file("platoons"));
   if (!disk.mounted()) GTEST_SKIP() << "no small filesystem to fill: " << disk.error();
@@ -384,17 +370,14 @@ TEST_F(PlayerTest, ASaveOnPlatoonFilesThatTheFullDiskRefusesIsSaidOnTheScreen) {
   WaitForScreen(game, VNTT_FE_START, true);
   if (HasFatalFailure()) return;
   const std::string files = ScreenShows(VNTT_FE_PLATOONFILES);
-  ClickUntil(game, kWindow, {{kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_CONTINUE}},
+  ClickUntil(game, kWindow, {StartMenuEntry(VNFE_START_CONTINUE)},
              {ScreenShows(VNTT_FE_CAMPAIGN)});
   if (HasFatalFailure()) return;
   ClickUntil(game, kWindow, {{kCampaignX + 110, kCampaignY + VNMKCONTENT_CAMPAIGN_FIRST_Y + 14}}, {files});
   if (HasFatalFailure()) return;
   const std::optional<Picture> before = game.picture(std::chrono::seconds(10));
   ASSERT_TRUE(before) << game.log();
-  ClickUntil(game, kWindow,
-             {{kFilesX + 200, kFilesY + VNMKCONTENT_FILES_FIRST_Y + VNMKCONTENT_FILES_STEP * kEmptySlot + 13},
-              {kFilesX + 115, kFilesY + VNMKCONTENT_FILES_ACTION_Y + 14}},
-             {"FRONTEND: platoon not saved to"});
+  ClickUntil(game, kWindow, {FilesSlot(kEmptySlot), kFilesAction}, {"FRONTEND: platoon not saved to"});
   if (HasFatalFailure()) return;
   int red = 0;
   for (auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end && red <= RefusalRed(*before) + 100;) {

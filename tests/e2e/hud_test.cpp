@@ -20,7 +20,7 @@ TEST_F(PlayerTest, InFullScreenOnAnXServerThePointerFollowsTheMouseOverTheScaled
 // with the left button over the front soldiers selects them, "M" arms the move and a click on
 // the ground beyond sends them there: they, and only they, walk north, each to its own place.
 TEST_F(PlayerTest, InTheMissionABoxAndAMoveOrderWalkTheSelectedSoldiers) {
-  Game game(dir, Game::Screen::HeadlessWindow);
+  Game game(dir, kWindow);
   // The game's time goes on by a step at each picture: a loaded machine's long frame would
   // carry a soldier a long stride past where his walk ends on a smooth game.
   game.send("step " + std::to_string(kGameStepMs));
@@ -41,24 +41,20 @@ TEST_F(PlayerTest, InTheMissionABoxAndAMoveOrderWalkTheSelectedSoldiers) {
 
   // The box: across the soldiers, over the upper third of them (the ones farther away).
   const int boxBottom = team->y0 + std::max(4, (team->y1 - team->y0) / 3);
-  Point mouse{0, 0};
-  auto moveTo = [&](int x, int y) {
-    Step(game, "move " + std::to_string(x - int(mouse.x)) + " " + std::to_string(y - int(mouse.y)));
-    mouse = {double(x), double(y)};
-  };
-  moveTo(team->x0 - 12, team->y0 - 10);
+  Mouse mouse{game};
+  mouse.MoveTo(team->x0 - 12, team->y0 - 10);
   // The press and the first move reach the game in frames one after the other: a press held
   // still over the ground for 0.4 s of the game's frames would become a drag-move of the current
   // soldier, and a loaded machine's frames are long.
   const int midX = (team->x0 + team->x1) / 2, midY = (team->y0 + boxBottom) / 2;
-  Step(game, "button 1\nframe\nmove " + std::to_string(midX - int(mouse.x)) + " " +
-                 std::to_string(midY - int(mouse.y)));
-  mouse = {double(midX), double(midY)};
-  moveTo(team->x1 + 12, boxBottom);
+  Step(game, "button 1\nframe\nmove " + std::to_string(midX - int(mouse.at.x)) + " " +
+                 std::to_string(midY - int(mouse.at.y)));
+  mouse.at = {double(midX), double(midY)};
+  mouse.MoveTo(team->x1 + 12, boxBottom);
   Step(game, "button 0");
   // "M", then a click on the ground well beyond them.
   PressKey(game, KOINPUT_KEY_M);
-  moveTo((team->x0 + team->x1) / 2, std::max(20, team->y0 - 70));
+  mouse.MoveTo((team->x0 + team->x1) / 2, std::max(20, team->y0 - 70));
   // The release in the frame after the press: a click however long the test takes to see the
   // press, where 0.4 s of the game's frames held still would make it a drag-move in a line.
   Step(game, "button 1\nframe\nbutton 0");
@@ -96,7 +92,7 @@ std::optional<Box> LastOfRightColumn(const Picture& p, const Box& team) {
   constexpr int kColumn = 15;  // a figure's width and a little, well under the columns' spacing
   constexpr int kFeet = 6;     // rows
   const auto white = [&](int x, int y) {
-    const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+    const uint8_t* c = Pixel(p, x, y);
     return c[0] >= 230 && c[1] >= 230 && c[2] >= 230;
   };
   int lowest = -1;
@@ -117,7 +113,7 @@ int CrossPixels(const Picture& p) {
   int n = 0;
   for (int y = p.height / 2 - 48; y <= p.height / 2 + 48; ++y)
     for (int x = p.width / 2 - 28; x <= p.width / 2 + 28; ++x) {
-      const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+      const uint8_t* c = Pixel(p, x, y);
       const bool red = c[0] > 200 && c[1] < 60 && c[2] < 60;
       const bool green = c[1] > 200 && c[0] < 60 && c[2] < 60;
       n += red || green;
@@ -131,7 +127,7 @@ int CrossPixels(const Picture& p) {
 // at the centre, where none of those pixels were before.
 TEST_F(PlayerTest, TheMistSoldiersScopeShowsItsCrosshairInTheGamesPicture) {
   constexpr int kAboveFeet = 16;  // pixels: about a metre at the mission's first view
-  Game game(dir, Game::Screen::HeadlessWindow);
+  Game game(dir, kWindow);
   EnterMission(game);
   if (HasFatalFailure()) return;
   std::optional<Picture> shown;
@@ -146,12 +142,8 @@ TEST_F(PlayerTest, TheMistSoldiersScopeShowsItsCrosshairInTheGamesPicture) {
 
   // A click on her, about a metre above her feet: pressed over a unit, the button starts no drag of
   // the selected team however long a loaded machine makes the press last.
-  Point mouse{0, 0};
-  auto moveTo = [&](int x, int y) {
-    Step(game, "move " + std::to_string(x - int(mouse.x)) + " " + std::to_string(y - int(mouse.y)));
-    mouse = {double(x), double(y)};
-  };
-  moveTo((mist->x0 + mist->x1) / 2, mist->y1 - kAboveFeet);
+  Mouse mouse{game};
+  mouse.MoveTo((mist->x0 + mist->x1) / 2, mist->y1 - kAboveFeet);
   Step(game, "button 1");
   Step(game, "button 0");
   const std::optional<Picture> before = game.picture(std::chrono::seconds(10));
@@ -175,7 +167,7 @@ int PicturePixels(const Picture& p, int x0, int y0, int side) {
   int n = 0;
   for (int y = y0 + 2; y < y0 + side - 2; ++y)
     for (int x = x0 + 2; x < x0 + side - 2; ++x) {
-      const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+      const uint8_t* c = Pixel(p, x, y);
       const bool blank = std::abs(c[0] - 66) < 24 && std::abs(c[1] - 66) < 24 && std::abs(c[2] - 66) < 24;
       const bool black = c[0] + c[1] + c[2] < 40;
       n += !blank && !black;
@@ -193,7 +185,7 @@ Lettered CommandPicture(const Picture& p, int x0, int y0, bool special) {
   Lettered l;
   for (int y = y0 + 3; y < y0 + kSide - 3; ++y)
     for (int x = x0 + 3; x < x0 + kSide - 3; ++x) {
-      const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+      const uint8_t* c = Pixel(p, x, y);
       const int r = c[0], g = c[1], b = c[2];
       if (special ? g > r + 20 && g > b + 10 : b > r + 20 && b > g + 10) ++l.ground;
       if (r > 40 && r > b - 10 && r > g - 10 && std::abs(r - g) < 16) ++l.letters;
@@ -201,12 +193,9 @@ Lettered CommandPicture(const Picture& p, int x0, int y0, bool special) {
   return l;
 }
 
-// The current soldier's frame colour (0xFFED52) at a pixel of the picture.
+// The current soldier's frame colour at a pixel of the picture.
 bool CurrentFrame(const Picture& p, int x, int y) {
-  constexpr uint32_t kCurrent = 0xFFFFED52;
-  const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
-  return std::abs(c[0] - int(kCurrent >> 16 & 0xFF)) < 12 && std::abs(c[1] - int(kCurrent >> 8 & 0xFF)) < 12 &&
-         std::abs(c[2] - int(kCurrent & 0xFF)) < 12;
+  return NearColour(Pixel(p, x, y), Rgb(VNHUD_COLOUR_CURRENT), 11);
 }
 
 // The demo platoon's ten soldiers stand in slots 0-2 and 6-7 (the first two squads, along the
@@ -217,7 +206,7 @@ bool CurrentFrame(const Picture& p, int x, int y) {
 // frame lights up and the command row at y 392 shows the commands' lettered pictures: the ten
 // standard ones every soldier has from x 38, 30 apart, and his four psychic ones from x 428.
 TEST_F(PlayerTest, InTheMissionTheHudShowsAllTenPortraitsAndTheCommandsLetteredPictures) {
-  Game game(dir, Game::Screen::HeadlessWindow);
+  Game game(dir, kWindow);
   EnterMission(game);
   if (HasFatalFailure()) return;
   std::optional<Picture> shown;
@@ -242,7 +231,7 @@ TEST_F(PlayerTest, InTheMissionTheHudShowsAllTenPortraitsAndTheCommandsLetteredP
   }
 
   EXPECT_FALSE(CurrentFrame(*shown, 591, 450)) << "the psychic is not the current soldier yet";
-  Step(game, "moveto 610 450");
+  MoveTo(game, 610, 450);
   Step(game, "click 1");
   std::optional<Picture> after;
   for (int i = 0; i < 10; ++i) {
@@ -264,11 +253,8 @@ TEST_F(PlayerTest, InTheMissionTheHudShowsAllTenPortraitsAndTheCommandsLetteredP
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 
-// The demo HUD's ring colour (0x8CA0B4) at a pixel of the picture, within the picture's rounding.
-bool Ringed(const Picture& p, int x, int y) {
-  const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
-  return std::abs(c[0] - 0x8C) <= 12 && std::abs(c[1] - 0xA0) <= 12 && std::abs(c[2] - 0xB4) <= 12;
-}
+// The demo HUD's leaders' ring colour at a pixel of the picture, within the picture's rounding.
+bool Ringed(const Picture& p, int x, int y) { return NearColour(Pixel(p, x, y), Rgb(VNHUD_COLOUR_LEADER), 12); }
 
 // The middle one of the values; there is at least one.
 int Median(std::vector<int> values) {
@@ -282,7 +268,7 @@ int LightAt(const Picture& p, int x, int y) {
   constexpr int kReach = 10;
   std::vector<int> run;
   for (int i = std::max(0, x - kReach); i <= std::min(p.width - 1, x + kReach); ++i) {
-    const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + i) * 4];
+    const uint8_t* c = Pixel(p, i, y);
     run.push_back(c[0] + c[1] + c[2]);
   }
   return Median(std::move(run));
@@ -308,7 +294,7 @@ int CentreGlow(const std::vector<Picture>& views) {
 // sun: the picture's centre shows the flare's glow; turned away, none. Back in the first view,
 // two pictures a moment apart differ by the grey streaks of falling drops.
 TEST_F(PlayerTest, InTheMissionTheHudRingsTheSquadLeadersPortraitsUnderTheRainAndTheSunsFlare) {
-  Game game(dir, Game::Screen::HeadlessWindow);
+  Game game(dir, kWindow);
   EnterMission(game);
   if (HasFatalFailure()) return;
   std::optional<Picture> shown;
@@ -337,7 +323,7 @@ TEST_F(PlayerTest, InTheMissionTheHudRingsTheSquadLeadersPortraitsUnderTheRainAn
   constexpr int kRightButton = 2;
   constexpr int kToSunX = -236, kToSunY = -167, kAwayX = 314, kAwayY = 50;
   Step(game, "move 320 240");  // the pointer from its corner to the middle
-  Step(game, "key " + std::to_string(KOINPUT_KEY_LSHIFT) + " 1");
+  HoldKey(game, KOINPUT_KEY_LSHIFT);
   Step(game, "button " + std::to_string(kRightButton));
   const auto look = [&](int dx, int dy) {
     constexpr int kSteps = 4;
@@ -360,16 +346,12 @@ TEST_F(PlayerTest, InTheMissionTheHudRingsTheSquadLeadersPortraitsUnderTheRainAn
   EXPECT_GT(CentreGlow(flare), 60) << "no flare at the sun";
   EXPECT_LT(CentreGlow(away), 15) << "a glow with the sun behind";
   Step(game, "button 0");
-  Step(game, "key " + std::to_string(KOINPUT_KEY_LSHIFT) + " 0");
+  ReleaseKey(game, KOINPUT_KEY_LSHIFT);
 
   // The drops begin over the rain's first seconds: pairs of pictures until they show streaks.
   int streaks = 0;
-  for (auto end = Clock::now() + std::chrono::seconds(15); Clock::now() < end && streaks < 100;) {
-    const std::optional<Picture> a = game.picture(std::chrono::seconds(10));
-    const std::optional<Picture> b = game.picture(std::chrono::seconds(10));
-    ASSERT_TRUE(a && b) << game.log();
-    streaks = StreakPixels(*a, *b) + StreakPixels(*b, *a);
-  }
+  WaitForRain(game, std::chrono::seconds(15), std::chrono::seconds(10), &streaks);
+  if (HasFatalFailure()) return;
   EXPECT_GE(streaks, 100) << "no rain falls in the pictures";
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
@@ -378,7 +360,7 @@ TEST_F(PlayerTest, InTheMissionTheHudRingsTheSquadLeadersPortraitsUnderTheRainAn
 // picture; its quit button ends the mission and goes back to the start screen, whose quit ends the
 // game with 0.
 TEST_F(PlayerTest, EscapeShowsTheSettingsPanelAndItsQuitGoesBackToTheStartScreen) {
-  Game game(dir, Game::Screen::HeadlessWindow);
+  Game game(dir, kWindow);
   // The game's time goes on by a step at each picture: a loaded machine's frames of more than a
   // second would each count a millisecond, and the darkening under the panel would stand still
   // half way, through the steel's colour, in two pictures in a row.
@@ -398,15 +380,13 @@ TEST_F(PlayerTest, EscapeShowsTheSettingsPanelAndItsQuitGoesBackToTheStartScreen
     if (!panel) std::this_thread::sleep_for(std::chrono::seconds(1));
   }
   ASSERT_TRUE(panel) << "no settings panel on screen\n" << game.log();
-  EXPECT_NEAR(panel->x, kPictureWidth / 2.0, 4);
-  EXPECT_NEAR(panel->y, kPictureHeight / 2.0, 4);
+  ExpectCentred(*panel);
   Point mouse{0, 0};
   ClickPanelButton(game, *panel, VNMKCONTENT_SETTINGS_PANEL, VNMKCONTENT_SETTINGS_QUIT, &mouse);
   if (HasFatalFailure()) return;
   WaitForScreen(game, VNTT_FE_START, false, 2);
   if (HasFatalFailure()) return;
-  ClickPicture(game, Game::Screen::HeadlessWindow, kStartMenuX,
-               kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_QUIT);
+  ClickPicture(game, kWindow, StartMenuEntry(VNFE_START_QUIT));
   EXPECT_EQ(game.exitCode(std::chrono::seconds(30)), 0) << "the start screen's quit did not end the game\n"
                                                         << game.log();
 }
@@ -420,7 +400,7 @@ TEST_F(PlayerTest, F10ShowsTheTimerBarThenTheBigMapWhereAClickWalksTheSoldiersTh
   // shows the 129-cell terrain.
   constexpr int kBarLeft = kPictureWidth - 64, kBarBottom = 16;
   constexpr std::array<int, 3> kTimerBlue{0x28, 0x9c, 0xff};
-  Game game(dir, Game::Screen::HeadlessWindow);
+  Game game(dir, kWindow);
   EnterMission(game);
   if (HasFatalFailure()) return;
   std::optional<Picture> shown;
@@ -461,19 +441,16 @@ TEST_F(PlayerTest, F10ShowsTheTimerBarThenTheBigMapWhereAClickWalksTheSoldiersTh
   ASSERT_TRUE(blips) << "no soldier on the big map\n" << game.log();
   // The drill course's numbered stations, yellow squares on its sand-coloured way.
   constexpr std::array<int, 3> kStation{255, 230, 0};
-  EXPECT_GT(CountColour(*shown, kBigMapLeft, kBigMapTop, kBigMapLeft + kBigMapSide, kBigMapTop + kBigMapSide,
-                        kStation, 30), 4 * 9)
+  EXPECT_GT(BigMapColour(*shown, kStation, 30), 4 * 9)
       << "the big map marks none of the drill course's stations";
   EXPECT_NEAR(blips->x, kBigMapLeft + 128 * kPixelsPerUnit, 6);
   EXPECT_NEAR(blips->y, kBigMapTop + kBigMapSide - 120 * kPixelsPerUnit, 6);
 
   // A click 32 units north of the team on the map.
-  Point mouse{0, 0};
-  const int clickX = int(blips->x), clickY = int(blips->y) - int(32 * kPixelsPerUnit);
-  Step(game, "move " + std::to_string(clickX) + " " + std::to_string(clickY));
+  Mouse mouse{game};
+  mouse.MoveTo(int(blips->x), int(blips->y) - int(32 * kPixelsPerUnit));
   Step(game, "button 1");
   Step(game, "button 0");
-  mouse = {double(clickX), double(clickY)};
   TeamReport after;
   std::string settled;
   for (auto end = Clock::now() + std::chrono::seconds(40); Clock::now() < end;) {
@@ -489,8 +466,7 @@ TEST_F(PlayerTest, F10ShowsTheTimerBarThenTheBigMapWhereAClickWalksTheSoldiersTh
   EXPECT_NE(game.log().find("TACTMAP: big map click"), std::string::npos) << game.log();
 
   // Away from the map, then F10: the small map's panel with the map in it.
-  Step(game, "move " + std::to_string(kPictureWidth / 2 - int(mouse.x)) + " " +
-                 std::to_string(kPictureHeight / 2 - int(mouse.y)));
+  mouse.MoveTo(kPictureWidth / 2, kPictureHeight / 2);
   f10();
   ASSERT_TRUE(shown) << game.log();
   EXPECT_GT(CountColour(*shown, kSmallMapLeft, 0, kPictureWidth, kSmallMapBottom, kMapPanelGrey, 6), 2000)

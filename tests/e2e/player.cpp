@@ -19,8 +19,7 @@ std::optional<Point> FindPointer(const Picture& p, int aboveY, std::optional<Poi
   for (int y = 0; y < std::min(aboveY, p.height); ++y) {
     for (int x = 0; x < p.width; ++x) {
       if (near && (std::abs(x - near->x) > reach || std::abs(y - near->y) > reach)) continue;
-      const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
-      if (!(c[1] > 200 && c[0] < 170 && c[2] < 170)) continue;
+      if (!PointerGreen(Pixel(p, x, y))) continue;
       x0 = std::min(x0, x);
       y0 = std::min(y0, y);
       x1 = std::max(x1, x);
@@ -48,7 +47,7 @@ std::optional<Box> FindSoldiers(const Picture& p, int aboveY) {
   Box b{p.width, p.height, -1, -1};
   for (int y = 0; y < std::min(aboveY, p.height); ++y) {
     for (int x = p.width / 4; x < p.width * 3 / 4; ++x) {
-      const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+      const uint8_t* c = Pixel(p, x, y);
       if (c[0] < 230 || c[1] < 230 || c[2] < 230) continue;
       b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y)};
     }
@@ -160,12 +159,22 @@ int StreakPixels(const Picture& rain, const Picture& later) {
                               std::min(kHudTop, rain.height));
 }
 
+void WaitForRain(Game& game, std::chrono::seconds within, std::chrono::seconds wait, int* streaks) {
+  *streaks = 0;
+  for (auto end = Clock::now() + within; Clock::now() < end && *streaks < 100;) {
+    const std::optional<Picture> a = game.picture(wait);
+    const std::optional<Picture> b = game.picture(wait);
+    ASSERT_TRUE(a && b) << game.log();
+    *streaks = StreakPixels(*a, *b) + StreakPixels(*b, *a);
+  }
+}
+
 std::optional<Point> FindPanel(const Picture& p) {
   constexpr int kMuch = 12;
   std::vector<int> rows(p.height), columns(p.width);
   for (int y = 0; y < p.height; ++y)
     for (int x = 0; x < p.width; ++x) {
-      const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+      const uint8_t* c = Pixel(p, x, y);
       bool ground = true;
       for (int k = 0; k < 3; ++k) ground = ground && std::abs(c[k] - VNMKCONTENT_PANEL_GROUND[k]) <= 6;
       rows[y] += ground;
@@ -224,11 +233,7 @@ int CountColour(const Picture& p, int x0, int y0, int x1, int y1, std::array<int
                 int tolerance) {
   int n = 0;
   for (int y = std::max(0, y0); y < std::min(y1, p.height); ++y)
-    for (int x = std::max(0, x0); x < std::min(x1, p.width); ++x) {
-      const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
-      n += std::abs(c[0] - rgb[0]) <= tolerance && std::abs(c[1] - rgb[1]) <= tolerance &&
-           std::abs(c[2] - rgb[2]) <= tolerance;
-    }
+    for (int x = std::max(0, x0); x < std::min(x1, p.width); ++x) n += NearColour(Pixel(p, x, y), rgb, tolerance);
   return n;
 }
 
@@ -240,10 +245,18 @@ int BottomBarPixels(const Picture& p) {
   return CountColour(p, 0, kPictureHeight - kBarHeight, kPictureWidth, kPictureHeight, {0, 0, 0}, 4);
 }
 
-int BigMapBlips(const Picture& p) {
-  return CountColour(p, kBigMapLeft, kBigMapTop, kBigMapLeft + kBigMapSide, kBigMapTop + kBigMapSide,
-                     kSoldierBlip, 40);
+bool TopBarUp(const Picture& p) { return TopBarPixels(p) > kPictureWidth * 38; }
+
+bool TopBarGone(const Picture& p) { return TopBarPixels(p) < kPictureWidth * 10; }
+
+bool BothBarsUp(const Picture& p) { return TopBarUp(p) && BottomBarPixels(p) > kPictureWidth * 38; }
+
+int BigMapColour(const Picture& p, std::array<int, 3> rgb, int tolerance) {
+  return CountColour(p, kBigMapLeft, kBigMapTop, kBigMapLeft + kBigMapSide, kBigMapTop + kBigMapSide, rgb,
+                     tolerance);
 }
+
+int BigMapBlips(const Picture& p) { return BigMapColour(p, kSoldierBlip, 40); }
 
 bool BigMapShown(const Picture& p) {
   return BigMapBlips(p) > 0 &&
@@ -282,7 +295,7 @@ std::vector<int> HudLineText(const Picture& p) {
   std::vector<int> lit;
   for (int y = 316; y < 346; ++y)
     for (int x = 0; x < 200; ++x) {
-      const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+      const uint8_t* c = Pixel(p, x, y);
       if (c[0] > 200 && c[1] > 200 && c[2] > 200) lit.push_back(y * p.width + x);
     }
   return lit;

@@ -50,6 +50,8 @@
 #include "engine/input/koinput.h"
 #include "frontend/frontend.h"
 #include "frontend/interface.h"
+#include "frontend/screens.h"
+#include "interface/hud/hudtask.h"
 #include "tests/support/streaks.h"
 #include "tests/support/support.h"
 #include "tools/mkcontent/capturemission.h"
@@ -63,6 +65,7 @@
 #include "tools/mkcontent/landingmission.h"
 #include "tools/mkcontent/oilfieldmission.h"
 #include "tools/models/terrain.h"
+#include "world/mission/missionevents.h"
 
 namespace vne2e {
 
@@ -85,7 +88,9 @@ constexpr int kHudTop = 380;
 // two squads' along the bottom row, the third squad's on the row above the command row; the
 // lieutenant's is the first, its middle where a click picks him.
 constexpr int kPortraitSide = 36, kPortraitRowY = 432, kThirdSquadRowY = 352, kCommandRowY = 392;
-constexpr int kLieutenantPortraitX = 26, kLieutenantPortraitY = 450;
+constexpr int kFirstPortraitX = 8;
+constexpr int kLieutenantPortraitX = kFirstPortraitX + kPortraitSide / 2;
+constexpr int kLieutenantPortraitY = kPortraitRowY + kPortraitSide / 2;
 // The big map of the top-right corner, 160 pixels a side, 11 in from the right edge and 15 down;
 // the small map's 170 x 152 panel in the same corner. Both are drawn on the maps' grey, and the
 // strike team shows on them as blue blips.
@@ -94,6 +99,20 @@ constexpr int kSmallMapLeft = kPictureWidth - 170, kSmallMapBottom = 152;
 constexpr std::array<int, 3> kMapPanelGrey{0x30, 0x38, 0x48}, kSoldierBlip{0, 0, 255};
 // The cinema bars' rows over an opening sequence, at the top and at the bottom.
 constexpr int kBarHeight = 40;
+
+// A colour of the game's, 0xAARRGGBB, as the channels a picture holds.
+constexpr std::array<int, 3> Rgb(uint32_t argb) {
+  return {int(argb >> 16 & 0xFF), int(argb >> 8 & 0xFF), int(argb & 0xFF)};
+}
+// The front end's text and the HUD's message line.
+constexpr std::array<int, 3> kFrontEndText = Rgb(VNFE_TEXT_COLOUR), kHudMessage = Rgb(VNHUD_COLOUR_MESSAGE);
+
+// The calendar of the fights a case plays known: the game seeds its random numbers from it.
+constexpr uint32_t kKnownFightCalendar = 1765715839;
+
+// The game's log line of a mission event: "MISSCONT: event 2329" for the lieutenant's death.
+inline std::string EventSign(int32_t event) { return "MISSCONT: event " + std::to_string(event); }
+inline const std::string kLieutenantFell = EventSign(SGM_VN_MISSCONT_EVENT_LT_KILLED);
 
 struct Picture {
   int width = 0, height = 0;
@@ -111,6 +130,26 @@ struct Box {
 struct Where {
   double x, y;
 };
+
+// The middle of a cell of a mission's grid of sites, whose corner lies at (x0, y0).
+constexpr Where CellMiddle(double x0, double y0, double side, double col, double row) {
+  return {x0 + (col + 0.5) * side, y0 + (row + 0.5) * side};
+}
+
+// The big map's pixels a unit of the world, for a mission's ground that many units a side.
+constexpr double BigMapScale(double groundSide) { return kBigMapSide / groundSide; }
+
+// A pixel's channels, red first.
+inline const uint8_t* Pixel(const Picture& p, int x, int y) {
+  return &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+}
+// Within `tolerance` of the colour on every channel.
+inline bool NearColour(const uint8_t* c, std::array<int, 3> rgb, int tolerance) {
+  return std::abs(c[0] - rgb[0]) <= tolerance && std::abs(c[1] - rgb[1]) <= tolerance &&
+         std::abs(c[2] - rgb[2]) <= tolerance;
+}
+// The demo pointer's green, as its arrow and its crosses are drawn.
+inline bool PointerGreen(const uint8_t* c) { return c[1] > 200 && c[0] < 170 && c[2] < 170; }
 
 // Each strike-team soldier's first and last reported place, from the game's log lines
 // "MISSCONT: strike team unit ID at (X, Y, Z)".
@@ -176,6 +215,9 @@ void WaitForLanding(Game& game, std::optional<Picture>* shown, std::optional<Box
 // Pixels above the HUD's panel that the rain raised in one picture against one a moment later,
 // the drops fallen on.
 int StreakPixels(const Picture& rain, const Picture& later);
+// Pairs of pictures until the drops show in them (streaks over 100 pixels), at most `within`,
+// each picture waited for at most `wait`; the last pair's streaks.
+void WaitForRain(Game& game, std::chrono::seconds within, std::chrono::seconds wait, int* streaks);
 
 // The in-game panels' steel ground in a picture: the middle of the longest run of rows and of
 // columns that show much of it (its text and buttons leave gaps), none when no panel shows. Only
@@ -202,6 +244,14 @@ int CountColour(const Picture& p, int x0, int y0, int x1, int y1, std::array<int
 // Black pixels of the cinema bar at the top, or at the bottom, of the picture.
 int TopBarPixels(const Picture& p);
 int BottomBarPixels(const Picture& p);
+// The top bar stands over the picture (nearly all its rows black), or has gone (few); both bars
+// stand.
+bool TopBarUp(const Picture& p);
+bool TopBarGone(const Picture& p);
+bool BothBarsUp(const Picture& p);
+
+// Pixels of the big map near the colour.
+int BigMapColour(const Picture& p, std::array<int, 3> rgb, int tolerance);
 
 // The strike team's blips on the big map; the big map shows them and no small map's panel hides it.
 int BigMapBlips(const Picture& p);
@@ -405,6 +455,9 @@ class Game {
   int marks_ = 0;
 };
 
+// Most cases play the game headless in a window.
+constexpr Game::Screen kWindow = Game::Screen::HeadlessWindow;
+
 class PlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -539,14 +592,51 @@ class PlayerTest : public ::testing::Test {
   // A key tapped, its press and release in one frame; a key pressed, and released once the game
   // has seen the press.
   static void Tap(Game& game, int32_t key) { Step(game, "tap " + std::to_string(key)); }
+  static void HoldKey(Game& game, int32_t key) { Step(game, "key " + std::to_string(key) + " 1"); }
+  static void ReleaseKey(Game& game, int32_t key) { Step(game, "key " + std::to_string(key) + " 0"); }
   static void PressKey(Game& game, int32_t key) {
-    Step(game, "key " + std::to_string(key) + " 1");
-    Step(game, "key " + std::to_string(key) + " 0");
+    HoldKey(game, key);
+    ReleaseKey(game, key);
   }
+  // A key tapped with a modifier held, as Ctrl+R.
+  static void TapWith(Game& game, int32_t modifier, int32_t key) {
+    HoldKey(game, modifier);
+    Tap(game, key);
+    ReleaseKey(game, modifier);
+  }
+  // The mouse put at a place of the picture; moved by steps from where the case last put it, as a
+  // device moves it.
+  static void MoveTo(Game& game, int x, int y) {
+    Step(game, "moveto " + std::to_string(x) + " " + std::to_string(y));
+  }
+  struct Mouse {
+    Game& game;
+    Point at{0, 0};
+    void MoveTo(int x, int y) {
+      Step(game, "move " + std::to_string(x - int(at.x)) + " " + std::to_string(y - int(at.y)));
+      at = {double(x), double(y)};
+    }
+  };
   // A click on the big map at a place of the world, the map showing that many pixels a unit.
   static void ClickBigMap(Game& game, Where at, double pixelsPerUnit) {
-    ClickPicture(game, Game::Screen::HeadlessWindow, kBigMapLeft + int(at.x * pixelsPerUnit),
+    ClickPicture(game, kWindow, kBigMapLeft + int(at.x * pixelsPerUnit),
                  kBigMapTop + kBigMapSide - int(at.y * pixelsPerUnit));
+  }
+  // A click in the middle of the portrait whose top-left is given; the lieutenant's is the first.
+  static void ClickPortrait(Game& game, int x0, int y0) {
+    ClickPicture(game, kWindow, x0 + kPortraitSide / 2, y0 + kPortraitSide / 2);
+  }
+  static void PickLieutenant(Game& game) { ClickPortrait(game, kFirstPortraitX, kPortraitRowY); }
+  // An in-game panel stands in the middle of the picture.
+  static void ExpectCentred(const Point& panel) {
+    EXPECT_NEAR(panel.x, kPictureWidth / 2.0, 4);
+    EXPECT_NEAR(panel.y, kPictureHeight / 2.0, 4);
+  }
+  // A front end screen's picture once its fade in is over, that many pictures on.
+  static std::optional<Picture> PictureAfterFade(Game& game, int pictures = 15) {
+    std::optional<Picture> shown;
+    for (int i = 0; i < pictures; ++i) shown = game.picture(std::chrono::seconds(10));
+    return shown;
   }
   // Whether the tactical map's last turn brought up the big map.
   static bool BigMapUp(const std::string& log) {
@@ -576,10 +666,15 @@ class PlayerTest : public ::testing::Test {
     constexpr double kGroundSide = 256 * VNMKCONTENT_LANDING_CELL / 100.0;
     constexpr int kMapSide = 320, kMapLeft = kPictureWidth - 11 - kMapSide, kMapTop = 15;
     constexpr double kMapScale = kMapSide / kGroundSide;
+    // While a talking head plays the map holds its clicks: the player clicks again half a
+    // second on.
     const size_t clicks = Count(game.log(), "TACTMAP: big map click");
-    ClickPicture(game, Game::Screen::HeadlessWindow, kMapLeft + int((vnMODELS_TERRAIN_PAD_X + dx) * kMapScale),
-                 kMapTop + kMapSide - int((vnMODELS_TERRAIN_PAD_Y + dy) * kMapScale));
-    if (::testing::Test::HasFatalFailure()) return;
+    for (int i = 0; i < 40 && Count(game.log(), "TACTMAP: big map click") == clicks; ++i) {
+      if (i > 0) ASSERT_TRUE(game.pictureAfter(5, std::chrono::seconds(30))) << game.log();
+      ClickPicture(game, kWindow, kMapLeft + int((vnMODELS_TERRAIN_PAD_X + dx) * kMapScale),
+                   kMapTop + kMapSide - int((vnMODELS_TERRAIN_PAD_Y + dy) * kMapScale));
+      if (::testing::Test::HasFatalFailure()) return;
+    }
     ASSERT_GT(Count(game.log(), "TACTMAP: big map click"), clicks) << "no click on the big map\n" << game.log();
   }
   // With VANTORIA_SCREENSHOTS naming a folder, the last picture asked for is kept there by the name.
@@ -629,9 +724,11 @@ class PlayerTest : public ::testing::Test {
   // 1.6 times across 1024 x 768.
   static void ClickPicture(Game& game, Game::Screen screen, int x, int y) {
     const double scale = screen == Game::Screen::XFullScreen ? 1.6 : 1.0;
-    Step(game, "moveto " + std::to_string(int(x * scale)) + " " + std::to_string(int(y * scale)));
+    MoveTo(game, int(x * scale), int(y * scale));
     Step(game, "click 1");
   }
+  using Place = std::pair<int, int>;
+  static void ClickPicture(Game& game, Game::Screen screen, Place at) { ClickPicture(game, screen, at.first, at.second); }
   // The front end's trace as a platoon goes into its mission.
   static constexpr char kGoes[] = "\" goes into ";
   // Clicks the places in turn until the log holds one more of the lines with any of `signs` than
@@ -665,16 +762,12 @@ class PlayerTest : public ::testing::Test {
     if (::testing::Test::HasFatalFailure()) return;
     const std::string campaign = ScreenShows(VNTT_FE_CAMPAIGN);
     if (slot < 0) {
-      ClickUntil(game, screen, {{kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_CONTINUE}}, {campaign});
+      ClickUntil(game, screen, {StartMenuEntry(VNFE_START_CONTINUE)}, {campaign});
       if (::testing::Test::HasFatalFailure()) return;
     } else {
-      ClickUntil(game, screen, {{kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_FILES}},
-                 {ScreenShows(VNTT_FE_PLATOONFILES)});
+      ClickUntil(game, screen, {StartMenuEntry(VNFE_START_FILES)}, {ScreenShows(VNTT_FE_PLATOONFILES)});
       if (::testing::Test::HasFatalFailure()) return;
-      ClickUntil(game, screen,
-                 {{kFilesX + 200, kFilesY + VNMKCONTENT_FILES_FIRST_Y + VNMKCONTENT_FILES_STEP * slot + 13},
-                  {kFilesX + 115, kFilesY + VNMKCONTENT_FILES_ACTION_Y + 14}},
-                 {campaign});
+      ClickUntil(game, screen, {FilesSlot(slot), kFilesAction}, {campaign});
       if (::testing::Test::HasFatalFailure()) return;
     }
     // The campaign map's way to the mission, then the mission screen's launch; the end game
@@ -692,11 +785,13 @@ class PlayerTest : public ::testing::Test {
       if (::testing::Test::HasFatalFailure()) return;
     }
     // The mission's tests move the mouse from the corner, where it stood without the menus.
-    Step(game, "moveto 0 0");
+    MoveTo(game, 0, 0);
   }
   // The middle of the start menu's first button, the platoon files panel's top-left.
   static constexpr int kStartMenuX = 640 - VNMKCONTENT_START_PANEL.w + 10 + 100;
   static constexpr int kStartMenuY = 480 - VNMKCONTENT_START_PANEL.h + VNMKCONTENT_START_FIRST_Y + 14;
+  // The middle of the start menu's button of that entry (VNFE_START_*).
+  static constexpr Place StartMenuEntry(int entry) { return {kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * entry}; }
   // The new platoon panel's top-left, centred.
   static constexpr int kNewX = 320 - VNMKCONTENT_NEWPLATOON_PANEL.w / 2;
   static constexpr int kNewY = 240 - VNMKCONTENT_NEWPLATOON_PANEL.h / 2;
@@ -705,8 +800,14 @@ class PlayerTest : public ::testing::Test {
   // The options panel's top-left, centred.
   static constexpr int kOptionsPanelX = 320 - VNMKCONTENT_OPTIONS_PANEL.w / 2;
   static constexpr int kOptionsPanelY = 240 - VNMKCONTENT_OPTIONS_PANEL.h / 2;
+  // The platoon files panel's top-left, centred; the middle of a slot's line and of its Load (or
+  // Save).
   static constexpr int kFilesX = 320 - VNMKCONTENT_FILES_PANEL.w / 2;
   static constexpr int kFilesY = 240 - VNMKCONTENT_FILES_PANEL.h / 2;
+  static constexpr Place FilesSlot(int slot) {
+    return {kFilesX + 200, kFilesY + VNMKCONTENT_FILES_FIRST_Y + VNMKCONTENT_FILES_STEP * slot + 13};
+  }
+  static constexpr Place kFilesAction{kFilesX + 115, kFilesY + VNMKCONTENT_FILES_ACTION_Y + 14};
   // The campaign map's panel's top-left, the middle of the mission screen's launch button.
   static constexpr int kCampaignX = 640 - VNMKCONTENT_CAMPAIGN_PANEL.w;
   static constexpr int kCampaignY = 480 - VNMKCONTENT_CAMPAIGN_PANEL.h;
@@ -717,6 +818,9 @@ class PlayerTest : public ::testing::Test {
   static constexpr int kLaunchX =
       VNMKCONTENT_MISSION_FIRST_X + VNMKCONTENT_MISSION_STEP_X * 3 + VNMKCONTENT_MISSION_BUTTON_W / 2;
   static constexpr int kLaunchY = 480 - VNMKCONTENT_MISSION_PANEL.h + VNMKCONTENT_MISSION_BUTTON_Y + 14;
+  // The mission screen's unit statistics and outfitting pages, the buttons left of Launch.
+  static constexpr int kUnitStatsX = kLaunchX - 2 * VNMKCONTENT_MISSION_STEP_X;
+  static constexpr int kOutfittingX = kLaunchX - VNMKCONTENT_MISSION_STEP_X;
   // The middle of the strike team panel's Auto-select, the right one of its two buttons at the
   // panel's foot; the panel stands in the top-right corner.
   static constexpr int kAutoSelectX = 640 - VNMKCONTENT_STRIKE_PANEL.w + VNMKCONTENT_STRIKE_FIRST_X + 160;
@@ -725,7 +829,7 @@ class PlayerTest : public ::testing::Test {
   static void AutoSelectAndLaunch(Game& game) {
     WaitForScreen(game, VNTT_FE_MISSION, false, Count(game.log(), ScreenShows(VNTT_FE_MISSION)));
     if (::testing::Test::HasFatalFailure()) return;
-    ClickUntil(game, Game::Screen::HeadlessWindow, {{kAutoSelectX, kAutoSelectY}, {kLaunchX, kLaunchY}}, {kGoes});
+    ClickUntil(game, kWindow, {{kAutoSelectX, kAutoSelectY}, {kLaunchX, kLaunchY}}, {kGoes});
   }
 
   // The mission's own platoon in play, as scripts/run-game puts it.
