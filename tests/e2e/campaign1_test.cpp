@@ -1041,8 +1041,9 @@ TEST_F(PlayerTest, ANewPlatoonLandsInC1M2UnderTheBarsAndWinsItByItsFirstWholeTea
   ASSERT_EQ(Count(game.log(), kHoleDown), std::size(holes)) << "a hole stands\n" << game.log();
   EXPECT_NE(game.log().find("C1M2: HUD \"Every bug hole is down"), std::string::npos) << game.log();
 
-  // The wounded: the second group first, whose trooper fires his missile beside himself ten
-  // seconds after the team has come, which walks on to the first group out of its blast.
+  // The wounded: each group joins once the team has come to its area, the second group's first,
+  // whose trooper fires his missile beside himself ten seconds on, and the team walks on to the
+  // first group's out of its blast. Soldiers leaving the drop ship may have come to both already.
   const auto area = [](const char* name) {
     return *std::find_if(std::begin(VNMKCONTENT_LANDING_AREAS), std::end(VNMKCONTENT_LANDING_AREAS),
                          [&](const VNMKCONTENT_LANDING_AREA& a) { return std::string(a.name) == name; });

@@ -6,8 +6,9 @@
 // worker; the Cortex leads them all. Its swarms recruit from the registered zone nearest it: the
 // guard hole's once it stands out of its own hole, whose zone holds no bug (the Cortex joins
 // none). Its platoon, every soldier class of a platoon (rifles, a marine, a command and a scout
-// suit, the engineer, the Mist soldier and the psychic), waits in the save slot
-// "platoons/sg2.plt"; with a flame trooper among them in "platoons/sg3.plt".
+// suit, the engineer, the Mist soldier and the psychic) with the grenade launchers C1M2 asks for,
+// waits in the save slot "platoons/sg2.plt"; with a flame trooper among them in
+// "platoons/sg3.plt".
 #include <string>
 
 constexpr char VNMKCONTENT_CORTEX_MISSION[] = "C1M2";
