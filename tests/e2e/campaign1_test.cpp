@@ -1008,13 +1008,20 @@ TEST_F(PlayerTest, ANewPlatoonLandsInC1M2UnderTheBarsAndWinsItByItsFirstWholeTea
   // The holes, nearest first, as a player shells them: the whole team walks up 20 south of one;
   // ` F and a click on it on the big map send its launchers' shells at it, or at the bug nearest
   // the click, and a click 20 south of it a moment later calls the team back, which ends the
-  // order before it spends every shell on one bug and keeps the soldiers who chased the hole's
-  // bugs out of the blasts; again until the hole falls. The map's pixel nearest the hole is
-  // clicked: one is 2.4 units across.
+  // order before it spends every shell on one bug; again until the hole falls. No volley goes
+  // while the log places a soldier who chased the hole's bugs by it. The map's pixel nearest the
+  // hole is clicked: one is 2.4 units across.
   constexpr float kHalfPixel = 1.2f, kSouth = 20.0f;
   const auto sendTeam = [&](float dx, float dy) {
     Tap(game, KOINPUT_KEY_BACKQUOTE);
     ClickLandingMap(game, dx, dy);
+  };
+  // Where the team stood in the last reports since that much of the log: anybody that near?
+  constexpr double kInBlast = 9.0;
+  const auto teamNear = [&](size_t since, Where at) {
+    for (const auto& [id, place] : ReadTeamReport(game.log().substr(since)).last)
+      if (Distance(place, at) < kInBlast) return true;
+    return false;
   };
   const std::string kHoleDown = EventSign(SGM_VN_MISSCONT_EVENT_BUGHOLE_DESTROYED);
   const std::pair<float, float> holes[] = {
@@ -1027,7 +1034,16 @@ TEST_F(PlayerTest, ANewPlatoonLandsInC1M2UnderTheBarsAndWinsItByItsFirstWholeTea
     sendTeam(dx, dy - kSouth);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(game.pictureAfter(60, std::chrono::minutes(2))) << game.log();
-    for (int i = 0; i < 20 && Count(game.log(), kHoleDown) == down; ++i) {
+    const Where hole{vnMODELS_TERRAIN_PAD_X + dx, vnMODELS_TERRAIN_PAD_Y + dy};
+    for (int i = 0; i < 24 && Count(game.log(), kHoleDown) == down; ++i) {
+      // A soldier still by the hole would stand in the blasts: the team is called back first.
+      const size_t since = game.log().size();
+      ASSERT_TRUE(game.pictureAfter(12, std::chrono::minutes(1))) << game.log();
+      if (teamNear(since, hole)) {
+        sendTeam(dx, dy - kSouth);
+        if (HasFatalFailure()) return;
+        continue;
+      }
       Tap(game, KOINPUT_KEY_BACKQUOTE);
       Tap(game, KOINPUT_KEY_F);
       ClickLandingMap(game, dx + kHalfPixel, dy + kHalfPixel);
@@ -1035,7 +1051,6 @@ TEST_F(PlayerTest, ANewPlatoonLandsInC1M2UnderTheBarsAndWinsItByItsFirstWholeTea
       ASSERT_TRUE(game.pictureAfter(15, std::chrono::minutes(1))) << game.log();
       sendTeam(dx, dy - kSouth);
       if (HasFatalFailure()) return;
-      ASSERT_TRUE(game.pictureAfter(15, std::chrono::minutes(1))) << game.log();
     }
   }
   ASSERT_EQ(Count(game.log(), kHoleDown), std::size(holes)) << "a hole stands\n" << game.log();
