@@ -1083,13 +1083,25 @@ TEST_F(PlayerTest, ANewPlatoonLandsInC1M2UnderTheBarsAndWinsItByItsFirstWholeTea
     }
     ASSERT_NE(game.log().find(sign), std::string::npos) << "the log never said " << sign << "\n" << game.log();
   };
+  // The team stands 30 north of the zone's middle: its ranks spread about 12 either way, and
+  // the lieutenant is near within 40. A soldier who walked on into the green zone is sent back
+  // out with the team first, as a player who reads the HUD does.
+  constexpr float kBeside = 30.0f;
+  const auto zoneOccupied = [&] {
+    const std::string& log = game.log();
+    const size_t last = log.rfind("MISSCONT: retrieval zone ");
+    return last != std::string::npos && log.compare(last, 27, "MISSCONT: retrieval zone 2:") == 0;
+  };
   waitLog("MISSCONT: retrieval zone 3:", 40, [&](int i) {
-    if (i % 8 == 0) sendTeam(zone.dx, zone.dy + 20.0f);
+    if (i % 8 == 0) sendTeam(zone.dx, zone.dy + kBeside);
   });
   if (HasFatalFailure()) return;
-  waitLog("MISSCONT: retrieval zone 4:", 20, [&](int i) {
+  waitLog("MISSCONT: retrieval zone 4:", 40, [&](int i) {
     if (i % 4 != 0) return;
-    TapWith(game, KOINPUT_KEY_LCTRL, KOINPUT_KEY_R);
+    if (zoneOccupied())
+      sendTeam(zone.dx, zone.dy + kBeside);
+    else
+      TapWith(game, KOINPUT_KEY_LCTRL, KOINPUT_KEY_R);
   });
   if (HasFatalFailure()) return;
   waitLog("C1M2: won", 40, [](int) {});
