@@ -159,7 +159,8 @@ VNUNIT* FirstAlive(const uint32_t ids[VNC1M2_GROUP]) {
   return nullptr;
 }
 
-void GroupReached(VNC1M2_STATE* s, const uint32_t ids[VNC1M2_GROUP], int32_t phase) {
+void GroupReached(VNC1M2_STATE* s, const uint32_t ids[VNC1M2_GROUP], int32_t phase, const char* node) {
+  PLAT_Trace("%s: the wounded by \"%s\" join the team\n", kName, node);
   s->fGroupClock = 0.0f;
   s->nPhase = phase;
   for (int32_t i = 0; i < VNC1M2_GROUP; ++i) {
@@ -274,10 +275,12 @@ void DropShipDone(VNMISSION_HEAD* h) {
 }
 
 void GroupBReached(VNMISSION_HEAD* h) {
-  GroupReached(S(h), S(h)->adwGroupB, VN_C1M2_GROUP_B);
+  GroupReached(S(h), S(h)->adwGroupB, VN_C1M2_GROUP_B, VNC1M2_GROUP_B_NODE);
   WakeHoles();
 }
-void GroupCReached(VNMISSION_HEAD* h) { GroupReached(S(h), S(h)->adwGroupC, VN_C1M2_GROUP_C); }
+void GroupCReached(VNMISSION_HEAD* h) {
+  GroupReached(S(h), S(h)->adwGroupC, VN_C1M2_GROUP_C, VNC1M2_GROUP_C_NODE);
+}
 void GroupBSound(VNMISSION_HEAD* h) {
   if (const VNUNIT* first = FirstAlive(S(h)->adwGroupB))
     vnSOUND_PlayEffect(kGroupBSound, &first->vPos.x);

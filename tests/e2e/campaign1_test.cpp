@@ -886,8 +886,10 @@ TEST_F(PlayerTest, WhenTheLieutenantDiesTheMissionFailedPanelShowsAndItsRetryPla
 // coming in between the cinema bars, under which nobody fights; the team, left alone on the
 // landing area for a minute of the game's time after the drop ship has let it out, keeps its
 // lieutenant: the swarm holes stand beyond the reach of its weapons. Then the whole team, sent
-// past the holes by the big map, fights its way there and keeps him too.
-TEST_F(PlayerTest, ANewPlatoonLandsInC1M2UnderTheBarsKeepsItsLieutenantLeftAloneAndInItsFirstAttack) {
+// past the holes by the big map, fights its way there and keeps him too; the launchers
+// Auto-select handed out shell every hole down, the team comes to both groups of wounded, calls
+// the boat beside the retrieval zone and the mission is won: the debriefing shows.
+TEST_F(PlayerTest, ANewPlatoonLandsInC1M2UnderTheBarsAndWinsItByItsFirstWholeTeamAttack) {
   constexpr int kStepMs = 100, kMinute = 600;
   // Just past the holes' red cluster on the big map, north of the pad.
   constexpr float kPastTheHolesDx = 5.0f, kPastTheHolesDy = 100.0f;
@@ -986,6 +988,117 @@ TEST_F(PlayerTest, ANewPlatoonLandsInC1M2UnderTheBarsKeepsItsLieutenantLeftAlone
   // by the pad. The swarms' claws from afar once felled seven of the team in this minute.
   EXPECT_LE(Count(game.log(), EventSign(SGM_VN_MISSCONT_EVENT_TERRAN_KILLED)), 3u)
       << "the team fell in its first attack\n" << FightLog(game.log(), kLieutenantFell);
+
+  // The holes, nearest first, as a player shells them: the whole team walks up 20 south of one;
+  // ` F and a click on it on the big map send its launchers' shells at it, or at the bug nearest
+  // the click, and a click 20 south of it a moment later calls the team back, which ends the
+  // order before it spends every shell on one bug; again until the hole falls. No volley goes
+  // while the log places a soldier who chased the hole's bugs by it. The map's pixel nearest the
+  // hole is clicked: one is 2.4 units across.
+  constexpr float kHalfPixel = 1.2f, kSouth = 20.0f;
+  const auto sendTeam = [&](float dx, float dy) {
+    Tap(game, KOINPUT_KEY_BACKQUOTE);
+    ClickLandingMap(game, dx, dy);
+  };
+  // Where the team stood in the last reports since that much of the log: anybody that near?
+  constexpr double kInBlast = 9.0;
+  const auto teamNear = [&](size_t since, Where at) {
+    for (const auto& [id, place] : ReadTeamReport(game.log().substr(since)).last)
+      if (Distance(place, at) < kInBlast) return true;
+    return false;
+  };
+  const std::string kHoleDown = EventSign(SGM_VN_MISSCONT_EVENT_BUGHOLE_DESTROYED);
+  const std::pair<float, float> holes[] = {
+      {VNMKCONTENT_CORTEX_HOLE_DX, VNMKCONTENT_CORTEX_HOLE_DY},
+      {VNMKCONTENT_GUARD_HOLE_DX, VNMKCONTENT_GUARD_HOLE_DY},
+      {VNMKCONTENT_SWARM_HOLE_EAST_DX, VNMKCONTENT_SWARM_HOLE_EAST_DY},
+      {VNMKCONTENT_SWARM_HOLE_WEST_DX, VNMKCONTENT_SWARM_HOLE_WEST_DY}};
+  for (const auto& [dx, dy] : holes) {
+    const size_t down = Count(game.log(), kHoleDown);
+    sendTeam(dx, dy - kSouth);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(game.pictureAfter(60, std::chrono::minutes(2))) << game.log();
+    const Where hole{vnMODELS_TERRAIN_PAD_X + dx, vnMODELS_TERRAIN_PAD_Y + dy};
+    for (int i = 0; i < 24 && Count(game.log(), kHoleDown) == down; ++i) {
+      // A soldier still by the hole would stand in the blasts: the team is called back first.
+      const size_t since = game.log().size();
+      ASSERT_TRUE(game.pictureAfter(12, std::chrono::minutes(1))) << game.log();
+      if (teamNear(since, hole)) {
+        sendTeam(dx, dy - kSouth);
+        if (HasFatalFailure()) return;
+        continue;
+      }
+      Tap(game, KOINPUT_KEY_BACKQUOTE);
+      Tap(game, KOINPUT_KEY_F);
+      ClickLandingMap(game, dx + kHalfPixel, dy + kHalfPixel);
+      if (HasFatalFailure()) return;
+      ASSERT_TRUE(game.pictureAfter(15, std::chrono::minutes(1))) << game.log();
+      sendTeam(dx, dy - kSouth);
+      if (HasFatalFailure()) return;
+    }
+  }
+  ASSERT_EQ(Count(game.log(), kHoleDown), std::size(holes)) << "a hole stands\n" << game.log();
+  EXPECT_NE(game.log().find("C1M2: HUD \"Every bug hole is down"), std::string::npos) << game.log();
+
+  // The wounded: each group joins once the team has come to its area, the second group's first,
+  // whose trooper fires his missile beside himself ten seconds on, and the team walks on to the
+  // first group's out of its blast. Soldiers leaving the drop ship may have come to both already.
+  const auto area = [](const char* name) {
+    return *std::find_if(std::begin(VNMKCONTENT_LANDING_AREAS), std::end(VNMKCONTENT_LANDING_AREAS),
+                         [&](const VNMKCONTENT_LANDING_AREA& a) { return std::string(a.name) == name; });
+  };
+  for (const auto& [region, node] : {std::pair{"SS2A", "SS2C"}, std::pair{"SS2", "SS2B"}}) {
+    const std::string joined = std::string("C1M2: the wounded by \"") + node + "\" join the team";
+    for (int i = 0; i < 12 && game.log().find(joined) == std::string::npos; ++i) {
+      if (i % 4 == 0) sendTeam(area(region).dx, area(region).dy);
+      if (HasFatalFailure()) return;
+      ASSERT_TRUE(game.pictureAfter(20, std::chrono::minutes(1))) << game.log();
+    }
+    ASSERT_NE(game.log().find(joined), std::string::npos) << "the team never came to " << region << "\n" << game.log();
+  }
+  // Beside the retrieval zone, the lieutenant near and nobody inside, the HUD asks for the boat:
+  // Ctrl+R calls it, and twelve seconds after it has come in the mission is won.
+  const VNMKCONTENT_LANDING_AREA& zone = area("RZone");
+  const auto waitLog = [&](const std::string& sign, int most, auto each) {
+    for (int i = 0; i < most && game.log().find(sign) == std::string::npos; ++i) {
+      each(i);
+      if (HasFatalFailure()) return;
+      ASSERT_TRUE(game.pictureAfter(10, std::chrono::minutes(1))) << game.log();
+    }
+    ASSERT_NE(game.log().find(sign), std::string::npos) << "the log never said " << sign << "\n" << game.log();
+  };
+  // The team stands 30 north of the zone's middle: its ranks spread about 12 either way, and
+  // the lieutenant is near within 40. A soldier who walked on into the green zone is sent back
+  // out with the team first, as a player who reads the HUD does.
+  constexpr float kBeside = 30.0f;
+  const auto zoneOccupied = [&] {
+    const std::string& log = game.log();
+    const size_t last = log.rfind("MISSCONT: retrieval zone ");
+    return last != std::string::npos && log.compare(last, 27, "MISSCONT: retrieval zone 2:") == 0;
+  };
+  waitLog("MISSCONT: retrieval zone 3:", 40, [&](int i) {
+    if (i % 8 == 0) sendTeam(zone.dx, zone.dy + kBeside);
+  });
+  if (HasFatalFailure()) return;
+  waitLog("MISSCONT: retrieval zone 4:", 40, [&](int i) {
+    if (i % 4 != 0) return;
+    if (zoneOccupied())
+      sendTeam(zone.dx, zone.dy + kBeside);
+    else
+      TapWith(game, KOINPUT_KEY_LCTRL, KOINPUT_KEY_R);
+  });
+  if (HasFatalFailure()) return;
+  waitLog("C1M2: won", 40, [](int) {});
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(game.log().find(kLieutenantFell), std::string::npos)
+      << "the lieutenant fell\n" << FightLog(game.log(), "C1M2: won");
+  bool debriefing = false;
+  for (int i = 0; i < 40 && !debriefing; ++i) {
+    shown = game.pictureAfter(10, std::chrono::minutes(1));
+    ASSERT_TRUE(shown) << game.log();
+    debriefing = DebriefingShown(*shown);
+  }
+  EXPECT_TRUE(debriefing) << "no debriefing after the win\n" << game.log();
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 

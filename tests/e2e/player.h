@@ -665,10 +665,15 @@ class PlayerTest : public ::testing::Test {
     constexpr double kGroundSide = 256 * VNMKCONTENT_LANDING_CELL / 100.0;
     constexpr int kMapSide = 320, kMapLeft = kPictureWidth - 11 - kMapSide, kMapTop = 15;
     constexpr double kMapScale = kMapSide / kGroundSide;
+    // While a talking head plays the map holds its clicks: the player clicks again half a
+    // second on.
     const size_t clicks = Count(game.log(), "TACTMAP: big map click");
-    ClickPicture(game, kWindow, kMapLeft + int((vnMODELS_TERRAIN_PAD_X + dx) * kMapScale),
-                 kMapTop + kMapSide - int((vnMODELS_TERRAIN_PAD_Y + dy) * kMapScale));
-    if (::testing::Test::HasFatalFailure()) return;
+    for (int i = 0; i < 40 && Count(game.log(), "TACTMAP: big map click") == clicks; ++i) {
+      if (i > 0) ASSERT_TRUE(game.pictureAfter(5, std::chrono::seconds(30))) << game.log();
+      ClickPicture(game, kWindow, kMapLeft + int((vnMODELS_TERRAIN_PAD_X + dx) * kMapScale),
+                   kMapTop + kMapSide - int((vnMODELS_TERRAIN_PAD_Y + dy) * kMapScale));
+      if (::testing::Test::HasFatalFailure()) return;
+    }
     ASSERT_GT(Count(game.log(), "TACTMAP: big map click"), clicks) << "no click on the big map\n" << game.log();
   }
   // With VANTORIA_SCREENSHOTS naming a folder, the last picture asked for is kept there by the name.

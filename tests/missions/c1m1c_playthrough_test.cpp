@@ -326,8 +326,13 @@ TEST_F(C1M1CPlaythrough, AWorkerNettedTheHoleShelledTheWorkersDeadTheTeamIsRetri
   // The team as one, then each one left outside the zone on his own.
   const SPW_VECTOR zone = Node("RZone");
   const auto retrieved = [&] { return done(SGF_C1M1C_FINAL_SAID); };
+  // The team's ranks may leave a soldier beyond the zone, or out of sight of the view: R sends
+  // everybody picked straight into the open zone, each to its middle.
   MoveTeamUntil(zone, retrieved, 100);
   for (int32_t round = 0; round < 4 && !retrieved() && !HasFatalFailure(); ++round) {
+    Tap(kBackquoteKey);
+    Tap(kRKey);
+    Until(retrieved, 100);
     for (const VNUNIT* left : Team()) Send(left, zone);
     Until(retrieved, 100);
   }

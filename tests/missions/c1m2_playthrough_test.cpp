@@ -3,7 +3,8 @@
 // walks to both groups of wounded, who join it, and each group's first trooper moves ten
 // seconds later. The grenadiers shell every hole down, the lieutenant walks up to the retrieval
 // zone and calls the boat, and the mission is won twelve seconds after the boat came in; or a
-// blast fells the lieutenant, and the retry resumes the mission's clock.
+// blast fells the lieutenant, and the retry resumes the mission's clock. A new platoon goes in
+// with the launchers Auto-select hands it and shells every hole down.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -13,6 +14,8 @@
 #include "engine/gui/gui.h"
 #include "engine/scene/scene.h"
 #include "engine/terrain/terrain.h"
+#include "frontend/frontend.h"
+#include "frontend/hub.h"
 #include "frontend/ingame.h"
 #include "frontend/ingame_internal.h"
 #include "interface/hud/hudtask.h"
@@ -511,6 +514,50 @@ TEST_F(C1M2Playthrough, TheTeamShellsEveryHoleDownCallsTheBoatTwiceAndWinsTwelve
   EXPECT_EQ(boatsCome, 1);
   ASSERT_TRUE(RunUntil([] { return vnMISSCONT_IsRunning() == 0; }, 150));
   EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_WON);
+}
+
+// A new player's first mission: New Platoon, the campaign map's mission, Auto-select and Launch.
+class C1M2NewPlatoon : public C1M2Playthrough {
+ protected:
+  void BeforeStart() override {
+    C1M2Playthrough::BeforeStart();
+    loadSlot = -1;
+    enterMission = false;
+  }
+};
+
+// A new platoon's soldiers carry no launcher of their own, and rifles do not hurt a hole: the
+// mission screen asks for the launchers, Auto-select hands them out, and the team's grenadiers
+// shell every hole down, nearest first, from where the drop ship let them out.
+TEST_F(C1M2NewPlatoon, AutoSelectHandsOutTheLaunchersAndTheNewTeamShellsEveryHoleDown) {
+  SkipMovies();
+  if (HasFatalFailure()) return;
+  NewPlatoonToMissionScreen();
+  if (HasFatalFailure()) return;
+  const VNPLATOON* platoon = SGE_TaskData<VNFE_ROOT_DATA>(RootChild(VNTT_FE_ROOT))->pPlatoon;
+  ASSERT_NE(platoon, nullptr);
+  EXPECT_EQ(vnSTRIKE_CountItem(platoon, VN_UNIT_TYPE_WEAPON_GRENADE_0), 0) << "a new platoon holds launchers";
+  ClickControl(VNFE_SET_STRIKETEAM, VNFE_STRIKE_AUTOSELECT_ID);
+  EXPECT_EQ(vnSTRIKE_CountItem(platoon, VN_UNIT_TYPE_WEAPON_GRENADE_0), VNMKCONTENT_LANDING_LAUNCHERS);
+  ClickControl(VNFE_SET_CONTROLPANEL, VNFE_MISSION_START);
+  MoveTo({0, 0});
+  ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_IsRunning() != 0; }, 200));
+  ASSERT_TRUE(FramesUntil([] { return !vnMAIN_IsPaused(); }, 200));
+  ASSERT_NE(Script(), nullptr) << "C1M2 runs its script";
+  const int32_t holes = Script()->nBugHoles;
+  ASSERT_GT(holes, 2);
+  ASSERT_TRUE(PlayUntil([] { return Script() && (Script()->dwSteps & SGF_C1M2_DROPSHIP_DONE); }, 30.0f));
+  ASSERT_TRUE(Settle());
+  for (int32_t i = 0; i < 3; ++i) Tap(kZoomOutKey);
+  ASSERT_EQ(Grenadiers().size(), static_cast<size_t>(VNMKCONTENT_LANDING_LAUNCHERS));
+  for (int32_t n = 0; n < holes && !HasFatalFailure(); ++n) {
+    ASSERT_FALSE(Grenadiers().empty()) << "no grenadier left";
+    const std::vector<VNBUGHOLE*> left = StandingHoles(Grenadiers().front()->vPos);
+    ASSERT_EQ(static_cast<int32_t>(left.size()), holes - n);
+    ASSERT_TRUE(BringDown(left.front())) << "hole " << n + 1 << " still stands";
+  }
+  ASSERT_TRUE(RunUntil([] { return (Script()->dwSteps & SGF_C1M2_HOLES_DONE) != 0; }, 50));
+  EXPECT_EQ(SGE_Send(Lieutenant()->pController, SGM_UNIT_IS_DEAD, 0, 0), 0) << "the lieutenant fell";
 }
 
 }  // namespace

@@ -159,6 +159,15 @@ class Scenario : public ::testing::Test {
     }
     ASSERT_NE(FrontEndScreen(VNTT_FE_START), nullptr) << "the start screen did not show";
   }
+  // New Platoon with the screen's own names, and the campaign map's mission: its mission screen.
+  void NewPlatoonToMissionScreen() {
+    ClickControl(VNFE_SET_SELECTOPTION, VNFE_START_NEWPLATOON);
+    ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_NEWPLATOON) != nullptr; }, 200));
+    ClickControl(VNFE_SET_NEWPLATOON, VNFE_NEWPLATOON_ACCEPT);
+    ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_CAMPAIGN) != nullptr; }, 200));
+    ClickControl(VNFE_SET_TERRANSPACE, VNFE_CAMPAIGN_MISSION);
+    ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_MISSION) != nullptr; }, 200));
+  }
   // Continue with the platoon in play, or load the slot on the platoon files screen; then the
   // campaign map's mission and the mission screen's launch.
   void EnterMission() {

@@ -71,12 +71,8 @@ class RoadScenario : public PictureScenario {
   // briefing, then auto-select, which lights launch; the platoon as launched is kept in the file
   // at.
   void NewPlatoonToLaunch(const std::string& at) {
-    ClickControl(VNFE_SET_SELECTOPTION, VNFE_START_NEWPLATOON);
-    ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_NEWPLATOON) != nullptr; }, 200));
-    ClickControl(VNFE_SET_NEWPLATOON, VNFE_NEWPLATOON_ACCEPT);
-    ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_CAMPAIGN) != nullptr; }, 200));
-    ClickControl(VNFE_SET_TERRANSPACE, VNFE_CAMPAIGN_MISSION);
-    ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_MISSION) != nullptr; }, 200));
+    NewPlatoonToMissionScreen();
+    if (HasFatalFailure()) return;
     const auto* screen = SGE_TaskData<VNFE_SCREEN>(FrontEndScreen(VNTT_FE_MISSION));
     ASSERT_TRUE(FramesUntil([&] { return screen->hub.apPage[0] != nullptr; }, 50));
     EXPECT_EQ(screen->hub.apPage[0]->nTypeId, VNTT_FE_BRIEFING) << "the map's mission opens the briefing";

@@ -126,14 +126,16 @@ VNMKCONTENT_SEQUENCE Sequence(const char* file, VNWRITE_SSE sse) {
   return {std::string("EXPORT/SSE/") + VNMKCONTENT_LANDING_MISSION + "/" + file, std::move(sse)};
 }
 
-// The demo platoon with grenade launchers for its riflemen in place of their rifles: the holes
-// take more shells than one launcher holds.
+constexpr size_t kWeapon = 3, kSecondWeapon = 4;
+constexpr char kLauncher[] = "VN_UNIT_TYPE_WEAPON_GRENADE_0";
+
+// The demo platoon with grenade launchers for its riflemen in place of their rifles: with the
+// grenadier's, the launchers C1M2 asks for.
 void AddPlatoon(VNMKCONTENT_CONTENT* c) {
-  constexpr size_t kWeapon = 3;
   constexpr size_t kRiflemen[] = {38, 42, 48};
   VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
   for (size_t slot : kRiflemen)
-    if (auto& soldier = platoon.units[slot]) soldier->types[kWeapon] = "VN_UNIT_TYPE_WEAPON_GRENADE_0";
+    if (auto& soldier = platoon.units[slot]) soldier->types[kWeapon] = kLauncher;
   platoon.name = "Ridge Landing";
   platoon.currentLevel = VNMKCONTENT_LANDING_MISSION;
   c->slots.push_back({VNMKCONTENT_LANDING_SLOT, platoon});
@@ -193,13 +195,14 @@ VNMKCONTENT_HOLE SwarmHole(const char* node, const char* where, const BugTypes& 
   return {node, hole};
 }
 
-constexpr size_t kWeapon = 3, kSecondWeapon = 4;
-
-// The demo platoon with suits on two sergeants and a rifleman, and a rifle for the Mist
-// soldier, who has none of her own in the demo.
+// The demo platoon with suits on two sergeants and a rifleman, a rifle for the Mist soldier, who
+// has none of her own in the demo, and the launchers C1M2 asks for: beside the lieutenant's and
+// the medic's rifles, and a spare one for the grenadier. Only an artillery order takes a launcher
+// up, so the fights with the Cortex stay the rifles'.
 VNWRITE_PLATOON CortexPlatoon() {
   constexpr size_t kSuit = 1;
   constexpr size_t kMistSlot = 55;
+  constexpr size_t kSpareLaunchers[] = {36, 37, 43};
   VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
   platoon.name = "Cortex Hunt";
   platoon.currentLevel = VNMKCONTENT_CORTEX_MISSION;
@@ -212,6 +215,8 @@ VNWRITE_PLATOON CortexPlatoon() {
   for (const auto& s : kSuits)
     if (auto& soldier = platoon.units[static_cast<size_t>(s.slot)]) soldier->types[kSuit] = s.suit;
   if (auto& mist = platoon.units[kMistSlot]) mist->types[kWeapon] = "VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0";
+  for (size_t slot : kSpareLaunchers)
+    if (auto& soldier = platoon.units[slot]) soldier->types[kSecondWeapon] = kLauncher;
   return platoon;
 }
 

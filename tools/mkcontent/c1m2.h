@@ -15,8 +15,9 @@
 // worker; the Cortex leads them all. Its swarms recruit from the registered zone nearest it: the
 // guard hole's once it stands out of its own hole, whose zone holds no bug (the Cortex joins
 // none). Its platoon, every soldier class of a platoon (rifles, a marine, a command and a scout
-// suit, the engineer, the Mist soldier and the psychic), waits in the save slot
-// "platoons/sg2.plt"; with a flame trooper among them in "platoons/sg3.plt".
+// suit, the engineer, the Mist soldier and the psychic) with the grenade launchers C1M2 asks for,
+// waits in the save slot "platoons/sg2.plt"; with a flame trooper among them in
+// "platoons/sg3.plt".
 #include <string>
 
 #include "tools/writers/bstar_writer.h"
@@ -28,6 +29,10 @@ constexpr int32_t VNMKCONTENT_LANDING_CELL = 300;
 constexpr uint32_t VNMKCONTENT_LANDING_PATCHES = 64;
 constexpr char VNMKCONTENT_LANDING_SLOT[] = "platoons/sg8.plt";
 constexpr int VNMKCONTENT_LANDING_SLOT_NUMBER = 8;
+// The grenade launchers the strike team must take into C1M2: rifles do not hurt a hole, and
+// fewer launchers hold fewer shells than the map's holes take. Auto-select hands them to a new
+// platoon; every save slot going into C1M2 carries them.
+constexpr int VNMKCONTENT_LANDING_LAUNCHERS = 4;
 // The bug holes' group that the first area wakes.
 constexpr int32_t VNMKCONTENT_LANDING_HOLE_GROUP = 3;
 

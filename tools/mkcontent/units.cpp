@@ -41,6 +41,9 @@ constexpr size_t kCaptureTarget = 1;
 // A weapon's shots a second and what each takes from its round; an ammunition item's rounds and
 // what one round holds.
 constexpr size_t kRate = 5, kShotCharge = 8, kRounds = 4, kRoundAmount = 8;
+// The rounds a weapon goes out with, unsuited (value 7, the ints' index of an item's rounds).
+constexpr size_t kCapacity = kRounds;
+constexpr int32_t kLauncherShells = 10;
 // A holder's accuracy (value 11).
 constexpr size_t kAccuracy = 0;
 
@@ -432,6 +435,9 @@ VNWRITE_UNITATTR Row(int32_t t) {
       // The grenade and missile launchers are the squads' artillery: the panel offers them for
       // it, and only an artillery order takes a launcher up against a target.
       if (t == 160 || t == 161 || t == 170 || t == 171) r.supply = 1.0f;
+      // A grenade launcher goes out with ten shells: a bug hole's guards take about half the
+      // shells fired at it, and four launchers bring down C1M2's four holes.
+      if (t == 160 || t == 161) r.ints[kCapacity] = kLauncherShells;
       r.floats[kShotCharge] = -1.0f;
       if (auto cost = kPsychicCost.find(t); cost != kPsychicCost.end()) r.floats[kPsiEnergy] = cost->second;
       if (auto a = kAmmoOf.find(t); a != kAmmoOf.end()) r.linked = {a->second};
