@@ -58,6 +58,18 @@ class C1M2Playthrough : public Playthrough {
     return script && script->nTypeId == VNTT_C1M2 ? SGE_TaskData<VNC1M2_STATE>(script) : nullptr;
   }
   static SGE_TASK* Panel(int32_t type) { return MissionPanel(type); }
+  // The mission runs its script and the drop ship has let the team out, the view zoomed out over
+  // it; the map's holes, more than two.
+  void LandTheTeam(int32_t* holes) {
+    ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_IsRunning() != 0; }, 200));
+    ASSERT_TRUE(FramesUntil([] { return !vnMAIN_IsPaused(); }, 200));
+    ASSERT_NE(Script(), nullptr) << "C1M2 runs its script";
+    *holes = Script()->nBugHoles;
+    ASSERT_GT(*holes, 2);
+    ASSERT_TRUE(PlayUntil([] { return Script() && (Script()->dwSteps & SGF_C1M2_DROPSHIP_DONE); }, 30.0f));
+    ASSERT_TRUE(Settle());
+    for (int32_t i = 0; i < 3; ++i) Tap(kZoomOutKey);
+  }
   static VNUNIT* Lieutenant() {
     const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
     const VNPLATOON_UNIT* lt = platoon ? platoon->apUnits[VNPLATOON_FIRST_FIELDED] : nullptr;
@@ -402,14 +414,9 @@ TEST_F(C1M2Playthrough, TheDropShipLandsSixWoundedJoinAndTheRetryAfterTheLieuten
 // and twelve seconds after it has the mission is won.
 TEST_F(C1M2Playthrough, TheTeamShellsEveryHoleDownCallsTheBoatTwiceAndWinsTwelveSecondsAfterItCameIn) {
   vntest::TraceCapture trace;
-  ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_IsRunning() != 0; }, 200));
-  ASSERT_TRUE(FramesUntil([] { return !vnMAIN_IsPaused(); }, 200));
-  ASSERT_NE(Script(), nullptr) << "C1M2 runs its script";
-  const int32_t holes = Script()->nBugHoles;
-  ASSERT_GT(holes, 2);
-  ASSERT_TRUE(PlayUntil([] { return Script() && (Script()->dwSteps & SGF_C1M2_DROPSHIP_DONE); }, 30.0f));
-  ASSERT_TRUE(Settle());
-  for (int32_t i = 0; i < 3; ++i) Tap(kZoomOutKey);
+  int32_t holes = 0;
+  LandTheTeam(&holes);
+  if (HasFatalFailure()) return;
   ASSERT_EQ(Grenadiers().size(), 4u);
   // The team lands on the first group's area. It comes to the second group's next, whose first
   // trooper fires his nuclear missile beside himself ten seconds on (the first group's then never
@@ -541,14 +548,9 @@ TEST_F(C1M2NewPlatoon, AutoSelectHandsOutTheLaunchersAndTheNewTeamShellsEveryHol
   EXPECT_EQ(vnSTRIKE_CountItem(platoon, VN_UNIT_TYPE_WEAPON_GRENADE_0), VNMKCONTENT_LANDING_LAUNCHERS);
   ClickControl(VNFE_SET_CONTROLPANEL, VNFE_MISSION_START);
   MoveTo({0, 0});
-  ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_IsRunning() != 0; }, 200));
-  ASSERT_TRUE(FramesUntil([] { return !vnMAIN_IsPaused(); }, 200));
-  ASSERT_NE(Script(), nullptr) << "C1M2 runs its script";
-  const int32_t holes = Script()->nBugHoles;
-  ASSERT_GT(holes, 2);
-  ASSERT_TRUE(PlayUntil([] { return Script() && (Script()->dwSteps & SGF_C1M2_DROPSHIP_DONE); }, 30.0f));
-  ASSERT_TRUE(Settle());
-  for (int32_t i = 0; i < 3; ++i) Tap(kZoomOutKey);
+  int32_t holes = 0;
+  LandTheTeam(&holes);
+  if (HasFatalFailure()) return;
   ASSERT_EQ(Grenadiers().size(), static_cast<size_t>(VNMKCONTENT_LANDING_LAUNCHERS));
   for (int32_t n = 0; n < holes && !HasFatalFailure(); ++n) {
     ASSERT_FALSE(Grenadiers().empty()) << "no grenadier left";

@@ -554,12 +554,8 @@ namespace {
 TEST_F(FrontEndScenario, TheOutfittingPageShowsTheLieutenantInHisViewAndGivesWayToTheStats) {
   SkipMovies();
   if (HasFatalFailure()) return;
-  ClickControl(VNFE_SET_SELECTOPTION, VNFE_START_NEWPLATOON);
-  ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_NEWPLATOON) != nullptr; }, 200));
-  ClickControl(VNFE_SET_NEWPLATOON, VNFE_NEWPLATOON_ACCEPT);
-  ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_CAMPAIGN) != nullptr; }, 200));
-  ClickControl(VNFE_SET_TERRANSPACE, VNFE_CAMPAIGN_MISSION);
-  ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_MISSION) != nullptr; }, 200));
+  NewPlatoonToMissionScreen();
+  if (HasFatalFailure()) return;
   const VNFE_SCREEN* mission = ScreenData(VNTT_FE_MISSION);
   ClickControl(VNFE_SET_CONTROLPANEL, VNFE_MISSION_OUTFIT_ID);
   ASSERT_EQ(mission->hub.nPage, VNFE_PAGE_OUTFIT);
