@@ -28,6 +28,8 @@ constexpr float kBlastRange = 8.0f;
 constexpr float kBlastArmour = 20.0f;
 // Pixels of the sparks' light that show an arc (a bolt a few pixels wide over tens of pixels).
 constexpr int32_t kArcPixels = 30;
+// Frames a bolt is looked for in, while it reaches its soldier.
+constexpr int32_t kArcLooks = 8;
 
 class BomberScenario : public PictureScenario {
  protected:
@@ -145,17 +147,24 @@ TEST_F(BomberScenario, ABomberBurstsAmongTheSoldiersWithItsSphereAndRingAndACons
     return struck != 0;
   };
   ASSERT_TRUE(FramesUntil(arcs, 300)) << "no consort arced its sparks at a soldier";
-  // The picture shows the bolt's segments between the consort and the soldier: the sparks'
+  // The pictures show the bolt's segments between the consort and the soldier: the sparks'
   // violet light, red and blue well above green, which neither the ground nor the soldiers show.
-  const std::optional<Picture> arc = ReadFrame();
-  ASSERT_TRUE(arc.has_value());
+  // A bolt's segments jump from frame to frame, and one frame may draw them edge-on to the view:
+  // the brightest of the frames the bolt lasts counts.
   const std::vector<VNUNIT*> consorts = BugsOf(VNMKCONTENT_CONSORT_HOLE, VNTT_BUG_CONSORT);
   VNUNIT* victim = vnUNITMAN_GetUnit(struck);
   ASSERT_TRUE(!consorts.empty() && victim);
-  Pixel from{}, to{};
-  ASSERT_TRUE(InPicture(*arc, consorts.front()->vPos, &from) && InPicture(*arc, victim->vPos, &to))
-      << "the arc is out of view";
-  EXPECT_GE(SparkPixels(*arc, from, to), kArcPixels) << "the picture shows no arc";
+  int32_t sparks = 0;
+  for (int32_t look = 0; look < kArcLooks && sparks < kArcPixels; ++look) {
+    if (look > 0) Frame();
+    const std::optional<Picture> arc = ReadFrame();
+    ASSERT_TRUE(arc.has_value());
+    Pixel from{}, to{};
+    ASSERT_TRUE(InPicture(*arc, consorts.front()->vPos, &from) && InPicture(*arc, victim->vPos, &to))
+        << "the arc is out of view";
+    sparks = std::max(sparks, SparkPixels(*arc, from, to));
+  }
+  EXPECT_GE(sparks, kArcPixels) << "the pictures show no arc";
 
   // Each bolt reaches afresh: a soldier the last one passed by burns no more.
   const std::map<uint32_t, Wear> before = Wears();
