@@ -279,7 +279,8 @@ std::set<uint32_t> DrawnColours(SPW_DISPLAY* shown) {
 }
 
 TEST_F(StrikeTeam, TheMandatoryLineFollowsTheSpecialistsButtonsFromTheNextFrameOn) {
-  // C1M2 wants one medic; the strike team's specialist is of the first type the mission allows.
+  // C1M2 wants one medic and four grenade launchers, a line each; the strike team's specialist
+  // is of the first type the mission allows, and its soldiers carry no launcher.
   VNPLATOON_UNIT* specialist = Specialist(VNPLATOON_FIRST_SPECIALIST);
   SGE_Send(mission, SGM_FE_REFRESH, 0, 0);
   ASSERT_NE(specialist->nSpecialistType, VN_UNIT_TYPE_TERRAN_MEDIC);
@@ -292,9 +293,10 @@ TEST_F(StrikeTeam, TheMandatoryLineFollowsTheSpecialistsButtonsFromTheNextFrameO
   for (int32_t steps = 0; specialist->nSpecialistType != VN_UNIT_TYPE_TERRAN_MEDIC && Active(next) && steps < 20; ++steps)
     Press(strike, next);
   ASSERT_EQ(specialist->nSpecialistType, VN_UNIT_TYPE_TERRAN_MEDIC);
+  // The medic's line is met from the next frame; the launchers' stays unmet.
   colours = DrawnColours(shown);
-  EXPECT_EQ(colours.count(VNFEMISSION_UNMET_COLOUR), 0u);
   EXPECT_EQ(colours.count(VNFEMISSION_MET_COLOUR), 1u);
+  EXPECT_EQ(colours.count(VNFEMISSION_UNMET_COLOUR), 1u);
 }
 
 TEST_F(StrikeTeam, TheSpecialistsButtonsStepHisTypeWhileOneIsLeft) {
