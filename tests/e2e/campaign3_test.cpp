@@ -134,10 +134,22 @@ TEST_F(PlayerTest, C3M6LoadsWithItsOutpostArmedAndNoBoxAndRuns) {
   Tap(game, KOINPUT_KEY_BACKQUOTE);
   Tap(game, KOINPUT_KEY_PAD_2);
   for (int out = 0; out < 3; ++out) Tap(game, KOINPUT_KEY_PAD_MINUS);
+  // The player looks again while a talking head has the map or the view still swings round.
+  const auto running = [](const Picture& p) {
+    return FindSoldiers(p, kHudTop) && BigMapBlips(p) > 0 &&
+           CountColour(p, kBigMapLeft, kBigMapTop, kBigMapLeft + kBigMapSide, kBigMapTop + kBigMapSide,
+                       kBugBlip, 40) > 0;
+  };
   BringUpBigMap(game);
   if (HasFatalFailure()) return;
   steps.After(20);
   if (HasFatalFailure()) return;
+  for (int look = 0; look < 10 && !running(*steps.shown); ++look) {
+    BringUpBigMap(game);
+    if (HasFatalFailure()) return;
+    steps.After(10);
+    if (HasFatalFailure()) return;
+  }
   EXPECT_TRUE(FindSoldiers(*steps.shown, kHudTop)) << "no soldier in view";
   EXPECT_GT(BigMapBlips(*steps.shown), 0) << "no soldier on the big map";
   EXPECT_GT(CountColour(*steps.shown, kBigMapLeft, kBigMapTop, kBigMapLeft + kBigMapSide, kBigMapTop + kBigMapSide,
