@@ -51,21 +51,23 @@ constexpr uint32_t VNC1M1A_OBJ_BERSERK = 0x4;
 constexpr uint32_t VNC1M1A_OBJ_FINAL = 0x8;
 
 // Phases.
-constexpr int32_t VN_C1M1A_BEGIN = 0;
-constexpr int32_t VN_C1M1A_INTRO = 1;
-constexpr int32_t VN_C1M1A_WALK = 2;
-constexpr int32_t VN_C1M1A_FREEZE1 = 3;
-constexpr int32_t VN_C1M1A_STEALTH = 4;
-constexpr int32_t VN_C1M1A_FREEZE2 = 5;
-constexpr int32_t VN_C1M1A_AGGRESSIVE = 6;
-constexpr int32_t VN_C1M1A_FREEZE3 = 7;
-constexpr int32_t VN_C1M1A_BERSERK = 8;
-constexpr int32_t VN_C1M1A_FINAL = 9;
-constexpr int32_t VN_C1M1A_ENDED = 10;
-constexpr int32_t VN_C1M1A_WARNING = 11;
-constexpr int32_t VN_C1M1A_RESTART1 = 12;
-constexpr int32_t VN_C1M1A_RESTART2 = 13;
-constexpr int32_t VN_C1M1A_RESTART3 = 14;
+enum VNC1M1A_PHASE : int32_t {
+  VN_C1M1A_BEGIN,
+  VN_C1M1A_INTRO,
+  VN_C1M1A_WALK,
+  VN_C1M1A_FREEZE1,
+  VN_C1M1A_STEALTH,
+  VN_C1M1A_FREEZE2,
+  VN_C1M1A_AGGRESSIVE,
+  VN_C1M1A_FREEZE3,
+  VN_C1M1A_BERSERK,
+  VN_C1M1A_FINAL,
+  VN_C1M1A_ENDED,
+  VN_C1M1A_WARNING,
+  VN_C1M1A_RESTART1,
+  VN_C1M1A_RESTART2,
+  VN_C1M1A_RESTART3,
+};
 
 // Locale lines of the HUD.
 constexpr int32_t VNC1M1A_LINE_START = 611;

@@ -26,11 +26,13 @@ enum : uint32_t {
 };
 
 // Phases.
-constexpr int32_t VN_C1M1B_START = 0;
-constexpr int32_t VN_C1M1B_TARGETS = 1;
-constexpr int32_t VN_C1M1B_TO_LZ = 2;
-constexpr int32_t VN_C1M1B_ENDED = 3;
-constexpr int32_t VN_C1M1B_TIME_OUT = 4;
+enum VNC1M1B_PHASE : int32_t {
+  VN_C1M1B_START,
+  VN_C1M1B_TARGETS,
+  VN_C1M1B_TO_LZ,
+  VN_C1M1B_ENDED,
+  VN_C1M1B_TIME_OUT,
+};
 
 // Locale lines.
 constexpr int32_t VNC1M1B_LINE_SS2 = 624;

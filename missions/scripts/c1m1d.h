@@ -40,18 +40,20 @@ enum : uint32_t {
 };
 
 // Phases.
-constexpr int32_t VN_C1M1D_BEGIN = 0;
-constexpr int32_t VN_C1M1D_INTRO = 1;
-constexpr int32_t VN_C1M1D_SELECT_SQUAD1 = 2;
-constexpr int32_t VN_C1M1D_SQUAD1_SPEARHEAD = 3;
-constexpr int32_t VN_C1M1D_SELECT_SQUAD2 = 4;
-constexpr int32_t VN_C1M1D_SQUAD2_ARROWHEAD = 5;
-constexpr int32_t VN_C1M1D_SWAP = 6;
-constexpr int32_t VN_C1M1D_SWAP_AGAIN = 7;  // the swap order as well
-constexpr int32_t VN_C1M1D_PARTY_AREA = 8;
-constexpr int32_t VN_C1M1D_PARTY_GROUP = 9;
-constexpr int32_t VN_C1M1D_GROUP_LINE = 10;
-constexpr int32_t VN_C1M1D_ENDED = 11;
+enum VNC1M1D_PHASE : int32_t {
+  VN_C1M1D_BEGIN,
+  VN_C1M1D_INTRO,
+  VN_C1M1D_SELECT_SQUAD1,
+  VN_C1M1D_SQUAD1_SPEARHEAD,
+  VN_C1M1D_SELECT_SQUAD2,
+  VN_C1M1D_SQUAD2_ARROWHEAD,
+  VN_C1M1D_SWAP,
+  VN_C1M1D_SWAP_AGAIN,  // the swap order as well
+  VN_C1M1D_PARTY_AREA,
+  VN_C1M1D_PARTY_GROUP,
+  VN_C1M1D_GROUP_LINE,
+  VN_C1M1D_ENDED,
+};
 
 // Locale lines of the HUD: the start, and the order of each phase at base + phase.
 constexpr int32_t VNC1M1D_LINE_START = 645;

@@ -29,12 +29,14 @@ constexpr uint32_t SGF_C1M2_GROUP_C_SENT = 0x1000;
 constexpr uint32_t SGF_C1M2_WON = 0x2000;
 
 // Phases.
-constexpr int32_t VN_C1M2_LANDING = 0;
-constexpr int32_t VN_C1M2_LANDED = 1;
-constexpr int32_t VN_C1M2_GROUP_B = 2;
-constexpr int32_t VN_C1M2_GROUP_C = 3;
-constexpr int32_t VN_C1M2_GROUND = 4;
-constexpr int32_t VN_C1M2_RETRIEVED = 5;
+enum VNC1M2_PHASE : int32_t {
+  VN_C1M2_LANDING,
+  VN_C1M2_LANDED,
+  VN_C1M2_GROUP_B,
+  VN_C1M2_GROUP_C,
+  VN_C1M2_GROUND,
+  VN_C1M2_RETRIEVED,
+};
 
 // Locale lines of the HUD.
 constexpr int32_t VNC1M2_LINE_HOLES_DONE = 656;
@@ -48,10 +50,12 @@ constexpr float VNC1M2_RETRIEVE_LINE_SECONDS = 6.0f;  // over the message line
 constexpr float VNC1M2_WIN_DELAY = 12.0f;
 
 // The three sequences the script plays.
-constexpr int32_t VNC1M2_SSE_DROPSHIP = 0;
-constexpr int32_t VNC1M2_SSE_SS2B = 1;
-constexpr int32_t VNC1M2_SSE_RETRIEVAL = 2;
-constexpr int32_t VNC1M2_SEQUENCES = 3;
+enum VNC1M2_SEQUENCE : int32_t {
+  VNC1M2_SSE_DROPSHIP,
+  VNC1M2_SSE_SS2B,
+  VNC1M2_SSE_RETRIEVAL,
+  VNC1M2_SEQUENCES,
+};
 extern const char* const VNC1M2_SSE_FILES[VNC1M2_SEQUENCES];
 
 // Trigger areas and the places of the wounded.

@@ -27,12 +27,14 @@ constexpr uint32_t SGF_C1M3_RET_OUT = 0x800;
 constexpr uint32_t SGF_C1M3_WON = 0x1000;
 
 // Phases.
-constexpr int32_t VN_C1M3_BEGIN = 0;
-constexpr int32_t VN_C1M3_FIND_WOUNDED = 1;
-constexpr int32_t VN_C1M3_HUNT = 2;
-constexpr int32_t VN_C1M3_CLEARED = 3;
-constexpr int32_t VN_C1M3_RETRIEVAL = 4;
-constexpr int32_t VN_C1M3_ENDED = 5;
+enum VNC1M3_PHASE : int32_t {
+  VN_C1M3_BEGIN,
+  VN_C1M3_FIND_WOUNDED,
+  VN_C1M3_HUNT,
+  VN_C1M3_CLEARED,
+  VN_C1M3_RETRIEVAL,
+  VN_C1M3_ENDED,
+};
 
 // Locale lines: phase k's objective on 662 + k (661 the table's heading), the counted thing, the
 // failure text.
@@ -41,10 +43,12 @@ constexpr int32_t VNC1M3_LINE_COUNTED = 668;
 constexpr int32_t VNC1M3_LINE_TIME_OUT = 669;
 
 // Sequence slots.
-constexpr int32_t VNC1M3_SEQ_CAMP = 0;
-constexpr int32_t VNC1M3_SEQ_RET_IN = 1;
-constexpr int32_t VNC1M3_SEQ_RET_OUT = 2;
-constexpr int32_t VNC1M3_SEQUENCES = 3;
+enum VNC1M3_SEQUENCE : int32_t {
+  VNC1M3_SEQ_CAMP,
+  VNC1M3_SEQ_RET_IN,
+  VNC1M3_SEQ_RET_OUT,
+  VNC1M3_SEQUENCES,
+};
 extern const char* const VNC1M3_SSE_FILES[VNC1M3_SEQUENCES];
 
 constexpr int32_t VNC1M3_WOUNDED = 6;

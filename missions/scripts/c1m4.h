@@ -15,12 +15,14 @@ struct VNFX_ATTACHNODE;
 struct VNTH_DEF;
 
 // Phases.
-constexpr int32_t VN_C1M4_LANDING = 0;
-constexpr int32_t VN_C1M4_CONVOY = 1;       // the player drives the trucks
-constexpr int32_t VN_C1M4_TRUCK_ZONES = 2;  // the trucks wait at their zones
-constexpr int32_t VN_C1M4_RETRIEVAL = 3;
-constexpr int32_t VN_C1M4_BOAT_LANDED = 4;
-constexpr int32_t VN_C1M4_LEAVING = 5;
+enum VNC1M4_PHASE : int32_t {
+  VN_C1M4_LANDING,
+  VN_C1M4_CONVOY,       // the player drives the trucks
+  VN_C1M4_TRUCK_ZONES,  // the trucks wait at their zones
+  VN_C1M4_RETRIEVAL,
+  VN_C1M4_BOAT_LANDED,
+  VN_C1M4_LEAVING,
+};
 
 // The convoy's speed modes.
 constexpr int32_t VNC1M4_ACCELERATING = 1;
@@ -48,12 +50,14 @@ constexpr uint32_t VNC1M4_TRUCKS_REMOVED = 0x40;
 constexpr uint32_t SGF_C1M4_BOAT_IN = 0x4;
 
 // Sequences by slot.
-constexpr int32_t VNC1M4_SSE_DROPSHIP = 0;
-constexpr int32_t VNC1M4_SSE_INIT = 1;
-constexpr int32_t VNC1M4_SSE_TRANSPORTS = 2;
-constexpr int32_t VNC1M4_SSE_RET_IN = 3;
-constexpr int32_t VNC1M4_SSE_RET_OUT = 4;
-constexpr int32_t VNC1M4_SEQUENCES = 5;
+enum VNC1M4_SEQUENCE : int32_t {
+  VNC1M4_SSE_DROPSHIP,
+  VNC1M4_SSE_INIT,
+  VNC1M4_SSE_TRANSPORTS,
+  VNC1M4_SSE_RET_IN,
+  VNC1M4_SSE_RET_OUT,
+  VNC1M4_SEQUENCES,
+};
 extern const char* const VNC1M4_SSE_FILES[VNC1M4_SEQUENCES];
 
 // The trucks, by the components of the init and transports sequences they follow; the last

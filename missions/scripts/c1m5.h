@@ -13,14 +13,16 @@ struct BSTAR_Node;
 struct VNTH_DEF;
 
 // Objective phases (the head's phase).
-constexpr int32_t VN_C1M5_LANDING = 0;
-constexpr int32_t VN_C1M5_WAYPOINT = 1;
-constexpr int32_t VN_C1M5_ENGINEERS = 2;
-constexpr int32_t VN_C1M5_FAMILY_AREA = 3;
-constexpr int32_t VN_C1M5_CAPTURE = 4;
-constexpr int32_t VN_C1M5_CAPTURED = 5;
-constexpr int32_t VN_C1M5_RETRIEVAL = 6;
-constexpr int32_t VN_C1M5_BOATS = 7;
+enum VNC1M5_PHASE : int32_t {
+  VN_C1M5_LANDING,
+  VN_C1M5_WAYPOINT,
+  VN_C1M5_ENGINEERS,
+  VN_C1M5_FAMILY_AREA,
+  VN_C1M5_CAPTURE,
+  VN_C1M5_CAPTURED,
+  VN_C1M5_RETRIEVAL,
+  VN_C1M5_BOATS,
+};
 
 // End phases.
 constexpr int32_t VNC1M5_END_NONE = 0;
@@ -49,14 +51,16 @@ constexpr uint32_t VNC1M5_ENGINEER_TIME = 0x10;
 constexpr uint32_t SGF_C1M5_BOAT_IN = 0x4;
 
 // Sequences by slot.
-constexpr int32_t VNC1M5_SSE_INIT = 0;
-constexpr int32_t VNC1M5_SSE_DROPSHIP = 1;
-constexpr int32_t VNC1M5_SSE_ENGINEERS = 2;
-constexpr int32_t VNC1M5_SSE_FLARE = 3;
-constexpr int32_t VNC1M5_SSE_FAMILY = 4;
-constexpr int32_t VNC1M5_SSE_RET_IN = 5;
-constexpr int32_t VNC1M5_SSE_RET_OUT = 6;
-constexpr int32_t VNC1M5_SEQUENCES = 7;
+enum VNC1M5_SEQUENCE : int32_t {
+  VNC1M5_SSE_INIT,
+  VNC1M5_SSE_DROPSHIP,
+  VNC1M5_SSE_ENGINEERS,
+  VNC1M5_SSE_FLARE,
+  VNC1M5_SSE_FAMILY,
+  VNC1M5_SSE_RET_IN,
+  VNC1M5_SSE_RET_OUT,
+  VNC1M5_SEQUENCES,
+};
 extern const char* const VNC1M5_SSE_FILES[VNC1M5_SEQUENCES];
 
 constexpr int32_t VNC1M5_ENGINEER_COUNT = 3;

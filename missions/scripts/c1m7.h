@@ -49,20 +49,24 @@ constexpr uint32_t SGF_C1M7_OPENING_DONE = 0x20000000;
 constexpr uint32_t SGF_C1M7_VOLLO_EDGE = 0x40000000;
 
 // Phases.
-constexpr int32_t VN_C1M7_BEGIN = 0;
-constexpr int32_t VN_C1M7_OPENING = 1;
-constexpr int32_t VN_C1M7_REPORTS = 2;
-constexpr int32_t VN_C1M7_SQUAD = 3;
-constexpr int32_t VN_C1M7_UNUSED = 4;
-constexpr int32_t VN_C1M7_RETRIEVAL = 5;
-constexpr int32_t VN_C1M7_ESCORTS = 6;
-constexpr int32_t VN_C1M7_ENDED = 7;
+enum VNC1M7_PHASE : int32_t {
+  VN_C1M7_BEGIN,
+  VN_C1M7_OPENING,
+  VN_C1M7_REPORTS,
+  VN_C1M7_SQUAD,
+  VN_C1M7_UNUSED,
+  VN_C1M7_RETRIEVAL,
+  VN_C1M7_ESCORTS,
+  VN_C1M7_ENDED,
+};
 
 // Sequences.
-constexpr int32_t VNC1M7_SEQ_INIT = 0;  // loaded, never started
-constexpr int32_t VNC1M7_SEQ_SS5 = 1;
-constexpr int32_t VNC1M7_SEQ_SS6 = 2;
-constexpr int32_t VNC1M7_SEQUENCES = 3;
+enum VNC1M7_SEQUENCE : int32_t {
+  VNC1M7_SEQ_INIT,  // loaded, never started
+  VNC1M7_SEQ_SS5,
+  VNC1M7_SEQ_SS6,
+  VNC1M7_SEQUENCES,
+};
 
 // The squad, the escorts and the flares.
 constexpr int32_t VNC1M7_TROOPS = 5;

@@ -20,14 +20,16 @@ struct VNTH_DEF;
 struct VNUNIT;
 
 // Phases.
-constexpr int32_t VN_C2M1_LANDED = 0;
-constexpr int32_t VN_C2M1_GATE_AREA = 1;   // a gate area reached
-constexpr int32_t VN_C2M1_GATE_OPEN = 2;   // a gate opened
-constexpr int32_t VN_C2M1_INSIDE = 3;      // Dravik inside, the base gate closed behind him
-constexpr int32_t VN_C2M1_HOLD = 4;        // the 180 s timer
-constexpr int32_t VN_C2M1_EVACUATION = 5;  // the 60 s timer, the bridges, the destruction
-constexpr int32_t VN_C2M1_LEAVING = 6;     // the boat takes the last of them away
-constexpr int32_t VN_C2M1_LOST = 7;
+enum VNC2M1_PHASE : int32_t {
+  VN_C2M1_LANDED,
+  VN_C2M1_GATE_AREA,   // a gate area reached
+  VN_C2M1_GATE_OPEN,   // a gate opened
+  VN_C2M1_INSIDE,      // Dravik inside, the base gate closed behind him
+  VN_C2M1_HOLD,        // the 180 s timer
+  VN_C2M1_EVACUATION,  // the 60 s timer, the bridges, the destruction
+  VN_C2M1_LEAVING,     // the boat takes the last of them away
+  VN_C2M1_LOST,
+};
 
 // One-shot steps (the step word); bits 0 and 1 are the frame's talking bits.
 constexpr uint32_t SGF_C2M1_LANDED = 0x4;        // the drop ship's sequence ended
@@ -62,13 +64,15 @@ constexpr int32_t VNC2M1_STEP_LOST = 12;        // the loss, until the next fram
 constexpr int32_t VNC2M1_STEP_WON = 13;         // the win: no wave's step after it
 
 // Sequence slots.
-constexpr int32_t VNC2M1_SEQ_INIT = 0;
-constexpr int32_t VNC2M1_SEQ_DROPSHIP = 1;
-constexpr int32_t VNC2M1_SEQ_SS3 = 2;
-constexpr int32_t VNC2M1_SEQ_SS3B = 3;
-constexpr int32_t VNC2M1_SEQ_RET_IN = 4;
-constexpr int32_t VNC2M1_SEQ_RET_OUT = 5;
-constexpr int32_t VNC2M1_SEQUENCES = 6;
+enum VNC2M1_SEQUENCE : int32_t {
+  VNC2M1_SEQ_INIT,
+  VNC2M1_SEQ_DROPSHIP,
+  VNC2M1_SEQ_SS3,
+  VNC2M1_SEQ_SS3B,
+  VNC2M1_SEQ_RET_IN,
+  VNC2M1_SEQ_RET_OUT,
+  VNC2M1_SEQUENCES,
+};
 
 // Icon and pointer slots of the head.
 constexpr int32_t VNC2M1_MARK_SS2 = 0;

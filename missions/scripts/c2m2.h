@@ -22,9 +22,11 @@ struct VNTH_DEF;
 constexpr uint32_t SGF_C2M2_RETBOAT_LANDED = 0x4;
 
 // The outcome step (the head's phase).
-constexpr int32_t VN_C2M2_BEGIN = 0;
-constexpr int32_t VN_C2M2_LANDED = 1;  // the drop ship is down: 8 s later, playing
-constexpr int32_t VN_C2M2_PLAYING = 2;  // nothing to do: also what a halt sets
+enum VNC2M2_PHASE : int32_t {
+  VN_C2M2_BEGIN,
+  VN_C2M2_LANDED,  // the drop ship is down: 8 s later, playing
+  VN_C2M2_PLAYING,  // nothing to do: also what a halt sets
+};
 constexpr int32_t VN_C2M2_LOSING = 5;   // the last engineer fell: the loss goes out next frame
 constexpr int32_t VN_C2M2_WINNING = 6;  // the boat left: won 4 s later
 
@@ -40,14 +42,16 @@ constexpr uint32_t VNC2M2_F_LOST_ENGINEERS = 0x80;
 constexpr uint32_t VNC2M2_F_WORKERS_WALKING = 0x100;
 
 // Sequence slots.
-constexpr int32_t VNC2M2_SEQ_DROPSHIP = 0;
-constexpr int32_t VNC2M2_SEQ_FARMER_IN = 1;
-constexpr int32_t VNC2M2_SEQ_FARMER_OUT = 2;
-constexpr int32_t VNC2M2_SEQ_SS1 = 3;
-constexpr int32_t VNC2M2_SEQ_RET_IN = 4;
-constexpr int32_t VNC2M2_SEQ_RET_OUT = 5;
-constexpr int32_t VNC2M2_SEQ_INIT = 6;
-constexpr int32_t VNC2M2_SEQUENCES = 7;
+enum VNC2M2_SEQUENCE : int32_t {
+  VNC2M2_SEQ_DROPSHIP,
+  VNC2M2_SEQ_FARMER_IN,
+  VNC2M2_SEQ_FARMER_OUT,
+  VNC2M2_SEQ_SS1,
+  VNC2M2_SEQ_RET_IN,
+  VNC2M2_SEQ_RET_OUT,
+  VNC2M2_SEQ_INIT,
+  VNC2M2_SEQUENCES,
+};
 
 constexpr int32_t VNC2M2_WELLS = 5;
 constexpr int32_t VNC2M2_WELL_SOUNDS = 6;  // the head's channels 0-5; 5 is the fourth well's too

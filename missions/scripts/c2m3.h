@@ -61,14 +61,16 @@ constexpr int32_t VNC2M3_OUTCOME_QUIET = 2;
 constexpr int32_t VNC2M3_OUTCOME_LOST = 14;
 
 // Sequence slots.
-constexpr int32_t VNC2M3_SEQ_INIT = 0;
-constexpr int32_t VNC2M3_SEQ_DROPSHIP = 1;
-constexpr int32_t VNC2M3_SEQ_SS2 = 2;
-constexpr int32_t VNC2M3_SEQ_SS4 = 3;
-constexpr int32_t VNC2M3_SEQ_SS5 = 4;
-constexpr int32_t VNC2M3_SEQ_RET_OUT = 5;
-constexpr int32_t VNC2M3_SEQ_RET_IN = 6;
-constexpr int32_t VNC2M3_SEQUENCES = 7;
+enum VNC2M3_SEQUENCE : int32_t {
+  VNC2M3_SEQ_INIT,
+  VNC2M3_SEQ_DROPSHIP,
+  VNC2M3_SEQ_SS2,
+  VNC2M3_SEQ_SS4,
+  VNC2M3_SEQ_SS5,
+  VNC2M3_SEQ_RET_OUT,
+  VNC2M3_SEQ_RET_IN,
+  VNC2M3_SEQUENCES,
+};
 
 // Sound channel slots of the head.
 constexpr int32_t VNC2M3_CH_HUM = 0;     // the dome's

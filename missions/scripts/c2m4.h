@@ -50,26 +50,30 @@ constexpr uint32_t SGF_C2M4_RETRIEVAL_OUT = 0x40000000;
 constexpr uint32_t SGF_C2M4_COMPLETED = 0x80000000u;
 
 // Phases.
-constexpr int32_t VN_C2M4_BEGIN = 0;
-constexpr int32_t VN_C2M4_AIRSTRIP = 1;
-constexpr int32_t VN_C2M4_FERRAND = 2;
-constexpr int32_t VN_C2M4_REPAIRS = 3;
-constexpr int32_t VN_C2M4_COMMS = 4;
-constexpr int32_t VN_C2M4_FIRST_FARM = 5;
-constexpr int32_t VN_C2M4_FARMS = 6;
-constexpr int32_t VN_C2M4_WAITING = 7;
-constexpr int32_t VN_C2M4_UNUSED = 8;
-constexpr int32_t VN_C2M4_RETRIEVAL = 9;
-constexpr int32_t VN_C2M4_ENDED = 10;
+enum VNC2M4_PHASE : int32_t {
+  VN_C2M4_BEGIN,
+  VN_C2M4_AIRSTRIP,
+  VN_C2M4_FERRAND,
+  VN_C2M4_REPAIRS,
+  VN_C2M4_COMMS,
+  VN_C2M4_FIRST_FARM,
+  VN_C2M4_FARMS,
+  VN_C2M4_WAITING,
+  VN_C2M4_UNUSED,
+  VN_C2M4_RETRIEVAL,
+  VN_C2M4_ENDED,
+};
 
 // Sequence slots of the head.
-constexpr int32_t VNC2M4_SEQ_INIT = 0;
-constexpr int32_t VNC2M4_SEQ_DROPSHIP = 1;
-constexpr int32_t VNC2M4_SEQ_FERRAND = 2;
-constexpr int32_t VNC2M4_SEQ_COMMS = 3;
-constexpr int32_t VNC2M4_SEQ_RET_IN = 4;
-constexpr int32_t VNC2M4_SEQ_RET_OUT = 5;
-constexpr int32_t VNC2M4_SEQUENCES = 6;
+enum VNC2M4_SEQUENCE : int32_t {
+  VNC2M4_SEQ_INIT,
+  VNC2M4_SEQ_DROPSHIP,
+  VNC2M4_SEQ_FERRAND,
+  VNC2M4_SEQ_COMMS,
+  VNC2M4_SEQ_RET_IN,
+  VNC2M4_SEQ_RET_OUT,
+  VNC2M4_SEQUENCES,
+};
 
 // Sound channel slots of the head.
 enum VNC2M4_CHANNEL : int32_t {

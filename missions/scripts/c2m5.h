@@ -19,19 +19,21 @@ struct VNTH_DEF;
 struct VNUNIT;
 
 // Phases: the objective line of each is vnLOCALE_GetString(VNC2M5_LINE_OBJECTIVE, phase).
-constexpr int32_t VN_C2M5_LANDED = 0;
-constexpr int32_t VN_C2M5_MEET = 1;       // "SS3" reached: the group joins once nobody is near
-constexpr int32_t VN_C2M5_TO_BASE = 2;
-constexpr int32_t VN_C2M5_KORVALD = 3;
-constexpr int32_t VN_C2M5_TO_LAB = 4;
-constexpr int32_t VN_C2M5_LAB = 5;
-constexpr int32_t VN_C2M5_COUNTDOWN = 6;
-constexpr int32_t VN_C2M5_PICK = 7;       // two selected, one of them Dravik, name a candidate
-constexpr int32_t VN_C2M5_CONFIRM = 8;    // the candidate alone selected confirms him
-constexpr int32_t VN_C2M5_VOLUNTEER = 9;  // the volunteer walks to "SS5"
-constexpr int32_t VN_C2M5_RETRIEVE = 10;
-constexpr int32_t VN_C2M5_BOAT = 11;
-constexpr int32_t VN_C2M5_LEAVING = 12;
+enum VNC2M5_PHASE : int32_t {
+  VN_C2M5_LANDED,
+  VN_C2M5_MEET,       // "SS3" reached: the group joins once nobody is near
+  VN_C2M5_TO_BASE,
+  VN_C2M5_KORVALD,
+  VN_C2M5_TO_LAB,
+  VN_C2M5_LAB,
+  VN_C2M5_COUNTDOWN,
+  VN_C2M5_PICK,       // two selected, one of them Dravik, name a candidate
+  VN_C2M5_CONFIRM,    // the candidate alone selected confirms him
+  VN_C2M5_VOLUNTEER,  // the volunteer walks to "SS5"
+  VN_C2M5_RETRIEVE,
+  VN_C2M5_BOAT,
+  VN_C2M5_LEAVING,
+};
 
 // Timed events (the state's own word beside the phase).
 constexpr int32_t VNC2M5_TIMED_IDLE = 2;
@@ -55,16 +57,18 @@ constexpr uint32_t VNC2M5_F_DRAVIK_DIED = 0x80;
 constexpr uint32_t VNC2M5_F_TOO_FEW = 0x100;
 
 // Sequence slots.
-constexpr int32_t VNC2M5_SEQ_INIT = 0;
-constexpr int32_t VNC2M5_SEQ_DROPSHIP = 1;
-constexpr int32_t VNC2M5_SEQ_SS2 = 2;
-constexpr int32_t VNC2M5_SEQ_SS4 = 3;
-constexpr int32_t VNC2M5_SEQ_SS5 = 4;
-constexpr int32_t VNC2M5_SEQ_SS6 = 5;
-constexpr int32_t VNC2M5_SEQ_SS6B = 6;
-constexpr int32_t VNC2M5_SEQ_RET_IN = 7;
-constexpr int32_t VNC2M5_SEQ_RET_OUT = 8;
-constexpr int32_t VNC2M5_SEQUENCES = 9;
+enum VNC2M5_SEQUENCE : int32_t {
+  VNC2M5_SEQ_INIT,
+  VNC2M5_SEQ_DROPSHIP,
+  VNC2M5_SEQ_SS2,
+  VNC2M5_SEQ_SS4,
+  VNC2M5_SEQ_SS5,
+  VNC2M5_SEQ_SS6,
+  VNC2M5_SEQ_SS6B,
+  VNC2M5_SEQ_RET_IN,
+  VNC2M5_SEQ_RET_OUT,
+  VNC2M5_SEQUENCES,
+};
 
 // Dravik's group, Dravik first.
 constexpr int32_t VNC2M5_GROUP = 6;

@@ -58,14 +58,16 @@ enum VNC2M6_OFFICER : int32_t {
 };
 
 // Phases.
-constexpr int32_t VN_C2M6_BEGIN = 0;
-constexpr int32_t VN_C2M6_LANDED = 1;
-constexpr int32_t VN_C2M6_PLASMA_BUGS = 2;
-constexpr int32_t VN_C2M6_CRASH_SITE = 3;
-constexpr int32_t VN_C2M6_FIND_QUELLIN = 4;
-constexpr int32_t VN_C2M6_UNUSED = 5;
-constexpr int32_t VN_C2M6_RETRIEVAL = 6;
-constexpr int32_t VN_C2M6_ENDED = 7;
+enum VNC2M6_PHASE : int32_t {
+  VN_C2M6_BEGIN,
+  VN_C2M6_LANDED,
+  VN_C2M6_PLASMA_BUGS,
+  VN_C2M6_CRASH_SITE,
+  VN_C2M6_FIND_QUELLIN,
+  VN_C2M6_UNUSED,
+  VN_C2M6_RETRIEVAL,
+  VN_C2M6_ENDED,
+};
 
 // Sequence slots.
 constexpr int32_t VNC2M6_SEQUENCES = 11;

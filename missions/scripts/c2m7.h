@@ -48,9 +48,11 @@ constexpr uint32_t SGF_C2M7_CHAMELEONS = 0x4000000;
 constexpr uint32_t SGF_C2M7_BOAT_IN = 0x4;
 
 // Phases.
-constexpr int32_t VN_C2M7_LANDING = 0;
-constexpr int32_t VN_C2M7_LANDED = 1;
-constexpr int32_t VN_C2M7_IDLE = 2;
+enum VNC2M7_PHASE : int32_t {
+  VN_C2M7_LANDING,
+  VN_C2M7_LANDED,
+  VN_C2M7_IDLE,
+};
 constexpr int32_t VN_C2M7_SCIENTISTS_BOAT = 5;
 constexpr int32_t VN_C2M7_ZOMBIES_CLEARED = 7;
 constexpr int32_t VN_C2M7_FULL_MAP = 8;

@@ -44,10 +44,12 @@ constexpr uint32_t VNC3M2_F_BOAT_GONE = 0x800;
 constexpr uint32_t SGF_C3M2_BOAT_LANDED = 0x4;
 
 // Sequence slots.
-constexpr int32_t VNC3M2_SEQ_DROPSHIP = 0;
-constexpr int32_t VNC3M2_SEQ_RET_IN = 1;
-constexpr int32_t VNC3M2_SEQ_RET_OUT = 2;
-constexpr int32_t VNC3M2_SEQUENCES = 3;
+enum VNC3M2_SEQUENCE : int32_t {
+  VNC3M2_SEQ_DROPSHIP,
+  VNC3M2_SEQ_RET_IN,
+  VNC3M2_SEQ_RET_OUT,
+  VNC3M2_SEQUENCES,
+};
 
 constexpr int32_t VNC3M2_ISLANDS = 3;
 constexpr int32_t VNC3M2_PADS = 12;

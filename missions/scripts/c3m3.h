@@ -19,15 +19,17 @@ constexpr int32_t VNC3M3_SHOCKWAVES = 2;  // the egg fall's pool
 struct VNTH_DEF;
 
 // Objectives: the phase of the head.
-constexpr int32_t VN_C3M3_BEGIN = 0;
-constexpr int32_t VN_C3M3_FIND_TOVAR = 1;
-constexpr int32_t VN_C3M3_EGG_CLUSTER = 2;
-constexpr int32_t VN_C3M3_APPROACH = 3;
-constexpr int32_t VN_C3M3_ACADEMY = 4;
-constexpr int32_t VN_C3M3_STUDENTS = 5;
-constexpr int32_t VN_C3M3_TO_NOVA = 6;
-constexpr int32_t VN_C3M3_NOVA = 7;
-constexpr int32_t VN_C3M3_ENDED = 8;
+enum VNC3M3_PHASE : int32_t {
+  VN_C3M3_BEGIN,
+  VN_C3M3_FIND_TOVAR,
+  VN_C3M3_EGG_CLUSTER,
+  VN_C3M3_APPROACH,
+  VN_C3M3_ACADEMY,
+  VN_C3M3_STUDENTS,
+  VN_C3M3_TO_NOVA,
+  VN_C3M3_NOVA,
+  VN_C3M3_ENDED,
+};
 
 // Steps (bits 0x1 and 0x2 are the frame's talking bits).
 constexpr uint32_t SGF_C3M3_DROPSHIP_CLEAR = 0x4;
@@ -99,18 +101,20 @@ constexpr uint32_t VNC3M3_F_TECHS_LOCKED = 0x8;
 constexpr uint32_t VNC3M3_F_CALLED = 0x10;
 
 // Sequences by slot.
-constexpr int32_t VNC3M3_SSE_DROPSHIP = 0;
-constexpr int32_t VNC3M3_SSE_INIT = 1;
-constexpr int32_t VNC3M3_SSE_SS6 = 2;
-constexpr int32_t VNC3M3_SSE_TECHS_IN = 3;
-constexpr int32_t VNC3M3_SSE_TECHS_OUT = 4;
-constexpr int32_t VNC3M3_SSE_STUDENTS_IN = 5;
-constexpr int32_t VNC3M3_SSE_STUDENTS_OUT = 6;
-constexpr int32_t VNC3M3_SSE_RET_IN = 7;
-constexpr int32_t VNC3M3_SSE_RET_OUT = 8;
-constexpr int32_t VNC3M3_SSE_TRUCK_A = 9;
-constexpr int32_t VNC3M3_SSE_TRUCK_B = 10;
-constexpr int32_t VNC3M3_SEQUENCES = 11;
+enum VNC3M3_SEQUENCE : int32_t {
+  VNC3M3_SSE_DROPSHIP,
+  VNC3M3_SSE_INIT,
+  VNC3M3_SSE_SS6,
+  VNC3M3_SSE_TECHS_IN,
+  VNC3M3_SSE_TECHS_OUT,
+  VNC3M3_SSE_STUDENTS_IN,
+  VNC3M3_SSE_STUDENTS_OUT,
+  VNC3M3_SSE_RET_IN,
+  VNC3M3_SSE_RET_OUT,
+  VNC3M3_SSE_TRUCK_A,
+  VNC3M3_SSE_TRUCK_B,
+  VNC3M3_SEQUENCES,
+};
 extern const char* const VNC3M3_SSE_FILES[VNC3M3_SEQUENCES];
 // The truck's component in both truck sequences.
 constexpr char VNC3M3_TRUCK_COMPONENT[] = "Truck";

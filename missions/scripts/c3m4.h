@@ -41,20 +41,24 @@ constexpr uint32_t SGF_C3M4_RETRIEVAL_START = 0x400000;
 constexpr uint32_t SGF_C3M4_COMPLETED = 0x2000000;
 
 // Objectives (the head's phase).
-constexpr int32_t VN_C3M4_BEGIN = 0;
-constexpr int32_t VN_C3M4_PLASMA_BUGS = 1;
-constexpr int32_t VN_C3M4_TOVAR = 2;
-constexpr int32_t VN_C3M4_ARENA = 3;
-constexpr int32_t VN_C3M4_PASS = 4;
-constexpr int32_t VN_C3M4_PAN = 5;
-constexpr int32_t VN_C3M4_ENDED = 6;
+enum VNC3M4_PHASE : int32_t {
+  VN_C3M4_BEGIN,
+  VN_C3M4_PLASMA_BUGS,
+  VN_C3M4_TOVAR,
+  VN_C3M4_ARENA,
+  VN_C3M4_PASS,
+  VN_C3M4_PAN,
+  VN_C3M4_ENDED,
+};
 
 // Sequence slots.
-constexpr int32_t VNC3M4_SEQ_DROPSHIP = 0;
-constexpr int32_t VNC3M4_SEQ_TOVAR = 1;
-constexpr int32_t VNC3M4_SEQ_SS3 = 2;
-constexpr int32_t VNC3M4_SEQ_EXIT = 3;
-constexpr int32_t VNC3M4_SEQUENCES = 4;
+enum VNC3M4_SEQUENCE : int32_t {
+  VNC3M4_SEQ_DROPSHIP,
+  VNC3M4_SEQ_TOVAR,
+  VNC3M4_SEQ_SS3,
+  VNC3M4_SEQ_EXIT,
+  VNC3M4_SEQUENCES,
+};
 
 // The head's icon and pointer slots.
 constexpr int32_t VNC3M4_MARK_SS5 = 0;

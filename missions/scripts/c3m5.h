@@ -39,17 +39,21 @@ constexpr uint32_t SGF_C3M5_RETRIEVAL_OUT = 0x800000;
 constexpr uint32_t SGF_C3M5_COMPLETED = 0x1000000;
 
 // Phases.
-constexpr int32_t VN_C3M5_BEGIN = 0;
-constexpr int32_t VN_C3M5_ESCORT = 1;
-constexpr int32_t VN_C3M5_CLEARED = 2;
-constexpr int32_t VN_C3M5_RETRIEVAL = 3;
-constexpr int32_t VN_C3M5_ENDED = 4;
+enum VNC3M5_PHASE : int32_t {
+  VN_C3M5_BEGIN,
+  VN_C3M5_ESCORT,
+  VN_C3M5_CLEARED,
+  VN_C3M5_RETRIEVAL,
+  VN_C3M5_ENDED,
+};
 
 // Sequence slots.
-constexpr int32_t VNC3M5_SEQ_INTRO = 0;
-constexpr int32_t VNC3M5_SEQ_RET_IN = 1;
-constexpr int32_t VNC3M5_SEQ_RET_OUT = 2;
-constexpr int32_t VNC3M5_SEQUENCES = 3;
+enum VNC3M5_SEQUENCE : int32_t {
+  VNC3M5_SEQ_INTRO,
+  VNC3M5_SEQ_RET_IN,
+  VNC3M5_SEQ_RET_OUT,
+  VNC3M5_SEQUENCES,
+};
 
 constexpr int32_t VNC3M5_CH_NOVA = 0;     // the head's channel slot of the nova strike
 constexpr int32_t VNC3M5_POINTER_RDOOR = 0;
