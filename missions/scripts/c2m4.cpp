@@ -101,20 +101,16 @@ constexpr char kDrumObject[] = "Export/Pows/c2m4waterdrum.pow";
 constexpr char kWaterfallObject[] = "Export/Pows/dam_waterfall.pow";
 
 // The special characters.
-struct Character {
-  const char* pszName;  // null: a random name
-  const char* pszLabel;
-  int32_t nType, nProfile, nRank;
-  SPW_VECTOR vPos, vDir;
-};
-constexpr Character kFerrand{"Eben Ferrand", "Ferrand", VN_UNIT_TYPE_TERRAN_ZR_MAJOR_FERRAND, 111, 7,
-                             {566.0f, 708.0f, 24.0f}, {0.925876f, -0.377827f, 0.0f}};
-constexpr Character kCrew[C2M4_MAX_CAMERA_CREW] = {
-    {nullptr, "Camera1", VN_UNIT_TYPE_TERRAN_CAMERAMAN, 114, 0, {566.0f, 712.0f, 24.0f},
+constexpr VNMISSION_PLACED kFerrand{
+    {VN_UNIT_TYPE_TERRAN_ZR_MAJOR_FERRAND, 111, 7, "Eben Ferrand", "Ferrand"},
+    {566.0f, 708.0f, 24.0f},
+    {0.925876f, -0.377827f, 0.0f}};
+constexpr VNMISSION_PLACED kCrew[C2M4_MAX_CAMERA_CREW] = {
+    {{VN_UNIT_TYPE_TERRAN_CAMERAMAN, 114, 0, nullptr, "Camera1"}, {566.0f, 712.0f, 24.0f},
      {-0.377827f, 0.925876f, 0.0f}},
-    {nullptr, "Camera2", VN_UNIT_TYPE_TERRAN_CAMERAMAN, 114, 0, {570.0f, 708.0f, 24.0f},
+    {{VN_UNIT_TYPE_TERRAN_CAMERAMAN, 114, 0, nullptr, "Camera2"}, {570.0f, 708.0f, 24.0f},
      {-0.377827f, 0.925876f, 0.0f}},
-    {nullptr, "Camera3", VN_UNIT_TYPE_TERRAN_CAMERAMAN, 114, 0, {570.0f, 712.0f, 24.0f},
+    {{VN_UNIT_TYPE_TERRAN_CAMERAMAN, 114, 0, nullptr, "Camera3"}, {570.0f, 712.0f, 24.0f},
      {-0.377827f, 0.925876f, 0.0f}},
 };
 constexpr uint32_t kFerrandHandedOver = 0x8;
@@ -184,11 +180,6 @@ const BSTAR_Node* Zone(const char* door, int32_t active) {
   BSTAR_Node* zone = vnMISSION_ZoneBeside(kName, door);
   if (zone) vnMISSCONT_AddRZone(zone, active, 0);
   return zone;
-}
-
-uint32_t CreateCharacter(const VNC2M4_STATE* s, const Character& c, VNPLATOON_UNIT** soldier) {
-  return vnMISSION_PlaceCharacter(s, {c.nType, c.nProfile, c.nRank, c.pszName, c.pszLabel}, c.vPos,
-                                  c.vDir, soldier);
 }
 
 void StandBy(const VNUNIT* unit) {
@@ -316,9 +307,9 @@ void Create(VNMISSION_HEAD* h) {
   s->pFerrandZone = Zone("MDoor", 0);
   for (int32_t& channel : s->anChannels) channel = -1;
   vnC2M4_LoadFarmSequences(s);
-  s->dwFerrand = CreateCharacter(s, kFerrand, &s->pFerrandSoldier);
+  s->dwFerrand = vnMISSION_PlaceCharacter(s, kFerrand, &s->pFerrandSoldier);
   for (int32_t i = 0; i < C2M4_MAX_CAMERA_CREW; ++i)
-    if (const uint32_t id = CreateCharacter(s, kCrew[i], &s->apCrewSoldiers[i]))
+    if (const uint32_t id = vnMISSION_PlaceCharacter(s, kCrew[i], &s->apCrewSoldiers[i]))
       s->adwCrew[s->nCrew++] = id;
   FindSpecialUnits(s);
   MarkPlaces(s);

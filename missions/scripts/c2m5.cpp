@@ -60,20 +60,20 @@ constexpr const char* kPreload[] = {
     "Export/Pows/retboat.pow",     "Export/Pows/Dropship.pow",    "Export/Pows/Tacfighter.pow",
     "Export/Pows/MedEvacBoat.pow", "Export/Pows/captureboat.pow", "Export/Pows/DS10.pow"};
 
-// Dravik's group about its place.
-struct Member {
-  int32_t nType, nProfile, nRank;
-  const char* pszName;  // null: a random name
-  SPW_VECTOR vOffset;
-};
+// Dravik's group about his place, unlabelled: the script keeps them by their ids.
 constexpr SPW_VECTOR kGroupAt{521.61f, 769.12f, 16.5f};
-constexpr Member kGroup[VNC2M5_GROUP] = {
-    {VN_UNIT_TYPE_TERRAN_ZR_DRAVIK, 110, 7, "Aleron Dravik", {0, 0, 0}},
-    {VN_UNIT_TYPE_TERRAN_ZR_HALVICK, 115, 3, "Desmar Halvick", {2.5f, 0, 0}},
-    {VN_UNIT_TYPE_TERRAN_ZR_0, 34, 0, nullptr, {2.5f, 2.5f, 0}},
-    {VN_UNIT_TYPE_TERRAN_ZR_0, 25, 0, nullptr, {0, 2.5f, 0}},
-    {VN_UNIT_TYPE_TERRAN_ZR_0, 30, 0, nullptr, {0, -2.5f, 0}},
-    {VN_UNIT_TYPE_TERRAN_ZR_0, 32, 0, nullptr, {-2.5f, 0, 0}}};
+constexpr SPW_VECTOR kGroupFacing{0.0f, -1.0f, 0.0f};
+constexpr SPW_VECTOR Beside(float east, float north) {
+  return {kGroupAt.x + east, kGroupAt.y + north, kGroupAt.z};
+}
+constexpr VNMISSION_PLACED kGroup[VNC2M5_GROUP] = {
+    {{VN_UNIT_TYPE_TERRAN_ZR_DRAVIK, 110, 7, "Aleron Dravik", nullptr}, kGroupAt, kGroupFacing},
+    {{VN_UNIT_TYPE_TERRAN_ZR_HALVICK, 115, 3, "Desmar Halvick", nullptr}, Beside(2.5f, 0.0f),
+     kGroupFacing},
+    {{VN_UNIT_TYPE_TERRAN_ZR_0, 34, 0, nullptr, nullptr}, Beside(2.5f, 2.5f), kGroupFacing},
+    {{VN_UNIT_TYPE_TERRAN_ZR_0, 25, 0, nullptr, nullptr}, Beside(0.0f, 2.5f), kGroupFacing},
+    {{VN_UNIT_TYPE_TERRAN_ZR_0, 30, 0, nullptr, nullptr}, Beside(0.0f, -2.5f), kGroupFacing},
+    {{VN_UNIT_TYPE_TERRAN_ZR_0, 32, 0, nullptr, nullptr}, Beside(-2.5f, 0.0f), kGroupFacing}};
 constexpr uint32_t kSoldierSpecialist = 0x4;  // of a platoon record's flags
 constexpr uint32_t kJoined = 0x10600000;      // selectable, observer, observable
 constexpr uint32_t kFree = 0x10e00000;        // and selected
@@ -129,27 +129,13 @@ void Say(VNMISSION_HEAD*, const VNTH_DEF* dialogue) {
 // ---- Set-up.
 
 void CreateGroup(VNC2M5_STATE* s) {
-  const VNPLAYER* human = vnUNITMAN_GetHumanPlayer();
+  vnMISSION_PlaceCharacters(s, kGroup, s->adwGroup, s->apGroup);
   for (int32_t i = 0; i < VNC2M5_GROUP; ++i) {
-    const Member& m = kGroup[i];
-    VNMISSCONT_NEWUNIT create{};
-    create.nType = m.nType;
-    create.nProfile = m.nProfile;
-    create.nRank = m.nRank;
-    create.pszName = m.pszName;
-    create.vPos = {kGroupAt.x + m.vOffset.x, kGroupAt.y + m.vOffset.y, kGroupAt.z + m.vOffset.z};
-    create.vDir = {0.0f, -1.0f, 0.0f};
-    create.dwPlayer = human ? human->dwId : 0;
-    create.bInWorld = 1;
-    s->apGroup[i] = vnMISSCONT_CreateUnit(&create);
-    VNUNIT* unit = s->apGroup[i] ? vnMISSION_Unit(static_cast<uint32_t>(s->apGroup[i]->nRosterId)) : nullptr;
-    if (!unit) {
-      PLAT_Trace("%s: group member %d not made; his steps are skipped\n", kName, i);
-      continue;
-    }
-    s->adwGroup[i] = unit->dwId;
+    VNUNIT* unit = vnMISSION_Unit(s->adwGroup[i]);
+    if (!unit) continue;
     if (i > 0) s->apGroup[i]->dwFlags &= ~kSoldierSpecialist;
-    if (unit->pMover) SGE_Send(unit->pMover, SGM_MOVER_SET_POSITION, SGE_PtrParam(&create.vPos), 0);
+    SPW_VECTOR at = kGroup[i].vPos;
+    if (unit->pMover) SGE_Send(unit->pMover, SGM_MOVER_SET_POSITION, SGE_PtrParam(&at), 0);
     unit->dwFlags &= ~kJoined;
   }
 }

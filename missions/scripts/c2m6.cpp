@@ -100,20 +100,17 @@ constexpr const char* kBrokenBridges[] = {"c2m8BridgeBroke08", "c2m8BridgeBroke0
                                           "c2m8BridgeBroke01"};
 
 // The officers.
-struct Officer {
-  const char* pszName;
-  int32_t nType, nProfile, nRank;
-  SPW_VECTOR vPos, vDir;
-  int32_t nVisible;  // 552 at set-up: the officers found in the mist start unseen
+// The officers, unlabelled: the script keeps them by their ids.
+constexpr VNMISSION_PLACED kOfficers[VNC2M6_OFFICERS] = {
+    {{VN_UNIT_TYPE_TERRAN_ZR_DRAVIK, 110, 7, "Aleron Dravik", nullptr}, {0.0f, 0.0f, 0.0f},
+     {-0.544f, 0.839f, 0.0f}},
+    {{VN_UNIT_TYPE_TERRAN_ZR_QUELLIN, 116, 8, "Tavia Quellin", nullptr}, {1034.9f, 1081.0f, 26.4f},
+     {0.367f, 0.93f, 0.0f}},
+    {{VN_UNIT_TYPE_TERRAN_MIST, 113, 4, "Orrin Brannoch", nullptr}, {151.5f, 133.4f, 28.2f},
+     {0.367f, 0.93f, 0.0f}},
 };
-constexpr Officer kOfficers[VNC2M6_OFFICERS] = {
-    {"Aleron Dravik", VN_UNIT_TYPE_TERRAN_ZR_DRAVIK, 110, 7, {0.0f, 0.0f, 0.0f},
-     {-0.544f, 0.839f, 0.0f}, -1},
-    {"Tavia Quellin", VN_UNIT_TYPE_TERRAN_ZR_QUELLIN, 116, 8, {1034.9f, 1081.0f, 26.4f},
-     {0.367f, 0.93f, 0.0f}, 0},
-    {"Orrin Brannoch", VN_UNIT_TYPE_TERRAN_MIST, 113, 4, {151.5f, 133.4f, 28.2f},
-     {0.367f, 0.93f, 0.0f}, 0},
-};
+// 552 at set-up, -1 none: the officers found in the mist start unseen.
+constexpr int32_t kOfficerVisible[VNC2M6_OFFICERS] = {-1, 0, 0};
 
 // The ambient sounds about the map.
 constexpr SPW_VECTOR kAmbient[3] = {
@@ -275,25 +272,7 @@ void FlyFireball(VNC2M6_STATE* s) {
 
 // Set-up.
 void CreateOfficers(VNC2M6_STATE* s) {
-  const VNPLAYER* human = vnUNITMAN_GetHumanPlayer();
-  for (int32_t i = 0; i < VNC2M6_OFFICERS; ++i) {
-    const Officer& o = kOfficers[i];
-    VNMISSCONT_NEWUNIT create{};
-    create.nType = o.nType;
-    create.nRank = o.nRank;
-    create.nProfile = o.nProfile;
-    create.pszName = o.pszName;
-    create.bJoin = 0;
-    create.bInWorld = 1;
-    create.vPos = o.vPos;
-    create.vDir = o.vDir;
-    create.dwPlayer = human ? human->dwId : 0;
-    s->apSoldiers[i] = vnMISSCONT_CreateUnit(&create);
-    const uint32_t id = s->apSoldiers[i] ? static_cast<uint32_t>(s->apSoldiers[i]->nRosterId) : 0;
-    s->adwOfficers[i] = id && vnUNITMAN_GetUnit(id) ? id : 0;
-    if (!s->adwOfficers[i])
-      PLAT_Trace("%s: no character \"%s\"; his steps are skipped\n", kName, o.pszName);
-  }
+  vnMISSION_PlaceCharacters(s, kOfficers, s->adwOfficers, s->apSoldiers);
 }
 
 void CreateRock(VNC2M6_STATE* s) {
@@ -321,8 +300,7 @@ int32_t FindSpecialUnit(VNUNIT* unit, SGE_PARAM user) {
   SGE_Send(c, SGM_UNIT_SET_DORMANT, 1, 0);
   SGE_Send(c, SGM_TERUNIT_SET_FLAGS, kStandbyState, 0);
   SGE_Send(c, SGM_UNIT_SET_DORMANT_ACTIVITY, officer == VNC2M6_DRAVIK ? 0 : 1, 0);
-  if (kOfficers[officer].nVisible >= 0)
-    SGE_Send(c, SGM_UNIT_SET_VISIBLE, kOfficers[officer].nVisible, 0);
+  if (kOfficerVisible[officer] >= 0) SGE_Send(c, SGM_UNIT_SET_VISIBLE, kOfficerVisible[officer], 0);
   return 1;
 }
 

@@ -253,21 +253,10 @@ void CreateUnits(VNC2M7_STATE* s) {
   }
   if (!s->bPen2) PLAT_Trace("%s: no pens; the scientists are left out\n", kName);
   vnHUD_Refresh();
-  VNMISSCONT_NEWUNIT create{};
-  create.nType = VNMISSION_DRAVIK.nType;
-  create.nRank = VNMISSION_DRAVIK.nRank;
-  create.nProfile = VNMISSION_DRAVIK.nProfile;
-  create.pszName = VNMISSION_DRAVIK.pszName;
-  create.bInWorld = 1;
-  create.vDir = kNorth;
-  create.dwPlayer = human;
-  s->pDravik = vnMISSCONT_CreateUnit(&create);
-  const uint32_t id = s->pDravik ? static_cast<uint32_t>(s->pDravik->nRosterId) : 0;
-  if (id && vnUNITMAN_GetUnit(id)) s->dwDravik = id;
+  s->dwDravik = vnMISSION_PlaceCharacter(s, vnMISSION_Unlabelled(VNMISSION_DRAVIK), {}, kNorth,
+                                         &s->pDravik);
   // The platoon owns him once he has a place in the strike team.
   if (s->pDravik && vnMISSCONT_AddUnitToStrikeTeam(s->pDravik) >= 0) s->pDravik = nullptr;
-  if (!s->dwDravik)
-    PLAT_Trace("%s: no character \"%s\"; his steps are skipped\n", kName, VNMISSION_DRAVIK.pszName);
 }
 
 void Create(VNMISSION_HEAD* h) {

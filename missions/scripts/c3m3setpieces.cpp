@@ -174,24 +174,7 @@ VNUNIT* MakeUnit(int32_t type, const SPW_VECTOR& at, const SPW_VECTOR& dir) {
 }
 
 void CreateTovar(VNC3M3_STATE* s) {
-  const VNPLAYER* human = vnUNITMAN_GetHumanPlayer();
-  VNMISSCONT_NEWUNIT create{};
-  create.nType = VNMISSION_TOVAR.nType;
-  create.nRank = VNMISSION_TOVAR.nRank;
-  create.nProfile = VNMISSION_TOVAR.nProfile;
-  create.pszName = VNMISSION_TOVAR.pszName;
-  create.bInWorld = 1;
-  create.vPos = kTovarAt;
-  create.vDir = kTovarDir;
-  create.dwPlayer = human ? human->dwId : 0;
-  s->pTovarRecord = vnMISSCONT_CreateUnit(&create);
-  VNUNIT* tovar = s->pTovarRecord ? vnMISSION_Unit(static_cast<uint32_t>(s->pTovarRecord->nRosterId)) : nullptr;
-  if (!tovar) {
-    PLAT_Trace("%s: no character \"%s\"; his steps are skipped\n", kName, VNMISSION_TOVAR.pszLabel);
-    return;
-  }
-  s->dwTovar = tovar->dwId;
-  vnUNIT_SetLabel(tovar, VNMISSION_TOVAR.pszLabel);
+  s->dwTovar = vnMISSION_PlaceCharacter(s, VNMISSION_TOVAR, kTovarAt, kTovarDir, &s->pTovarRecord);
 }
 
 void CreatePeople(VNC3M3_STATE* s) {

@@ -395,8 +395,8 @@ uint32_t vnMISSION_MakeRecruit(const VNMISSION_HEAD* h, int32_t type, int32_t pr
 uint32_t vnMISSION_MakeCharacter(const VNMISSION_HEAD* h, const VNMISSCONT_NEWUNIT& create,
                                  const char* label, VNPLATOON_UNIT** soldier);
 // A story character as the scripts make him: his type, portrait profile and rank, his full name
-// (null: a random one) and the label his steps find him by. PlaceCharacter makes him in the
-// world at the point, facing the direction, as MakeCharacter does.
+// (null: a random one) and the label his steps find him by (null: none). PlaceCharacter makes him
+// in the world at the point, facing the direction, as MakeCharacter does.
 struct VNMISSION_CHARACTER {
   int32_t nType, nProfile, nRank;
   const char* pszName;
@@ -405,6 +405,22 @@ struct VNMISSION_CHARACTER {
 uint32_t vnMISSION_PlaceCharacter(const VNMISSION_HEAD* h, const VNMISSION_CHARACTER& who,
                                   const SPW_VECTOR& at, const SPW_VECTOR& dir,
                                   VNPLATOON_UNIT** soldier);
+// The same character with no label, for a mission whose steps keep him by his id alone.
+constexpr VNMISSION_CHARACTER vnMISSION_Unlabelled(VNMISSION_CHARACTER who) {
+  who.pszLabel = nullptr;
+  return who;
+}
+// A character of a mission's table: who he is, where he stands and which way he faces.
+// PlaceCharacters places every one of the table in order, his unit id (0: none) into ids and his
+// record into soldiers, each as long as the table.
+struct VNMISSION_PLACED {
+  VNMISSION_CHARACTER who;
+  SPW_VECTOR vPos, vDir;
+};
+uint32_t vnMISSION_PlaceCharacter(const VNMISSION_HEAD* h, const VNMISSION_PLACED& placed,
+                                  VNPLATOON_UNIT** soldier);
+void vnMISSION_PlaceCharacters(const VNMISSION_HEAD* h, std::span<const VNMISSION_PLACED> table,
+                               uint32_t* ids, VNPLATOON_UNIT** soldiers);
 
 // Bugs. Where a bug walking its bug path stood, which way it faced, and its path's current and
 // last nodes; kept once set.

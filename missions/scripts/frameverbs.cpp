@@ -479,7 +479,10 @@ static uint32_t MadeCharacter(const char* code, VNMISSCONT_NEWUNIT c, const char
   *soldier = vnMISSCONT_CreateUnit(&c);
   const uint32_t id = *soldier ? static_cast<uint32_t>((*soldier)->nRosterId) : 0;
   if (id && vnUNITMAN_GetUnit(id)) return id;
-  PLAT_Trace("%s: no character \"%s\"; his steps are skipped\n", code, name);
+  if (name)
+    PLAT_Trace("%s: no character \"%s\"; his steps are skipped\n", code, name);
+  else
+    PLAT_Trace("%s: no character of type %d; his steps are skipped\n", code, c.nType);
   return 0;
 }
 
@@ -553,7 +556,19 @@ uint32_t vnMISSION_PlaceCharacter(const VNMISSION_HEAD* h, const VNMISSION_CHARA
   create.bInWorld = 1;
   create.vPos = at;
   create.vDir = dir;
-  return vnMISSION_MakeCharacter(h, create, who.pszLabel, soldier);
+  if (who.pszLabel) return vnMISSION_MakeCharacter(h, create, who.pszLabel, soldier);
+  return MadeCharacter(Code(h), create, who.pszName, soldier);
+}
+
+uint32_t vnMISSION_PlaceCharacter(const VNMISSION_HEAD* h, const VNMISSION_PLACED& placed,
+                                  VNPLATOON_UNIT** soldier) {
+  return vnMISSION_PlaceCharacter(h, placed.who, placed.vPos, placed.vDir, soldier);
+}
+
+void vnMISSION_PlaceCharacters(const VNMISSION_HEAD* h, std::span<const VNMISSION_PLACED> table,
+                               uint32_t* ids, VNPLATOON_UNIT** soldiers) {
+  for (size_t i = 0; i < table.size(); ++i)
+    ids[i] = vnMISSION_PlaceCharacter(h, table[i], &soldiers[i]);
 }
 
 void vnMISSION_KeepBugPlace(const VNUNIT* bug, VNMISSION_BUGPLACE* place) {
