@@ -264,6 +264,11 @@ void Battlefield(VNC1M2_STATE* s) {
 // Steps.
 void LandingSound(VNMISSION_HEAD*) { PlayAtCamera(kLandingSound); }
 
+const VNTH_DEF C1M2_Dialogue_Landed[2] = {{kHead, 120, kSubtitle}, vnMISSION_EndOf(120)};
+const VNTH_DEF C1M2_Dialogue_SS4[2] = {{kHead, 121, kSubtitle}, vnMISSION_EndOf(121)};
+const VNTH_DEF C1M2_Dialogue_HolesDone[2] = {{kHead, 122, kSubtitle}, vnMISSION_EndOf(122)};
+const VNTH_DEF C1M2_Dialogue_Retrieved[2] = {{kHead, 124, kSubtitle}, vnMISSION_EndOf(124)};
+
 void DropShipDone(VNMISSION_HEAD* h) {
   VNC1M2_STATE* s = S(h);
   vnMISSION_Say(h, C1M2_Dialogue_Landed);
@@ -470,11 +475,6 @@ const VNMISSION_STEP kSteps[] = {
 
 const char* const VNC1M2_SSE_FILES[VNC1M2_SEQUENCES] = {
     "Export/SSE/c1m2/DropShip.SSE", "Export/SSE/c1m2/ss2B.SSE", "Export/SSE/c1m2/ret-in.SSE"};
-
-const VNTH_DEF C1M2_Dialogue_Landed[2] = {{kHead, 120, kSubtitle}, vnMISSION_EndOf(120)};
-const VNTH_DEF C1M2_Dialogue_SS4[2] = {{kHead, 121, kSubtitle}, vnMISSION_EndOf(121)};
-const VNTH_DEF C1M2_Dialogue_HolesDone[2] = {{kHead, 122, kSubtitle}, vnMISSION_EndOf(122)};
-const VNTH_DEF C1M2_Dialogue_Retrieved[2] = {{kHead, 124, kSubtitle}, vnMISSION_EndOf(124)};
 
 namespace {
 const VNMISSION_DIALOGUE kDialogues[] = {{C1M2_Dialogue_Landed}, {C1M2_Dialogue_SS4},

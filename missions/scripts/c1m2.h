@@ -12,7 +12,6 @@
 struct BSTAR_Node;
 struct SPW_FEATUREINST;
 struct VNPLATOON_UNIT;
-struct VNTH_DEF;
 
 // Steps (the step word); bits 0 and 1 are the frame's talking bits.
 constexpr uint32_t SGF_C1M2_LANDING_SOUND = 0x4;
@@ -89,11 +88,5 @@ struct VNC1M2_STATE : VNMISSION_HEAD {
   float fEffectClock, fEffectDelay;
   SGE_TASK* pEffect;
 };
-
-// The dialogues, by the sound each says; their addresses are what ends come back with.
-extern const VNTH_DEF C1M2_Dialogue_Landed[2];
-extern const VNTH_DEF C1M2_Dialogue_SS4[2];
-extern const VNTH_DEF C1M2_Dialogue_HolesDone[2];
-extern const VNTH_DEF C1M2_Dialogue_Retrieved[2];
 
 extern const VNMISSION_ROW VNMISSION_C1M2;

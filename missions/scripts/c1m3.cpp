@@ -416,6 +416,11 @@ void Say(VNMISSION_HEAD* h) {
   vnMISSION_Say(h, Dialogue);
 }
 
+const VNTH_DEF C1M3_Dialogue_SS1A[2] = {{7, 128, 901}, vnMISSION_EndOf(128)};
+const VNTH_DEF C1M3_Dialogue_SS1B[2] = {{9, 129, 903}, vnMISSION_EndOf(129)};
+const VNTH_DEF C1M3_Dialogue_SS3[2] = {{9, 131, 903}, vnMISSION_EndOf(131)};
+const VNTH_DEF C1M3_Dialogue_SS4[2] = {{9, 132, 903}, vnMISSION_EndOf(132)};
+
 void AllFound(VNMISSION_HEAD* h) {
   vnMISSION_StopMark(h, -1, VNC1M3_CAMP_POINTER);
   if (S(h)->nPlasmaBugs > 0) vnMISSION_Say(h, C1M3_Dialogue_SS1B);
@@ -576,11 +581,7 @@ const char* const VNC1M3_SSE_FILES[VNC1M3_SEQUENCES] = {
 
 float vnC1M3_RetryCountdown(float kept) { return std::max(kept, VNC1M3_RETRY_LEAST); }
 
-const VNTH_DEF C1M3_Dialogue_SS1A[2] = {{7, 128, 901}, vnMISSION_EndOf(128)};
-const VNTH_DEF C1M3_Dialogue_SS1B[2] = {{9, 129, 903}, vnMISSION_EndOf(129)};
 const VNTH_DEF C1M3_Dialogue_SS2[2] = {{9, 130, 903}, vnMISSION_EndOf(130)};
-const VNTH_DEF C1M3_Dialogue_SS3[2] = {{9, 131, 903}, vnMISSION_EndOf(131)};
-const VNTH_DEF C1M3_Dialogue_SS4[2] = {{9, 132, 903}, vnMISSION_EndOf(132)};
 
 namespace {
 

@@ -85,11 +85,7 @@ struct VNC1M3_STATE : VNMISSION_HEAD {
 };
 
 // The dialogues; their addresses are what their ends come back with.
-extern const VNTH_DEF C1M3_Dialogue_SS1A[2];
-extern const VNTH_DEF C1M3_Dialogue_SS1B[2];
 extern const VNTH_DEF C1M3_Dialogue_SS2[2];
-extern const VNTH_DEF C1M3_Dialogue_SS3[2];
-extern const VNTH_DEF C1M3_Dialogue_SS4[2];
 
 // The countdown a retry restarts from: what was kept, but never less than 52.5 s.
 float vnC1M3_RetryCountdown(float kept);

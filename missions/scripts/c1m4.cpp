@@ -393,6 +393,11 @@ void Destroy(VNMISSION_HEAD* h) {
   vnHUD_EnableMissionHook(0);
 }
 
+const VNTH_DEF C1M4_Dialogue_SS1[2] = {{17, 136, 911}, VNMISSION_END};
+const VNTH_DEF C1M4_Dialogue_TwoLeft[2] = {{17, 137, 911}, VNMISSION_END};
+const VNTH_DEF C1M4_Dialogue_OneLeft[2] = {{17, 138, 911}, VNMISSION_END};
+const VNTH_DEF C1M4_Dialogue_Stopped[2] = {{17, 141, 911}, VNMISSION_END};
+
 // Events.
 void SS1(VNMISSION_HEAD* h, const VNUNIT* unit) {
   VNC1M4_STATE* s = S(h);
@@ -601,11 +606,6 @@ int32_t vnC1M4_SetupTruckSprite(VNC1M4_STATE* s) {
   constexpr uint32_t kIds[2] = {VNC1M4_SET_MOVE, VNC1M4_SET_STOP};
   return vnMISSION_LoadPictures(s, VNC1M4_MARKER_TEXTURES, kIds, s->apMarker) ? 1 : 0;
 }
-
-const VNTH_DEF C1M4_Dialogue_SS1[2] = {{17, 136, 911}, VNMISSION_END};
-const VNTH_DEF C1M4_Dialogue_TwoLeft[2] = {{17, 137, 911}, VNMISSION_END};
-const VNTH_DEF C1M4_Dialogue_OneLeft[2] = {{17, 138, 911}, VNMISSION_END};
-const VNTH_DEF C1M4_Dialogue_Stopped[2] = {{17, 141, 911}, VNMISSION_END};
 
 const VNMISSION_ROW VNMISSION_C1M4 = {
     .nTypeId = VNTT_C1M4, .nStateBytes = static_cast<int32_t>(sizeof(VNC1M4_STATE)),

@@ -12,7 +12,6 @@
 struct BSTAR_Node;
 struct SPW_SPRITESET;
 struct VNFX_ATTACHNODE;
-struct VNTH_DEF;
 
 // Phases.
 enum VNC1M4_PHASE : int32_t {
@@ -123,11 +122,5 @@ bool vnC1M4_Ramp(VNC1M4_DRIVE* drive, float stepTime, float* rate);
 // Loads the two marker textures as sprite sets; 1, or 0 after a trace naming the file (the
 // second is not tried when the first fails).
 int32_t vnC1M4_SetupTruckSprite(VNC1M4_STATE* s);
-
-// The dialogues, by the sound each says.
-extern const VNTH_DEF C1M4_Dialogue_SS1[2];
-extern const VNTH_DEF C1M4_Dialogue_TwoLeft[2];
-extern const VNTH_DEF C1M4_Dialogue_OneLeft[2];
-extern const VNTH_DEF C1M4_Dialogue_Stopped[2];
 
 extern const VNMISSION_ROW VNMISSION_C1M4;

@@ -208,6 +208,11 @@ void Create(VNMISSION_HEAD* h) {
 
 void Destroy(VNMISSION_HEAD* h) { DestroyUnits(S(h)); }
 
+const VNTH_DEF C1M5_Dialogue_Waypoint[2] = {{9, 143, 903}, VNMISSION_END};
+const VNTH_DEF C1M5_Dialogue_CaptureReminder[2] = {{23, 144, 917}, VNMISSION_END};
+const VNTH_DEF C1M5_Dialogue_Family[3] = {{9, 145, 903}, {1, 146, 895}, VNMISSION_END};
+const VNTH_DEF C1M5_Dialogue_CaptureDone[2] = {{9, 147, 903}, VNMISSION_END};
+
 // The objectives.
 void FamilyFound(VNC1M5_STATE* s) {
   vnMISSION_Unmark(s, VNC1M5_MARK_FAMILY, VNC1M5_MARK_FAMILY);
@@ -494,11 +499,6 @@ bool vnC1M5_CaptorLeft(uint32_t deadId) {
   }
   return false;
 }
-
-const VNTH_DEF C1M5_Dialogue_Waypoint[2] = {{9, 143, 903}, VNMISSION_END};
-const VNTH_DEF C1M5_Dialogue_CaptureReminder[2] = {{23, 144, 917}, VNMISSION_END};
-const VNTH_DEF C1M5_Dialogue_Family[3] = {{9, 145, 903}, {1, 146, 895}, VNMISSION_END};
-const VNTH_DEF C1M5_Dialogue_CaptureDone[2] = {{9, 147, 903}, VNMISSION_END};
 
 const VNMISSION_ROW VNMISSION_C1M5 = {
     .nTypeId = VNTT_C1M5, .nStateBytes = static_cast<int32_t>(sizeof(VNC1M5_STATE)),

@@ -10,7 +10,6 @@
 #include "missions/scripts/frame.h"
 
 struct BSTAR_Node;
-struct VNTH_DEF;
 
 // Objective phases (the head's phase).
 enum VNC1M5_PHASE : int32_t {
@@ -110,10 +109,5 @@ struct VNC1M5_STATE : VNMISSION_HEAD {
 // Whether a living fielded soldier of the first strike-team slots but the one given carries a
 // capture gun.
 bool vnC1M5_CaptorLeft(uint32_t deadId);
-
-extern const VNTH_DEF C1M5_Dialogue_Waypoint[2];
-extern const VNTH_DEF C1M5_Dialogue_CaptureReminder[2];
-extern const VNTH_DEF C1M5_Dialogue_Family[3];
-extern const VNTH_DEF C1M5_Dialogue_CaptureDone[2];
 
 extern const VNMISSION_ROW VNMISSION_C1M5;

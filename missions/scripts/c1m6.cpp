@@ -77,8 +77,6 @@ SGE_PARAM Task(const VNC1M6_STATE* s) { return SGE_PtrParam(s->pTask); }
 // A unit as a sequence reads it from its first start value; null for none.
 SGE_PARAM UnitParam(uint32_t id) { return id ? SGE_PtrParam(vnUNITMAN_GetUnit(id)) : 0; }
 
-
-
 // The state's millisecond wait: true once it fired. One timer runs at a time.
 bool Waited(VNC1M6_STATE* s, uint32_t ms) {
   if (Has(s, VNC1M6_F_TIMER_FIRED)) return true;
@@ -313,6 +311,9 @@ void ColonelOut(VNC1M6_STATE* s) {
   s->fClock = 0.0f;
   vnC1M6_SetState(s, VN_C1M6_STATE_ESCORT);
 }
+const VNTH_DEF C1M6_D3[2] = {{7, 152, 901}, VNMISSION_END};
+const VNTH_DEF C1M6_D4[2] = {{3, 153, 897}, VNMISSION_END};
+
 void Escort(VNC1M6_STATE* s) {
   if (Has(s, VNC1M6_F_COLONEL_IN_FORT)) {
     vnC1M6_SayDialogue(s, C1M6_D3);
@@ -546,8 +547,6 @@ bool Own(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM p2, SGE_RESULT*
 
 const VNTH_DEF C1M6_D1[2] = {{9, 150, 903}, VNMISSION_END};
 const VNTH_DEF C1M6_D2[2] = {{3, 151, 897}, VNMISSION_END};
-const VNTH_DEF C1M6_D3[2] = {{7, 152, 901}, VNMISSION_END};
-const VNTH_DEF C1M6_D4[2] = {{3, 153, 897}, VNMISSION_END};
 const VNTH_DEF C1M6_D5[2] = {{7, 154, 901}, VNMISSION_END};
 const VNTH_DEF C1M6_D6[2] = {{7, 155, 901}, VNMISSION_END};
 const VNTH_DEF C1M6_D7[2] = {{7, 156, 901}, VNMISSION_END};

@@ -112,8 +112,6 @@ struct VNC1M6_STATE : VNMISSION_HEAD {  // nPhase is the state
 // The dialogues; their addresses are what ends come back with.
 extern const VNTH_DEF C1M6_D1[2];
 extern const VNTH_DEF C1M6_D2[2];
-extern const VNTH_DEF C1M6_D3[2];
-extern const VNTH_DEF C1M6_D4[2];
 extern const VNTH_DEF C1M6_D5[2];
 extern const VNTH_DEF C1M6_D6[2];
 extern const VNTH_DEF C1M6_D7[2];

@@ -527,6 +527,15 @@ void Frame(VNMISSION_HEAD* h) {
   Haul(s);
 }
 
+const VNTH_DEF C1M7_Dialogue_SS1[2] = {{7, 160, 901}, VNMISSION_END};
+const VNTH_DEF C1M7_Dialogue_SS2[2] = {{6, 161, 900}, VNMISSION_END};
+const VNTH_DEF C1M7_Dialogue_SS4[2] = {{7, 162, 901}, VNMISSION_END};
+const VNTH_DEF C1M7_Dialogue_SS6[2] = {{7, 163, 901}, VNMISSION_END};
+const VNTH_DEF C1M7_Dialogue_SS7[2] = {{5, 164, 899}, VNMISSION_END};
+const VNTH_DEF C1M7_Dialogue_SS7B[2] = {{6, 165, 900}, VNMISSION_END};
+const VNTH_DEF C1M7_Dialogue_SS8[2] = {{6, 166, 900}, VNMISSION_END};
+const VNTH_DEF C1M7_Dialogue_SS9[2] = {{26, 167, 919}, VNMISSION_END};
+
 // Steps.
 void Ss1(VNMISSION_HEAD* h) { vnMISSION_Say(h, C1M7_Dialogue_SS1); }
 void Ss2(VNMISSION_HEAD* h) { vnMISSION_Say(h, C1M7_Dialogue_SS2); }
@@ -893,15 +902,6 @@ int32_t vnC1M7_ScanSpitters(VNC1M7_STATE* s) {
   }
   return s->nSpitters = scan.met;
 }
-
-const VNTH_DEF C1M7_Dialogue_SS1[2] = {{7, 160, 901}, VNMISSION_END};
-const VNTH_DEF C1M7_Dialogue_SS2[2] = {{6, 161, 900}, VNMISSION_END};
-const VNTH_DEF C1M7_Dialogue_SS4[2] = {{7, 162, 901}, VNMISSION_END};
-const VNTH_DEF C1M7_Dialogue_SS6[2] = {{7, 163, 901}, VNMISSION_END};
-const VNTH_DEF C1M7_Dialogue_SS7[2] = {{5, 164, 899}, VNMISSION_END};
-const VNTH_DEF C1M7_Dialogue_SS7B[2] = {{6, 165, 900}, VNMISSION_END};
-const VNTH_DEF C1M7_Dialogue_SS8[2] = {{6, 166, 900}, VNMISSION_END};
-const VNTH_DEF C1M7_Dialogue_SS9[2] = {{26, 167, 919}, VNMISSION_END};
 
 namespace {
 

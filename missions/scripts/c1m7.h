@@ -16,7 +16,6 @@ struct SPW_SPRITE;
 struct SPW_SPRITESET;
 struct VNFX_ATTACHNODE;
 struct VNPLATOON_UNIT;
-struct VNTH_DEF;
 
 // Steps; bits 0 and 1 are the frame's talking bits.
 constexpr uint32_t SGF_C1M7_SS1 = 0x4;
@@ -137,14 +136,5 @@ void vnC1M7_SetWallLinks(int32_t enable);
 // The spit bugs about the squad: how many the scan met (0: clear); those close to the squad are
 // sent at it while the spitters attack.
 int32_t vnC1M7_ScanSpitters(VNC1M7_STATE* s);
-
-extern const VNTH_DEF C1M7_Dialogue_SS1[2];
-extern const VNTH_DEF C1M7_Dialogue_SS2[2];
-extern const VNTH_DEF C1M7_Dialogue_SS4[2];
-extern const VNTH_DEF C1M7_Dialogue_SS6[2];
-extern const VNTH_DEF C1M7_Dialogue_SS7[2];
-extern const VNTH_DEF C1M7_Dialogue_SS7B[2];
-extern const VNTH_DEF C1M7_Dialogue_SS8[2];
-extern const VNTH_DEF C1M7_Dialogue_SS9[2];
 
 extern const VNMISSION_ROW VNMISSION_C1M7;

@@ -384,7 +384,6 @@ int32_t GateOf(const VNC2M1_STATE* s, uint32_t id) {
   return -1;
 }
 
-
 // A node closed: its links barred (unless to a door wall) and marked; opened the other way.
 void SetNode(const char* name, int32_t open) {
   vnMISSION_SetNodeAbility(vnMISSION_FindNode(kName, name), open);
@@ -858,6 +857,12 @@ void Melt(VNC2M1_STATE* s) {
     if (s->abMelting[k] && s->apMounds[k] && s->apMounds[k]->t.vPos.z > VNC2M1_MOUND_FLOOR)
       s->apMounds[k]->t.vPos.z -= kMeltStep;
 }
+
+const VNTH_DEF C2M1_Dialogue_A[2] = {{12, 170, 906}, vnMISSION_EndOf(170)};
+const VNTH_DEF C2M1_Dialogue_B[2] = {{12, 171, 906}, vnMISSION_EndOf(171)};
+const VNTH_DEF C2M1_Dialogue_C[4] = {{12, 172, 906}, {6, 173, 900}, {12, 174, 906},
+                                     vnMISSION_EndOf(172)};
+const VNTH_DEF C2M1_Dialogue_D[3] = {{6, 175, 900}, {12, 176, 906}, vnMISSION_EndOf(175)};
 
 void Hold(VNC2M1_STATE* s) {
   if (s->fStepTime <= kHoldAfter || !Once(s, SGF_C2M1_HOLD)) return;
@@ -1364,12 +1369,6 @@ const SPW_VECTOR VNC2M1_WALLS_AT[VNC2M1_WALLS] = {
 int32_t vnC2M1_HoleSlot(SGE_RESULT id) {
   return id >= 0 && id < VNC2M1_HOLE_IDS ? static_cast<int32_t>(id) : -1;
 }
-
-const VNTH_DEF C2M1_Dialogue_A[2] = {{12, 170, 906}, vnMISSION_EndOf(170)};
-const VNTH_DEF C2M1_Dialogue_B[2] = {{12, 171, 906}, vnMISSION_EndOf(171)};
-const VNTH_DEF C2M1_Dialogue_C[4] = {{12, 172, 906}, {6, 173, 900}, {12, 174, 906},
-                                     vnMISSION_EndOf(172)};
-const VNTH_DEF C2M1_Dialogue_D[3] = {{6, 175, 900}, {12, 176, 906}, vnMISSION_EndOf(175)};
 
 namespace {
 const VNMISSION_DIALOGUE kDialogues[] = {

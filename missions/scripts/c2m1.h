@@ -16,7 +16,6 @@ struct SPW_SPRITESET;
 struct VNJET;
 struct VNPLATOON_UNIT;
 struct VNSHOCKWAVE;
-struct VNTH_DEF;
 struct VNUNIT;
 
 // Phases.
@@ -110,11 +109,6 @@ constexpr int32_t VNC2M1_LINE_NO_FLAMES = 726;
 constexpr int32_t VNC2M1_LINE_GATE_OPEN = 727;
 constexpr int32_t VNC2M1_LINE_HOLD = 728;
 constexpr int32_t VNC2M1_LINE_FAILED = 793;
-
-extern const VNTH_DEF C2M1_Dialogue_A[2];
-extern const VNTH_DEF C2M1_Dialogue_B[2];
-extern const VNTH_DEF C2M1_Dialogue_C[4];
-extern const VNTH_DEF C2M1_Dialogue_D[3];
 
 // The destruction's steps, by the countdown's thresholds; each fires once, in this order also
 // when one long frame passes several thresholds.

@@ -362,6 +362,17 @@ void OpenFence(VNC2M2_STATE* s) {
   ShowItem(kFenceLaser, false);
 }
 
+const VNTH_DEF C2M2_Dialogue_E[6] = {
+    {6, 181, 900}, {18, 182, 912}, {6, 183, 900}, {18, 184, 912}, {6, 185, 900}, VNMISSION_END};
+const VNTH_DEF C2M2_Dialogue_F5[2] = {{6, 186, 900}, VNMISSION_END};
+const VNTH_DEF C2M2_Dialogue_F4[2] = {{6, 187, 900}, VNMISSION_END};
+const VNTH_DEF C2M2_Dialogue_F3[2] = {{6, 188, 900}, VNMISSION_END};
+const VNTH_DEF C2M2_Dialogue_F2[2] = {{6, 189, 900}, VNMISSION_END};
+const VNTH_DEF C2M2_Dialogue_F1[2] = {{6, 190, 900}, VNMISSION_END};
+const VNTH_DEF C2M2_Dialogue_W1[2] = {{6, 191, 900}, VNMISSION_END};
+const VNTH_DEF C2M2_Dialogue_W2[2] = {{6, 192, 900}, VNMISSION_END};
+const VNTH_DEF C2M2_Dialogue_W3[2] = {{6, 193, 900}, VNMISSION_END};
+
 void FreeTheWorkers(VNC2M2_STATE* s) {
   WorkersGain(s, kSeenAndSeeing);
   vnMISSION_Say(s, C2M2_Dialogue_W1);
@@ -772,17 +783,6 @@ const VNMISSION_SEQEND kSequenceEnds[] = {
 const VNMISSION_STEP kSteps[] = {{SGF_C2M2_RETBOAT_LANDED, nullptr, VNMISSION_KEEPS_TIME}};
 
 }  // namespace
-
-const VNTH_DEF C2M2_Dialogue_E[6] = {
-    {6, 181, 900}, {18, 182, 912}, {6, 183, 900}, {18, 184, 912}, {6, 185, 900}, VNMISSION_END};
-const VNTH_DEF C2M2_Dialogue_F5[2] = {{6, 186, 900}, VNMISSION_END};
-const VNTH_DEF C2M2_Dialogue_F4[2] = {{6, 187, 900}, VNMISSION_END};
-const VNTH_DEF C2M2_Dialogue_F3[2] = {{6, 188, 900}, VNMISSION_END};
-const VNTH_DEF C2M2_Dialogue_F2[2] = {{6, 189, 900}, VNMISSION_END};
-const VNTH_DEF C2M2_Dialogue_F1[2] = {{6, 190, 900}, VNMISSION_END};
-const VNTH_DEF C2M2_Dialogue_W1[2] = {{6, 191, 900}, VNMISSION_END};
-const VNTH_DEF C2M2_Dialogue_W2[2] = {{6, 192, 900}, VNMISSION_END};
-const VNTH_DEF C2M2_Dialogue_W3[2] = {{6, 193, 900}, VNMISSION_END};
 
 const VNC2M2_SITE VNC2M2_SITES[VNC2M2_WELLS] = {
     {"REP1", "FIRE1", 1u << 5, {129.0f, 676.0f, 15.0f},

@@ -16,7 +16,6 @@ struct BSTAR_Node;
 struct SPW_DOBJECT;
 struct SPW_SPRITESET;
 struct VNJET;
-struct VNTH_DEF;
 
 // Steps of the frame's step word; bits 0 and 1 are the frame's dialogue bits.
 constexpr uint32_t SGF_C2M2_RETBOAT_LANDED = 0x4;
@@ -103,17 +102,6 @@ struct VNC2M2_STATE : VNMISSION_HEAD {
   const BSTAR_Node* pRZone;
   char szLine[256];  // the composed count line
 };
-
-// The dialogues; their addresses are what their ends come back with.
-extern const VNTH_DEF C2M2_Dialogue_E[6];
-extern const VNTH_DEF C2M2_Dialogue_F5[2];
-extern const VNTH_DEF C2M2_Dialogue_F4[2];
-extern const VNTH_DEF C2M2_Dialogue_F3[2];
-extern const VNTH_DEF C2M2_Dialogue_F2[2];
-extern const VNTH_DEF C2M2_Dialogue_F1[2];
-extern const VNTH_DEF C2M2_Dialogue_W1[2];
-extern const VNTH_DEF C2M2_Dialogue_W2[2];
-extern const VNTH_DEF C2M2_Dialogue_W3[2];
 
 // The wells' places, in the order of their sites: the repair spot and fire area names, the well
 // head's smoke, the five fixed flames and the box the others fill.

@@ -214,7 +214,6 @@ bool Once(VNMISSION_HEAD* h, uint32_t flag) {
   return true;
 }
 
-
 void SetGateLinks(int32_t ability) {
   for (const char* gate : kGates)
     vnMISSION_SetNodeAbility(vnMISSION_FindNode(kName, gate), ability);
@@ -521,6 +520,18 @@ void Outcome(VNC2M3_STATE* s) {
     default: break;
   }
 }
+
+const VNTH_DEF C2M3_Dialogue_A[2] = {{kHead, 196, kSubtitle}, vnMISSION_EndOf(196)};
+const VNTH_DEF C2M3_Dialogue_B[2] = {{kHead, 197, kSubtitle}, vnMISSION_EndOf(197)};
+const VNTH_DEF C2M3_Dialogue_C[2] = {{kHead, 198, kSubtitle}, vnMISSION_EndOf(198)};
+const VNTH_DEF C2M3_Dialogue_D[2] = {{kHead, 199, kSubtitle}, vnMISSION_EndOf(199)};
+const VNTH_DEF C2M3_Dialogue_E[2] = {{kHead, 200, kSubtitle}, vnMISSION_EndOf(200)};
+const VNTH_DEF C2M3_Dialogue_F[2] = {{kHead, 201, kSubtitle}, vnMISSION_EndOf(201)};
+const VNTH_DEF C2M3_Dialogue_G[2] = {{kHead, 202, kSubtitle}, vnMISSION_EndOf(202)};
+const VNTH_DEF C2M3_Dialogue_H[2] = {{kHead, 203, kSubtitle}, vnMISSION_EndOf(203)};
+const VNTH_DEF C2M3_Dialogue_I[2] = {{kHead, 204, kSubtitle}, vnMISSION_EndOf(204)};
+const VNTH_DEF C2M3_Dialogue_J[2] = {{kHead, 205, kSubtitle}, vnMISSION_EndOf(205)};
+const VNTH_DEF C2M3_Dialogue_K[2] = {{kHead, 206, kSubtitle}, vnMISSION_EndOf(206)};
 
 void Frame(VNMISSION_HEAD* h) {
   VNC2M3_STATE* s = S(h);
@@ -868,18 +879,6 @@ const VNMISSION_SEQEND kSequenceEnds[] = {
 };
 
 }  // namespace
-
-const VNTH_DEF C2M3_Dialogue_A[2] = {{kHead, 196, kSubtitle}, vnMISSION_EndOf(196)};
-const VNTH_DEF C2M3_Dialogue_B[2] = {{kHead, 197, kSubtitle}, vnMISSION_EndOf(197)};
-const VNTH_DEF C2M3_Dialogue_C[2] = {{kHead, 198, kSubtitle}, vnMISSION_EndOf(198)};
-const VNTH_DEF C2M3_Dialogue_D[2] = {{kHead, 199, kSubtitle}, vnMISSION_EndOf(199)};
-const VNTH_DEF C2M3_Dialogue_E[2] = {{kHead, 200, kSubtitle}, vnMISSION_EndOf(200)};
-const VNTH_DEF C2M3_Dialogue_F[2] = {{kHead, 201, kSubtitle}, vnMISSION_EndOf(201)};
-const VNTH_DEF C2M3_Dialogue_G[2] = {{kHead, 202, kSubtitle}, vnMISSION_EndOf(202)};
-const VNTH_DEF C2M3_Dialogue_H[2] = {{kHead, 203, kSubtitle}, vnMISSION_EndOf(203)};
-const VNTH_DEF C2M3_Dialogue_I[2] = {{kHead, 204, kSubtitle}, vnMISSION_EndOf(204)};
-const VNTH_DEF C2M3_Dialogue_J[2] = {{kHead, 205, kSubtitle}, vnMISSION_EndOf(205)};
-const VNTH_DEF C2M3_Dialogue_K[2] = {{kHead, 206, kSubtitle}, vnMISSION_EndOf(206)};
 
 namespace {
 const VNMISSION_DIALOGUE kDialogues[] = {

@@ -19,7 +19,6 @@ struct SPW_SPRITESET;
 struct VNJET;
 struct VNPLATOON_UNIT;
 struct VNSHOCKWAVE;
-struct VNTH_DEF;
 struct VNUNIT;
 
 // One-shot steps (the step word); bits 0 and 1 are the frame's talking bits.
@@ -136,18 +135,6 @@ struct VNC2M3_STATE : VNMISSION_HEAD {
   int32_t nColumns;
   float fDomeAlpha;  // the dome type's own alpha
 };
-
-extern const VNTH_DEF C2M3_Dialogue_A[2];
-extern const VNTH_DEF C2M3_Dialogue_B[2];
-extern const VNTH_DEF C2M3_Dialogue_C[2];
-extern const VNTH_DEF C2M3_Dialogue_D[2];
-extern const VNTH_DEF C2M3_Dialogue_E[2];
-extern const VNTH_DEF C2M3_Dialogue_F[2];
-extern const VNTH_DEF C2M3_Dialogue_G[2];
-extern const VNTH_DEF C2M3_Dialogue_H[2];
-extern const VNTH_DEF C2M3_Dialogue_I[2];
-extern const VNTH_DEF C2M3_Dialogue_J[2];
-extern const VNTH_DEF C2M3_Dialogue_K[2];
 
 // Locale lines of the HUD and the failure.
 constexpr int32_t VNC2M3_LINE_LANDED = 745;

@@ -538,6 +538,15 @@ void SpawnWarriors(VNMISSION_HEAD* h) {
     SGE_Send(hole->pController, SGM_BUGHOLE_SPAWN, VN_UNIT_TYPE_BUG_WARRIOR, 0);
 }
 
+const VNTH_DEF C2M4_Dialogue_SS1[2] = {{6, 219, 900}, VNMISSION_END};
+const VNTH_DEF C2M4_Dialogue_SS2[2] = {{13, 220, 907}, VNMISSION_END};
+const VNTH_DEF C2M4_Dialogue_SS4[2] = {{6, 222, 900}, VNMISSION_END};
+const VNTH_DEF C2M4_Dialogue_SS5[2] = {{13, 223, 907}, VNMISSION_END};
+const VNTH_DEF C2M4_Dialogue_SS6A[2] = {{6, 224, 900}, VNMISSION_END};
+const VNTH_DEF C2M4_Dialogue_SS6B[2] = {{13, 225, 907}, VNMISSION_END};
+const VNTH_DEF C2M4_Dialogue_SS9[2] = {{6, 228, 900}, VNMISSION_END};
+const VNTH_DEF C2M4_Dialogue_SS9B[2] = {{13, 229, 907}, VNMISSION_END};
+
 void Ss1(VNMISSION_HEAD* h) { vnC2M4_SayDialogue(S(h), C2M4_Dialogue_SS1); }
 void FerrandDropship(VNMISSION_HEAD* h) { vnMISSION_StartSequence(h, VNC2M4_SEQ_FERRAND); }
 
@@ -881,16 +890,8 @@ void FlashFarmBeacon(VNC2M4_STATE* s, int32_t farm) {
 
 }  // namespace
 
-const VNTH_DEF C2M4_Dialogue_SS1[2] = {{6, 219, 900}, VNMISSION_END};
-const VNTH_DEF C2M4_Dialogue_SS2[2] = {{13, 220, 907}, VNMISSION_END};
 const VNTH_DEF C2M4_Dialogue_SS3[2] = {{13, 221, 907}, VNMISSION_END};
-const VNTH_DEF C2M4_Dialogue_SS4[2] = {{6, 222, 900}, VNMISSION_END};
-const VNTH_DEF C2M4_Dialogue_SS5[2] = {{13, 223, 907}, VNMISSION_END};
-const VNTH_DEF C2M4_Dialogue_SS6A[2] = {{6, 224, 900}, VNMISSION_END};
-const VNTH_DEF C2M4_Dialogue_SS6B[2] = {{13, 225, 907}, VNMISSION_END};
 const VNTH_DEF C2M4_Dialogue_SS8[3] = {{22, 226, 916}, {13, 227, 907}, VNMISSION_END};
-const VNTH_DEF C2M4_Dialogue_SS9[2] = {{6, 228, 900}, VNMISSION_END};
-const VNTH_DEF C2M4_Dialogue_SS9B[2] = {{13, 229, 907}, VNMISSION_END};
 
 void vnC2M4_SayDialogue(VNC2M4_STATE* s, const VNTH_DEF* dialogue) {
   int32_t& comment = s->anChannels[VNC2M4_CH_COMMENT];

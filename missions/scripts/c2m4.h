@@ -167,16 +167,8 @@ struct VNC2M4_STATE : VNMISSION_HEAD {
   const BSTAR_Node* pFerrandZone;  // beside "MDoor": Ferrand's landing
 };
 
-extern const VNTH_DEF C2M4_Dialogue_SS1[2];
-extern const VNTH_DEF C2M4_Dialogue_SS2[2];
 extern const VNTH_DEF C2M4_Dialogue_SS3[2];
-extern const VNTH_DEF C2M4_Dialogue_SS4[2];
-extern const VNTH_DEF C2M4_Dialogue_SS5[2];
-extern const VNTH_DEF C2M4_Dialogue_SS6A[2];
-extern const VNTH_DEF C2M4_Dialogue_SS6B[2];
 extern const VNTH_DEF C2M4_Dialogue_SS8[3];
-extern const VNTH_DEF C2M4_Dialogue_SS9[2];
-extern const VNTH_DEF C2M4_Dialogue_SS9B[2];
 
 // Ferrand's comment stops before a dialogue.
 void vnC2M4_SayDialogue(VNC2M4_STATE* s, const VNTH_DEF* dialogue);

@@ -272,6 +272,17 @@ bool Near(uint32_t id, float radius) {
   return unit && vnMISSCONT_FindUnitNear(&unit->vPos, radius, kNearInclude, kNearExclude, 0);
 }
 
+const VNTH_DEF C2M5_Dialogue_Rescue[2] = {{12, 247, 906}, VNMISSION_END};
+const VNTH_DEF C2M5_Dialogue_Joins[2] = {{12, 248, 906}, VNMISSION_END};
+const VNTH_DEF C2M5_Dialogue_Korvald[4] = {{12, 249, 906}, {4, 250, 898}, {12, 251, 906}, VNMISSION_END};
+const VNTH_DEF C2M5_Dialogue_Lab[2] = {{12, 252, 906}, VNMISSION_END};
+const VNTH_DEF C2M5_Dialogue_DestructFailed[2] = {{12, 253, 906}, VNMISSION_END};
+const VNTH_DEF C2M5_Dialogue_Chosen[2] = {{12, 254, 906}, VNMISSION_END};
+const VNTH_DEF C2M5_Dialogue_BoatOut[2] = {{12, 255, 906}, VNMISSION_END};
+const VNTH_DEF C2M5_Dialogue_Candidate[2] = {{12, 256, 906}, VNMISSION_END};
+const VNTH_DEF C2M5_Dialogue_SameUnit[2] = {{12, 257, 906}, VNMISSION_END};
+const VNTH_DEF C2M5_Dialogue_VolunteerKilled[2] = {{12, 261, 906}, VNMISSION_END};
+
 void GroupJoins(VNC2M5_STATE* s) {
   Phase(s, VN_C2M5_TO_BASE);
   vnMISSION_Unmark(s, VNC2M5_MARK_SS3, VNC2M5_MARK_SS3);
@@ -710,17 +721,6 @@ void vnC2M5_RequestSelectedVolunteer(SGE_TASK* task) {
   if (h->nPhase == VN_C2M5_PICK) Pick(S(h));
   else if (h->nPhase == VN_C2M5_CONFIRM) Confirm(S(h));
 }
-
-const VNTH_DEF C2M5_Dialogue_Rescue[2] = {{12, 247, 906}, VNMISSION_END};
-const VNTH_DEF C2M5_Dialogue_Joins[2] = {{12, 248, 906}, VNMISSION_END};
-const VNTH_DEF C2M5_Dialogue_Korvald[4] = {{12, 249, 906}, {4, 250, 898}, {12, 251, 906}, VNMISSION_END};
-const VNTH_DEF C2M5_Dialogue_Lab[2] = {{12, 252, 906}, VNMISSION_END};
-const VNTH_DEF C2M5_Dialogue_DestructFailed[2] = {{12, 253, 906}, VNMISSION_END};
-const VNTH_DEF C2M5_Dialogue_Chosen[2] = {{12, 254, 906}, VNMISSION_END};
-const VNTH_DEF C2M5_Dialogue_BoatOut[2] = {{12, 255, 906}, VNMISSION_END};
-const VNTH_DEF C2M5_Dialogue_Candidate[2] = {{12, 256, 906}, VNMISSION_END};
-const VNTH_DEF C2M5_Dialogue_SameUnit[2] = {{12, 257, 906}, VNMISSION_END};
-const VNTH_DEF C2M5_Dialogue_VolunteerKilled[2] = {{12, 261, 906}, VNMISSION_END};
 
 const VNMISSION_ROW VNMISSION_C2M5 = {
     .nTypeId = VNTT_C2M5, .nStateBytes = static_cast<int32_t>(sizeof(VNC2M5_STATE)),

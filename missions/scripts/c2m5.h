@@ -15,7 +15,6 @@ struct SPW_B2DFILE;
 struct SPW_B2DSET;
 struct SPW_SPRITESET;
 struct VNPLATOON_UNIT;
-struct VNTH_DEF;
 struct VNUNIT;
 
 // Phases: the objective line of each is vnLOCALE_GetString(VNC2M5_LINE_OBJECTIVE, phase).
@@ -107,17 +106,6 @@ struct VNC2M5_STATE : VNMISSION_HEAD {
 void vnC2M5_RequestSelectedVolunteer(SGE_TASK* task);
 // The four warriors of the second wave.
 void vnC2M5_SecondWave(VNC2M5_STATE* s);
-
-extern const VNTH_DEF C2M5_Dialogue_Rescue[2];
-extern const VNTH_DEF C2M5_Dialogue_Joins[2];
-extern const VNTH_DEF C2M5_Dialogue_Korvald[4];
-extern const VNTH_DEF C2M5_Dialogue_Lab[2];
-extern const VNTH_DEF C2M5_Dialogue_DestructFailed[2];
-extern const VNTH_DEF C2M5_Dialogue_Chosen[2];
-extern const VNTH_DEF C2M5_Dialogue_BoatOut[2];
-extern const VNTH_DEF C2M5_Dialogue_Candidate[2];
-extern const VNTH_DEF C2M5_Dialogue_SameUnit[2];
-extern const VNTH_DEF C2M5_Dialogue_VolunteerKilled[2];
 
 constexpr int32_t VNC2M5_LINE_OBJECTIVE = 778;
 constexpr int32_t VNC2M5_LINE_DRAVIK_KILLED = 793;

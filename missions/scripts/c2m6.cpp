@@ -467,6 +467,10 @@ void Frame(VNMISSION_HEAD* h) {
   }
 }
 
+const VNTH_DEF C2M6_Dialogue_SS1[2] = {{8, 262, 902}, VNMISSION_END};
+const VNTH_DEF C2M6_Dialogue_SS4A[2] = {{11, 270, 905}, VNMISSION_END};
+const VNTH_DEF C2M6_Dialogue_SS4B[2] = {{12, 271, 906}, VNMISSION_END};
+
 // Steps.
 void DropshipClear(VNMISSION_HEAD*) { vnMISSCONT_PlayMissionMusic(); }
 void Ss1(VNMISSION_HEAD* h) { vnMISSION_Say(h, C2M6_Dialogue_SS1); }
@@ -680,12 +684,9 @@ const VNMISSION_STEP kSteps[] = {
 
 }  // namespace
 
-const VNTH_DEF C2M6_Dialogue_SS1[2] = {{8, 262, 902}, VNMISSION_END};
 const VNTH_DEF C2M6_Dialogue_SS2[5] = {
     {10, 263, 904}, {12, 264, 906}, {10, 265, 904}, {12, 266, 906}, VNMISSION_END};
 const VNTH_DEF C2M6_Dialogue_SS3[4] = {{12, 267, 906}, {10, 268, 904}, {12, 269, 906}, VNMISSION_END};
-const VNTH_DEF C2M6_Dialogue_SS4A[2] = {{11, 270, 905}, VNMISSION_END};
-const VNTH_DEF C2M6_Dialogue_SS4B[2] = {{12, 271, 906}, VNMISSION_END};
 const VNTH_DEF C2M6_Dialogue_SS5[6] = {
     {12, 272, 906}, {10, 273, 904}, {11, 274, 905}, {10, 275, 904}, {12, 276, 906}, VNMISSION_END};
 

@@ -125,11 +125,8 @@ struct VNC2M6_STATE : VNMISSION_HEAD {
 };
 
 // The dialogues; their addresses are what their ends come back with.
-extern const VNTH_DEF C2M6_Dialogue_SS1[2];
 extern const VNTH_DEF C2M6_Dialogue_SS2[5];
 extern const VNTH_DEF C2M6_Dialogue_SS3[4];
-extern const VNTH_DEF C2M6_Dialogue_SS4A[2];
-extern const VNTH_DEF C2M6_Dialogue_SS4B[2];
 extern const VNTH_DEF C2M6_Dialogue_SS5[6];
 
 // The fire balls' start and impact points.

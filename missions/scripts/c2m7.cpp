@@ -386,6 +386,23 @@ int32_t ScientistsLeft(const VNC2M7_STATE* s) {
   return left;
 }
 
+const VNTH_DEF C2M7_Dialogue_Landing[7] = {{15, 282, 909}, {12, 283, 906}, {15, 284, 909},
+                                           {12, 285, 906}, {15, 286, 909}, {12, 287, 906},
+                                           VNMISSION_END};
+const VNTH_DEF C2M7_Dialogue_SS2[9] = {{15, 288, 909}, {12, 289, 906}, {1, 290, 895},
+                                       {12, 291, 906}, {1, 292, 895},  {2, 293, 896},
+                                       {12, 294, 906}, {25, 296, 896}, VNMISSION_END};
+const VNTH_DEF C2M7_Dialogue_SS3[2] = {{8, 297, 902}, VNMISSION_END};
+const VNTH_DEF C2M7_Dialogue_SS4[2] = {{8, 298, 902}, VNMISSION_END};
+const VNTH_DEF C2M7_Dialogue_SS7[6] = {{25, 299, 896}, {12, 300, 906}, {8, 301, 902},
+                                       {12, 302, 906}, {8, 303, 902},  VNMISSION_END};
+const VNTH_DEF C2M7_Dialogue_SS8[5] = {
+    {25, 304, 896}, {12, 305, 906}, {25, 306, 896}, {12, 307, 906}, VNMISSION_END};
+const VNTH_DEF C2M7_Dialogue_GravenDead[2] = {{12, 308, 906}, VNMISSION_END};
+const VNTH_DEF C2M7_Dialogue_Pens[3] = {{8, 310, 902}, {12, 311, 906}, VNMISSION_END};
+const VNTH_DEF C2M7_Dialogue_Scientists[3] = {{12, 312, 906}, {8, 313, 902}, VNMISSION_END};
+const VNTH_DEF C2M7_Dialogue_ScientistsLost[2] = {{12, 314, 906}, VNMISSION_END};
+
 // The last scientist gone: the boat leaves; a medal when one was saved.
 void ScientistsDone(VNC2M7_STATE* s, bool lost) {
   if (ScientistsLeft(s) > 0 || Has(s, SGF_C2M7_SCIENTISTS_DONE)) return;
@@ -827,23 +844,6 @@ bool Own(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM p2, SGE_RESULT*
 }
 
 }  // namespace
-
-const VNTH_DEF C2M7_Dialogue_Landing[7] = {{15, 282, 909}, {12, 283, 906}, {15, 284, 909},
-                                           {12, 285, 906}, {15, 286, 909}, {12, 287, 906},
-                                           VNMISSION_END};
-const VNTH_DEF C2M7_Dialogue_SS2[9] = {{15, 288, 909}, {12, 289, 906}, {1, 290, 895},
-                                       {12, 291, 906}, {1, 292, 895},  {2, 293, 896},
-                                       {12, 294, 906}, {25, 296, 896}, VNMISSION_END};
-const VNTH_DEF C2M7_Dialogue_SS3[2] = {{8, 297, 902}, VNMISSION_END};
-const VNTH_DEF C2M7_Dialogue_SS4[2] = {{8, 298, 902}, VNMISSION_END};
-const VNTH_DEF C2M7_Dialogue_SS7[6] = {{25, 299, 896}, {12, 300, 906}, {8, 301, 902},
-                                       {12, 302, 906}, {8, 303, 902},  VNMISSION_END};
-const VNTH_DEF C2M7_Dialogue_SS8[5] = {
-    {25, 304, 896}, {12, 305, 906}, {25, 306, 896}, {12, 307, 906}, VNMISSION_END};
-const VNTH_DEF C2M7_Dialogue_GravenDead[2] = {{12, 308, 906}, VNMISSION_END};
-const VNTH_DEF C2M7_Dialogue_Pens[3] = {{8, 310, 902}, {12, 311, 906}, VNMISSION_END};
-const VNTH_DEF C2M7_Dialogue_Scientists[3] = {{12, 312, 906}, {8, 313, 902}, VNMISSION_END};
-const VNTH_DEF C2M7_Dialogue_ScientistsLost[2] = {{12, 314, 906}, VNMISSION_END};
 
 // The bridge's part goes once: a Blisterbomber dying after the bridge is down has no bridge to
 // destroy.

@@ -12,7 +12,6 @@
 
 struct BSTAR_Node;
 struct VNPLATOON_UNIT;
-struct VNTH_DEF;
 struct VNUNIT;
 
 // The mission's flag word (VNC2M7_STATE::dwFlags).
@@ -114,17 +113,6 @@ struct VNC2M7_STATE : VNMISSION_HEAD {
   float fSelectionDelay;
   float fBugHoleTime;  // phase 7's re-arming
 };
-
-extern const VNTH_DEF C2M7_Dialogue_Landing[7];
-extern const VNTH_DEF C2M7_Dialogue_SS2[9];
-extern const VNTH_DEF C2M7_Dialogue_SS3[2];
-extern const VNTH_DEF C2M7_Dialogue_SS4[2];
-extern const VNTH_DEF C2M7_Dialogue_SS7[6];
-extern const VNTH_DEF C2M7_Dialogue_SS8[5];
-extern const VNTH_DEF C2M7_Dialogue_GravenDead[2];
-extern const VNTH_DEF C2M7_Dialogue_Pens[3];
-extern const VNTH_DEF C2M7_Dialogue_Scientists[3];
-extern const VNTH_DEF C2M7_Dialogue_ScientistsLost[2];
 
 // The blast that takes the bridge down, from "SS5" or a dying Blisterbomber.
 void vnC2M7_BridgeBlast(VNC2M7_STATE* s);

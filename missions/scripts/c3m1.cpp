@@ -100,7 +100,6 @@ void ForEachZombie(F&& f) {
         if (IsZombie(u->nType)) f(u);
 }
 
-
 SPW_SPRITESET* SmokeSet(const char* file, uint32_t id) {
   const int32_t texture = vnMISSCONT_GetEffectTextureID(file);
   if (!texture) {
@@ -263,6 +262,10 @@ void Weather() {
   VNWEATHER_FLASH flash{VNWEATHER_FLASH_PLAIN, 0, 0.5f, 4.0f, 4.0f, 0.0f};
   SGE_Send(weather, SGM_WEATHER_FLASH, SGE_PtrParam(&flash), 0);
 }
+
+const VNTH_DEF C3M1_Dialogue_A[2] = {{6, 319, 900}, VNMISSION_END};
+const VNTH_DEF C3M1_Dialogue_B[2] = {{19, 322, 913}, VNMISSION_END};
+const VNTH_DEF C3M1_Dialogue_D[2] = {{6, 323, 900}, VNMISSION_END};
 
 // One phase's work: true when it moved on.
 bool StepPhase(VNC3M1_STATE* s) {
@@ -522,10 +525,7 @@ const VNC3M1_PHASE VNC3M1_PHASE_TABLE[VNC3M1_PHASES + 1] = {
     {4000, 2, 0},  {22000, 2, 0},  {1000, 2, 0},   {20000, 2, 0}, {0, 2, 825},
     {0, 2, 826},   {0, 2, 827},    {0, 0, 828}};
 
-const VNTH_DEF C3M1_Dialogue_A[2] = {{6, 319, 900}, VNMISSION_END};
-const VNTH_DEF C3M1_Dialogue_B[2] = {{19, 322, 913}, VNMISSION_END};
 const VNTH_DEF C3M1_Dialogue_C[2] = {{19, 320, 913}, VNMISSION_END};
-const VNTH_DEF C3M1_Dialogue_D[2] = {{6, 323, 900}, VNMISSION_END};
 
 void vnC3M1_GotoPhase(VNC3M1_STATE* s, int32_t phase) {
   if (phase < 1 || phase > VNC3M1_PHASES) return;

@@ -92,10 +92,7 @@ struct VNC3M1_PHASE {
 };
 extern const VNC3M1_PHASE VNC3M1_PHASE_TABLE[VNC3M1_PHASES + 1];
 
-extern const VNTH_DEF C3M1_Dialogue_A[2];
-extern const VNTH_DEF C3M1_Dialogue_B[2];
 extern const VNTH_DEF C3M1_Dialogue_C[2];
-extern const VNTH_DEF C3M1_Dialogue_D[2];
 
 // The phase at once, or after its delay.
 void vnC3M1_GotoPhase(VNC3M1_STATE* s, int32_t phase);

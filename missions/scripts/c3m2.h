@@ -12,7 +12,6 @@
 
 struct BSTAR_Node;
 struct SPW_SPRITESET;
-struct VNTH_DEF;
 
 // States, one after another; a gong detours through its RING state for two seconds.
 enum VN_C3M2_STATE : int32_t {
@@ -84,8 +83,6 @@ struct VNC3M2_STATE : VNMISSION_HEAD {
 };
 
 extern const char* const VNC3M2_STATE_NAMES[VN_C3M2_STATE_NUMSTATES + 1];
-extern const VNTH_DEF C3M2_Dialogue_Deployed[2];
-extern const VNTH_DEF C3M2_Dialogue_AllBugsDead[2];
 
 // Goes to the state with its trace line, clears the timer flag and runs the state at once.
 void vnC3M2_SetState(VNC3M2_STATE* s, int32_t state);

@@ -66,6 +66,21 @@ void SetObjective(VNMISSION_HEAD* h, int32_t objective) {
 
 // ---- Steps.
 
+const VNTH_DEF C3M3_Dialogue_SS1[2] = {{0, 339, 894}, VNMISSION_END};
+const VNTH_DEF C3M3_Dialogue_SS2[2] = {{0, 340, 894}, VNMISSION_END};
+const VNTH_DEF C3M3_Dialogue_SS3[2] = {{0, 341, 894}, VNMISSION_END};
+const VNTH_DEF C3M3_Dialogue_SS4[2] = {{6, 342, 900}, VNMISSION_END};
+const VNTH_DEF C3M3_Dialogue_SS5[2] = {{0, 343, 894}, VNMISSION_END};
+const VNTH_DEF C3M3_Dialogue_SS6[2] = {{6, 344, 900}, VNMISSION_END};
+const VNTH_DEF C3M3_Dialogue_SS7[3] = {{6, 345, 900}, {0, 346, 894}, VNMISSION_END};
+const VNTH_DEF C3M3_Dialogue_SS8[4] = {{0, 347, 894}, {24, 348, 918},
+                                       {0, 349, 894}, VNMISSION_END};
+const VNTH_DEF C3M3_Dialogue_SS9[2] = {{6, 350, 900}, VNMISSION_END};
+const VNTH_DEF C3M3_Dialogue_SS10A[2] = {{6, 351, 900}, VNMISSION_END};
+const VNTH_DEF C3M3_Dialogue_SS11[2] = {{6, 356, 900}, VNMISSION_END};
+const VNTH_DEF C3M3_Dialogue_SS12[2] = {{6, 357, 900}, VNMISSION_END};
+const VNTH_DEF C3M3_Dialogue_SS13[2] = {{6, 358, 900}, VNMISSION_END};
+
 void Ss1(VNMISSION_HEAD* h) {
   VNC3M3_STATE* s = S(h);
   vnMISSION_Say(s, C3M3_Dialogue_SS1);
@@ -452,7 +467,6 @@ void Halt(VNMISSION_HEAD* h) {
   vnTactMap_StopTimer();
 }
 
-
 void Killed(VNC3M3_STATE* s, uint32_t id) {
   if (!id) return;
   if (id == s->dwTovar) {
@@ -661,21 +675,6 @@ float vnC3M3_RetryCountdown(float elapsed, uint32_t* fired) {
   }
   return from;
 }
-
-const VNTH_DEF C3M3_Dialogue_SS1[2] = {{0, 339, 894}, VNMISSION_END};
-const VNTH_DEF C3M3_Dialogue_SS2[2] = {{0, 340, 894}, VNMISSION_END};
-const VNTH_DEF C3M3_Dialogue_SS3[2] = {{0, 341, 894}, VNMISSION_END};
-const VNTH_DEF C3M3_Dialogue_SS4[2] = {{6, 342, 900}, VNMISSION_END};
-const VNTH_DEF C3M3_Dialogue_SS5[2] = {{0, 343, 894}, VNMISSION_END};
-const VNTH_DEF C3M3_Dialogue_SS6[2] = {{6, 344, 900}, VNMISSION_END};
-const VNTH_DEF C3M3_Dialogue_SS7[3] = {{6, 345, 900}, {0, 346, 894}, VNMISSION_END};
-const VNTH_DEF C3M3_Dialogue_SS8[4] = {{0, 347, 894}, {24, 348, 918},
-                                       {0, 349, 894}, VNMISSION_END};
-const VNTH_DEF C3M3_Dialogue_SS9[2] = {{6, 350, 900}, VNMISSION_END};
-const VNTH_DEF C3M3_Dialogue_SS10A[2] = {{6, 351, 900}, VNMISSION_END};
-const VNTH_DEF C3M3_Dialogue_SS11[2] = {{6, 356, 900}, VNMISSION_END};
-const VNTH_DEF C3M3_Dialogue_SS12[2] = {{6, 357, 900}, VNMISSION_END};
-const VNTH_DEF C3M3_Dialogue_SS13[2] = {{6, 358, 900}, VNMISSION_END};
 
 const VNMISSION_ROW VNMISSION_C3M3 = {
     .nTypeId = VNTT_C3M3, .nStateBytes = static_cast<int32_t>(sizeof(VNC3M3_STATE)),

@@ -16,7 +16,6 @@ struct VNFX_ATTACHNODE;
 struct VNPLATOON_UNIT;
 struct VNSHOCKWAVE;
 constexpr int32_t VNC3M3_SHOCKWAVES = 2;  // the egg fall's pool
-struct VNTH_DEF;
 
 // Objectives: the phase of the head.
 enum VNC3M3_PHASE : int32_t {
@@ -217,20 +216,5 @@ float vnC3M3_TruckSpeed(float speed, bool go, float delta);
 // 1 when the id is one of the technicians, or of the students.
 int32_t vnC3M3_IsTechnician(const VNC3M3_STATE* s, uint32_t id);
 int32_t vnC3M3_IsStudent(const VNC3M3_STATE* s, uint32_t id);
-
-// The dialogues.
-extern const VNTH_DEF C3M3_Dialogue_SS1[2];
-extern const VNTH_DEF C3M3_Dialogue_SS2[2];
-extern const VNTH_DEF C3M3_Dialogue_SS3[2];
-extern const VNTH_DEF C3M3_Dialogue_SS4[2];
-extern const VNTH_DEF C3M3_Dialogue_SS5[2];
-extern const VNTH_DEF C3M3_Dialogue_SS6[2];
-extern const VNTH_DEF C3M3_Dialogue_SS7[3];
-extern const VNTH_DEF C3M3_Dialogue_SS8[4];
-extern const VNTH_DEF C3M3_Dialogue_SS9[2];
-extern const VNTH_DEF C3M3_Dialogue_SS10A[2];
-extern const VNTH_DEF C3M3_Dialogue_SS11[2];
-extern const VNTH_DEF C3M3_Dialogue_SS12[2];
-extern const VNTH_DEF C3M3_Dialogue_SS13[2];
 
 extern const VNMISSION_ROW VNMISSION_C3M3;

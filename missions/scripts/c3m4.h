@@ -144,9 +144,7 @@ struct VNC3M4_STATE : VNMISSION_HEAD {
   const BSTAR_Node* pRZone;
 };
 
-extern const VNTH_DEF C3M4_Dialogue_SS1[2];
 extern const VNTH_DEF C3M4_Dialogue_SS2[2];
-extern const VNTH_DEF C3M4_Dialogue_SS3[2];
 extern const VNTH_DEF C3M4_Dialogue_SS4[2];
 extern const VNTH_DEF C3M4_Dialogue_SS5[2];
 

@@ -79,12 +79,6 @@ struct VNC3M5_STATE : VNMISSION_HEAD {
   SPW_VECTOR vRZone;
 };
 
-extern const VNTH_DEF C3M5_Dialogue_SS1[2];
-extern const VNTH_DEF C3M5_Dialogue_SS2[2];
-extern const VNTH_DEF C3M5_Dialogue_SS3[3];
-extern const VNTH_DEF C3M5_Dialogue_SS4[2];
-extern const VNTH_DEF C3M5_Dialogue_SS5[2];
-extern const VNTH_DEF C3M5_Dialogue_SS6[2];
 extern const VNTH_DEF C3M5_Dialogue_SS7[2];
 
 // The consort's callback (bit 0: it reached its path's end) and the holes' creation callbacks.

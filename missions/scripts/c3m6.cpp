@@ -297,6 +297,10 @@ void StartTimer(float seconds) {
   vnTactMap_ShowTimer();
 }
 
+const VNTH_DEF C3M6_Dialogue_Briefing[2] = {{7, 374, 901}, VNMISSION_END};
+const VNTH_DEF C3M6_Dialogue_Cleared[2] = {{7, 375, 901}, VNMISSION_END};
+const VNTH_DEF C3M6_Dialogue_Evacuation[2] = {{14, 376, 908}, VNMISSION_END};
+
 void Cleared(VNC3M6_STATE* s) {
   vnTactMap_StopTimer();
   vnTactMap_HideTimer();
@@ -453,10 +457,6 @@ const VNMISSION_DIALOGUE kDialogues[] = {
 };
 
 }  // namespace
-
-const VNTH_DEF C3M6_Dialogue_Briefing[2] = {{7, 374, 901}, VNMISSION_END};
-const VNTH_DEF C3M6_Dialogue_Cleared[2] = {{7, 375, 901}, VNMISSION_END};
-const VNTH_DEF C3M6_Dialogue_Evacuation[2] = {{14, 376, 908}, VNMISSION_END};
 
 float vnC3M6_ShieldLevel(int32_t mode, float* timer, float delta, float r) {
   *timer += delta;

@@ -10,7 +10,6 @@
 #include "missions/scripts/frame.h"
 
 struct SPW_DOBJECT;
-struct VNTH_DEF;
 
 extern const VNMISSION_ROW VNMISSION_C3M6;
 
@@ -49,10 +48,6 @@ struct VNC3M6_STATE : VNMISSION_HEAD {
   VNLIGHTNING lightning;
   float fStrikeStop, fStrikeTime, fNextStrike;
 };
-
-extern const VNTH_DEF C3M6_Dialogue_Briefing[2];
-extern const VNTH_DEF C3M6_Dialogue_Cleared[2];
-extern const VNTH_DEF C3M6_Dialogue_Evacuation[2];
 
 // The dome's level after `delta` more seconds of the flicker (its timer moves on): pulsing it
 // swings between 0.25 and 0.85 every two seconds, at random it is r x 0.85.

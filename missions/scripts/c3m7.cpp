@@ -252,6 +252,10 @@ void QueenSounds(VNC3M7_STATE* s) {
   s->fQueenInterval = Interval(3.0f, 4.0f);
 }
 
+const VNTH_DEF C3M7_Dialogue_Opening[2] = {{7, 377, 901}, VNMISSION_END};
+const VNTH_DEF C3M7_Dialogue_SS2[2] = {{7, 378, 901}, VNMISSION_END};
+const VNTH_DEF C3M7_Dialogue_AllBombed[2] = {{7, 379, 901}, VNMISSION_END};
+
 void Frame(VNMISSION_HEAD* h) {
   VNC3M7_STATE* s = S(h);
   const float delta = SGE_GetFrameDelta();
@@ -505,10 +509,6 @@ void AllBombed(VNMISSION_HEAD* h) {
 }
 
 }  // namespace
-
-const VNTH_DEF C3M7_Dialogue_Opening[2] = {{7, 377, 901}, VNMISSION_END};
-const VNTH_DEF C3M7_Dialogue_SS2[2] = {{7, 378, 901}, VNMISSION_END};
-const VNTH_DEF C3M7_Dialogue_AllBombed[2] = {{7, 379, 901}, VNMISSION_END};
 
 int32_t vnC3M7_SiteAt(const VNC3M7_STATE* s, const SPW_VECTOR& at) {
   for (int32_t i = 0; i < VNC3M7_SITES; ++i)

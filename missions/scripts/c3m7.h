@@ -11,7 +11,6 @@
 struct BSTAR_Node;
 struct SPW_DOBJECT;
 struct SPW_FEATUREINST;
-struct VNTH_DEF;
 
 extern const VNMISSION_ROW VNMISSION_C3M7;
 
@@ -79,10 +78,6 @@ struct VNC3M7_STATE : VNMISSION_HEAD {
   int32_t anHoles[VNC3M7_SITES];  // how many of each group were found
   char szHud[96];
 };
-
-extern const VNTH_DEF C3M7_Dialogue_Opening[2];
-extern const VNTH_DEF C3M7_Dialogue_SS2[2];
-extern const VNTH_DEF C3M7_Dialogue_AllBombed[2];
 
 // The site a blast at that point bombs: the first not yet bombed within the reach, or -1.
 int32_t vnC3M7_SiteAt(const VNC3M7_STATE* s, const SPW_VECTOR& at);
