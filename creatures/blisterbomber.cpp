@@ -28,16 +28,10 @@ constexpr int32_t kDeaths[5] = {VNBLISTER_DEATH1, VNBLISTER_DEATH2, VNBLISTER_AT
 
 constexpr VNBUG_BREAKPOINT kBreakpoints[] = {
     {VNBLISTER_TURN, VNBLISTER_SPRAY_READY_FRAME, VNBLISTER_SPRAY_READY}};
-constexpr VNBUG_BODYDEF kBody{"Export/Pows/cchem.pow",
-                              1.6f,
-                              0.55f,
-                              VNBLISTER_ANIM_NAMES,
-                              VNBLISTER_ANIMS,
-                              kBreakpoints,
-                              1,
-                              VNBLISTER_GOAL_TABLE,
-                              VNBUG_AISTATE_FIRST,
-                              {VNBUG_SHADOW_FLAGS, 0.2f, 0.0f, 0.0f, 0.0f, 0.0f}};
+constexpr VNBUG_BODYDEF kBody{.model = "Export/Pows/cchem.pow", .sizeFactor = 1.6f, .raise = 0.55f,
+                              .names = VNBLISTER_ANIM_NAMES, .breakpoints = kBreakpoints,
+                              .goalTable = VNBLISTER_GOAL_TABLE,
+                              .shadow = {VNBUG_SHADOW_FLAGS, 0.2f, 0.0f, 0.0f, 0.0f, 0.0f}};
 
 bool Spraying(int32_t state) { return state == VNBLISTER_TURN || state == VNBLISTER_SPRAY; }
 

@@ -40,16 +40,10 @@ constexpr VNBUGFIGHT_SOUND kSoundDeath{622, 2};
 constexpr VNBUG_BREAKPOINT kBreakpoints[] = {{VNCHAMELEON_ATTACKLOOP, 0.0f, VNCHAMELEON_BLOW},
                                              {VNCHAMELEON_ATTACKLOOP, 5.0f, VNCHAMELEON_BLOW},
                                              {VNCHAMELEON_ATTACK2, 22.0f, VNCHAMELEON_BLOW}};
-constexpr VNBUG_BODYDEF kBody{"Export/Pows/ccham.pow",
-                              0.9f,
-                              0.55f,
-                              VNCHAMELEON_ANIM_NAMES,
-                              VNCHAMELEON_ANIMS,
-                              kBreakpoints,
-                              3,
-                              VNCHAMELEON_GOAL_TABLE,
-                              VNBUG_AISTATE_FIRST,
-                              {VNBUG_SHADOW_FLAGS, 0.4f, 0.0f, 0.0f, 0.0f, 0.0f}};
+constexpr VNBUG_BODYDEF kBody{.model = "Export/Pows/ccham.pow", .sizeFactor = 0.9f, .raise = 0.55f,
+                              .names = VNCHAMELEON_ANIM_NAMES, .breakpoints = kBreakpoints,
+                              .goalTable = VNCHAMELEON_GOAL_TABLE,
+                              .shadow = {VNBUG_SHADOW_FLAGS, 0.4f, 0.0f, 0.0f, 0.0f, 0.0f}};
 
 constexpr auto Play = vnLesserBug_Play<VNCHAMELEON>;
 

@@ -17,16 +17,10 @@ constexpr VNBUGFIGHT_SOUND kSoundWounded{667, 1};
 constexpr VNBUGFIGHT_SOUND kSoundCall{668, 1};  // while communicating
 constexpr VNBUGFIGHT_SOUND kSoundOther{669, 1};
 
-constexpr VNBUG_BODYDEF kBody{"Export/Pows/chariot.pow",
-                              1.8f,
-                              0.55f,
-                              VNCHARIOT_ANIM_NAMES,
-                              VNCHARIOT_ANIMS,
-                              nullptr,
-                              0,
-                              VNCHARIOT_GOAL_TABLE,
-                              VNBUG_AISTATE_FIRST,
-                              {VNBUG_SHADOW_FLAGS, 0.15f, 0.0f, 0.0f, 0.0f, 0.0f}};
+constexpr VNBUG_BODYDEF kBody{.model = "Export/Pows/chariot.pow", .sizeFactor = 1.8f,
+                              .raise = 0.55f, .names = VNCHARIOT_ANIM_NAMES,
+                              .goalTable = VNCHARIOT_GOAL_TABLE,
+                              .shadow = {VNBUG_SHADOW_FLAGS, 0.15f, 0.0f, 0.0f, 0.0f, 0.0f}};
 
 constexpr auto Play = vnLesserBug_Play<VNCHARIOT>;
 

@@ -22,16 +22,10 @@ constexpr VNBUGFIGHT_SOUND kSoundCall{654, 1};  // while communicating
 
 constexpr VNBUG_BREAKPOINT kBreakpoints[] = {{VNCONSORT_ATTACK1, 19.0f, VNCONSORT_ATTACK_MID},
                                              {VNCONSORT_ATTACK1, 33.0f, VNCONSORT_ATTACK_LATE}};
-constexpr VNBUG_BODYDEF kBody{"Export/Pows/cconm.pow",
-                              0.6f,
-                              0.55f,
-                              VNCONSORT_ANIM_NAMES,
-                              VNCONSORT_ANIMS,
-                              kBreakpoints,
-                              2,
-                              VNCONSORT_GOAL_TABLE,
-                              VNBUG_AISTATE_FIRST,
-                              {VNBUG_SHADOW_FLAGS, 0.4f, 0.0f, 0.0f, 0.0f, 0.0f}};
+constexpr VNBUG_BODYDEF kBody{.model = "Export/Pows/cconm.pow", .sizeFactor = 0.6f, .raise = 0.55f,
+                              .names = VNCONSORT_ANIM_NAMES, .breakpoints = kBreakpoints,
+                              .goalTable = VNCONSORT_GOAL_TABLE,
+                              .shadow = {VNBUG_SHADOW_FLAGS, 0.4f, 0.0f, 0.0f, 0.0f, 0.0f}};
 
 constexpr auto Play = vnLesserBug_Play<VNCONSORT>;
 

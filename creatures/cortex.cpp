@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr float kSizeFactor = 0.4f;
-constexpr float kRaise = 0.55f;
 constexpr float kWalkAnimSpeed = 0.1f;  // times the ground speed
 constexpr float kMovingSpeed = 0.00001f;
 constexpr float kRange = 30.0f;
@@ -29,16 +27,8 @@ constexpr VNBUGFIGHT_SOUND kSoundCallCommunicating{663, 1};
 constexpr int32_t kSoundHum = 665;
 
 VNBUG_BODYDEF Body(const char* model) {
-  return {model,
-          kSizeFactor,
-          kRaise,
-          VNCORTEX_ANIM_NAMES,
-          VNCORTEX_ANIMS,
-          nullptr,
-          0,
-          VNBUG_GOALTABLE_CORTEX,
-          VNBUG_AISTATE_FIRST,
-          {VNBUG_SHADOW_FLAGS, 0.4f, 0, 0, 0, 0}};
+  return {.model = model, .sizeFactor = 0.4f, .raise = 0.55f, .names = VNCORTEX_ANIM_NAMES,
+          .goalTable = VNBUG_GOALTABLE_CORTEX, .shadow = {VNBUG_SHADOW_FLAGS, 0.4f, 0, 0, 0, 0}};
 }
 
 bool Dying(const VNBUG_AI* ai) {

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr float kSizeFactor = 1.2f;
 constexpr float kWalkAnimSpeed = 0.3f;  // times the ground speed
 constexpr int32_t kIdleSoundOdds = 3;
 // Sounds.
@@ -29,16 +28,10 @@ constexpr uint32_t kKeptWhenHit =
 constexpr VNBUG_BREAKPOINT kBreakpoints[] = {
     {VNHOPPER_LAUNCH, VNHOPPER_TAKEOFF_FRAME, VNHOPPER_TAKEOFF},
     {VNHOPPER_THREATDISPLAY, VNHOPPER_THREAT_CALL_FRAME, VNHOPPER_THREAT_CALL}};
-constexpr VNBUG_BODYDEF kBody{"Export/Pows/hopper.pow",
-                              kSizeFactor,
-                              0.0f,
-                              VNHOPPER_ANIM_NAMES,
-                              VNHOPPER_ANIMS,
-                              kBreakpoints,
-                              2,
-                              VNHOPPER_GOAL_TABLE,
-                              VNBUG_AISTATE_FIRST,
-                              {1795, 0.1f, 15.0f, 70.0f, 0.0f, 50.0f}};
+constexpr VNBUG_BODYDEF kBody{.model = "Export/Pows/hopper.pow", .sizeFactor = 1.2f, .raise = 0.0f,
+                              .names = VNHOPPER_ANIM_NAMES, .breakpoints = kBreakpoints,
+                              .goalTable = VNHOPPER_GOAL_TABLE,
+                              .shadow = {1795, 0.1f, 15.0f, 70.0f, 0.0f, 50.0f}};
 
 bool Airborne(const VNHOPPER* h) { return (h->ai.flags & VNBUG_F_BALLISTIC) != 0; }
 

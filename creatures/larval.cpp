@@ -24,16 +24,10 @@ constexpr VNBUGFIGHT_SOUND kSoundAttack{620, 1};
 constexpr VNBUGFIGHT_SOUND kSoundHurt{621, 1};
 
 constexpr VNBUG_BREAKPOINT kBreakpoints[] = {{VNLARVAL_ATTACK, VNLARVAL_BLOW_FRAME, VNLARVAL_BLOW}};
-constexpr VNBUG_BODYDEF kBody{"Export/Pows/clarvm.pow",
-                              2.0f,
-                              0.55f,
-                              VNLARVAL_ANIM_NAMES,
-                              VNLARVAL_ANIMS,
-                              kBreakpoints,
-                              1,
-                              VNLARVAL_GOAL_TABLE,
-                              VNBUG_AISTATE_FIRST,
-                              {VNBUG_SHADOW_FLAGS, 0.3f, 0.0f, 0.0f, 0.0f, 0.0f}};
+constexpr VNBUG_BODYDEF kBody{.model = "Export/Pows/clarvm.pow", .sizeFactor = 2.0f, .raise = 0.55f,
+                              .names = VNLARVAL_ANIM_NAMES, .breakpoints = kBreakpoints,
+                              .goalTable = VNLARVAL_GOAL_TABLE,
+                              .shadow = {VNBUG_SHADOW_FLAGS, 0.3f, 0.0f, 0.0f, 0.0f, 0.0f}};
 
 constexpr auto Play = vnLesserBug_Play<VNLARVAL>;
 

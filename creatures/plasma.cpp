@@ -13,7 +13,6 @@
 namespace {
 
 constexpr float kSizeFactor = 0.1f;
-constexpr float kRaise = 0.55f;
 constexpr float kBoundingRadius = 20.0f;
 constexpr float kTurn = 0.7853982f;         // an eighth of a turn per "turnleft"
 constexpr float kTurnFrames = 102.0f;       // of "turnleft" at speed 1
@@ -31,16 +30,10 @@ constexpr VNBUG_BREAKPOINT kBreakpoints[] = {
     {VNPLASMA_ATTACK, VNPLASMA_ROAR_FRAME, VNPLASMA_ROAR},
     {VNPLASMA_TURNLEFT, VNPLASMA_STEP_FRAMES[0], VNPLASMA_STEP},
     {VNPLASMA_TURNLEFT, VNPLASMA_STEP_FRAMES[1], VNPLASMA_STEP}};
-constexpr VNBUG_BODYDEF kBody{"Export/Pows/plasma.pow",
-                              kSizeFactor,
-                              kRaise,
-                              VNPLASMA_ANIM_NAMES,
-                              VNPLASMA_ANIMS,
-                              kBreakpoints,
-                              4,
-                              VNPLASMA_GOAL_TABLE,
-                              VNBUG_AISTATE_FIRST,
-                              {371, 0.5f, 0.0f, 0.0f, 0.0f, 150.0f}};
+constexpr VNBUG_BODYDEF kBody{.model = "Export/Pows/plasma.pow", .sizeFactor = kSizeFactor,
+                              .raise = 0.55f, .names = VNPLASMA_ANIM_NAMES,
+                              .breakpoints = kBreakpoints, .goalTable = VNPLASMA_GOAL_TABLE,
+                              .shadow = {371, 0.5f, 0.0f, 0.0f, 0.0f, 150.0f}};
 constexpr float kDieSoundFrames[] = {35.0f, 117.0f};
 constexpr VNBUG_BURSTDEF kBurst{"Export/Pows/plasmaexplode.pow",
                                 "Export/Pows/plasmaxpldngabdmn.pow",

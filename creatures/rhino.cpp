@@ -3,7 +3,6 @@
 #include "creatures/rhino.h"
 
 #include <cstddef>
-#include <iterator>
 
 #include "creatures/bugfight.h"
 
@@ -14,8 +13,6 @@ constexpr int32_t kGore = 10;
 constexpr int32_t kFootfall = 11;
 constexpr float kGoreFrame = 25.0f;
 
-constexpr float kSizeFactor = 0.525f;
-constexpr float kRaise = 0.55f;
 // The weapon is told to strike at full strength.
 constexpr float kStrikeStrength = 1.0f;
 // Sounds.
@@ -31,10 +28,10 @@ constexpr VNBUG_BREAKPOINT kBreakpoints[] = {
     {VNRHINO_WALK, VNRHINO_WALK_STEPS[1], kFootfall},
     {VNRHINO_AGGRESSIVEWALK, VNRHINO_AGGRESSIVE_STEPS[0], kFootfall},
     {VNRHINO_AGGRESSIVEWALK, VNRHINO_AGGRESSIVE_STEPS[1], kFootfall}};
-constexpr VNBUG_BODYDEF kBody{"Export/Pows/crhim.pow", kSizeFactor, kRaise, VNRHINO_ANIM_NAMES,
-                              VNRHINO_ANIMS, kBreakpoints, static_cast<int32_t>(std::size(kBreakpoints)),
-                              VNRHINO_GOAL_TABLE, VNBUG_AISTATE_FIRST,
-                              {VNBUG_SHADOW_FLAGS, 0.3f, 0, 0, 0, 0}};
+constexpr VNBUG_BODYDEF kBody{.model = "Export/Pows/crhim.pow", .sizeFactor = 0.525f,
+                              .raise = 0.55f, .names = VNRHINO_ANIM_NAMES,
+                              .breakpoints = kBreakpoints, .goalTable = VNRHINO_GOAL_TABLE,
+                              .shadow = {VNBUG_SHADOW_FLAGS, 0.3f, 0, 0, 0, 0}};
 
 void Looped(const VNBUGFIGHTER& f, int32_t state, VNBUGFIGHT_SOUND sound) { vnBugFight_Start(f, state, false, sound); }
 

@@ -3,7 +3,6 @@
 #include "creatures/royalwarrior.h"
 
 #include <cstddef>
-#include <iterator>
 
 #include "creatures/bugfight.h"
 #include "engine/math/vecops.h"
@@ -17,8 +16,6 @@ namespace {
 // The landing blow reaches the unit's scale attribute times this.
 constexpr float kLandingReach = 2.0f;
 
-constexpr float kSizeFactor = 0.85f;
-constexpr float kRaise = 0.55f;
 // Units the landing blow passes by: weapons, items, projectiles and units out of play.
 constexpr uint32_t kNotStruck = VNUNIT_F_WEAPON | VNUNIT_F_ITEM | VNUNIT_F_PROJECTILE | VNUNIT_F_OUT_OF_PLAY;
 // Sounds.
@@ -32,10 +29,10 @@ constexpr VNBUG_BREAKPOINT kBreakpoints[] = {
     {VNWARRIOR_ATTACK1, VNROYAL_ATTACK1_STRIKE_FRAME, VNROYAL_STRIKE},
     {VNWARRIOR_ATTACK2, VNROYAL_ATTACK2_STRIKE_FRAME, VNROYAL_STRIKE},
     {VNROYAL_POUNCELEAP, VNROYAL_LEAP_FRAME, VNROYAL_LEAP}};
-constexpr VNBUG_BODYDEF kBody{"Export/Pows/crwarm.pow", kSizeFactor, kRaise, VNROYAL_ANIM_NAMES,
-                              VNROYAL_ANIMS, kBreakpoints, static_cast<int32_t>(std::size(kBreakpoints)),
-                              VNROYAL_GOAL_TABLE, VNBUG_AISTATE_FIRST,
-                              {VNBUG_SHADOW_FLAGS, 0.3f, 0, 0, 0, 0}};
+constexpr VNBUG_BODYDEF kBody{.model = "Export/Pows/crwarm.pow", .sizeFactor = 0.85f,
+                              .raise = 0.55f, .names = VNROYAL_ANIM_NAMES,
+                              .breakpoints = kBreakpoints, .goalTable = VNROYAL_GOAL_TABLE,
+                              .shadow = {VNBUG_SHADOW_FLAGS, 0.3f, 0, 0, 0, 0}};
 
 VNROYALWARRIOR* Royal(const VNBUGFIGHTER& f) { return static_cast<VNROYALWARRIOR*>(f.ai->classRecord); }
 

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <iterator>
 
 #include "creatures/bugfight.h"
 #include "engine/dobject/dobject.h"
@@ -18,8 +17,6 @@ namespace {
 // The hop's speed: 10 x (1 + 0.1 x (rand % 6 - 3)), 7 to 12.
 constexpr float kHopSpeed = 10.0f;
 
-constexpr float kSizeFactor = 1.8f;
-constexpr float kRaise = 0.55f;
 constexpr float kAttackSpeed = 1.3f;
 constexpr float kHopAnimSpeed = 1.3f;
 // Sounds.
@@ -32,10 +29,10 @@ constexpr VNBUG_BREAKPOINT kBreakpoints[] = {
     {VNSPITBUG_ATTACK1, VNSPITBUG_SPIT_FRAME, VNSPITBUG_SPIT},
     {VNSPITBUG_JUMP, VNSPITBUG_HOP_START_FRAME, VNSPITBUG_HOP_START},
     {VNSPITBUG_JUMP, VNSPITBUG_HOP_END_FRAME, VNSPITBUG_HOP_END}};
-constexpr VNBUG_BODYDEF kBody{"Export/Pows/CspitM.pow", kSizeFactor, kRaise, VNSPITBUG_ANIM_NAMES,
-                              VNSPITBUG_ANIMS, kBreakpoints, static_cast<int32_t>(std::size(kBreakpoints)),
-                              VNSPITBUG_GOAL_TABLE, VNBUG_AISTATE_FIRST,
-                              {VNBUG_SHADOW_FLAGS, 0.17f, 0, 0, 0, 0}};
+constexpr VNBUG_BODYDEF kBody{.model = "Export/Pows/CspitM.pow", .sizeFactor = 1.8f, .raise = 0.55f,
+                              .names = VNSPITBUG_ANIM_NAMES, .breakpoints = kBreakpoints,
+                              .goalTable = VNSPITBUG_GOAL_TABLE,
+                              .shadow = {VNBUG_SHADOW_FLAGS, 0.17f, 0, 0, 0, 0}};
 
 void Once(const VNBUGFIGHTER& f, int32_t state, VNBUGFIGHT_SOUND sound) { vnBugFight_Start(f, state, true, sound); }
 

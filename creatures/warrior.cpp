@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr float kSizeFactor = 1.0f;
-constexpr float kRaise = 0.55f;
 constexpr float kStandSpeed = 1.6f;
 constexpr float kThrownSpeed = 0.6f;
 // Sounds.
@@ -24,9 +22,10 @@ constexpr VNBUGFIGHT_SOUND kSoundHurt{559, 2};
 constexpr VNBUG_BREAKPOINT kBreakpoints[] = {
     {VNWARRIOR_ATTACK1, VNWARRIOR_ATTACK1_STRIKE_FRAME, VNWARRIOR_STRIKE},
     {VNWARRIOR_ATTACK2, VNWARRIOR_ATTACK2_STRIKE_FRAME, VNWARRIOR_STRIKE}};
-constexpr VNBUG_BODYDEF kBody{"Export/Pows/cwarm.pow", kSizeFactor, kRaise, VNWARRIOR_ANIM_NAMES,
-                              VNWARRIOR_ANIMS, kBreakpoints, 2, VNWARRIOR_GOAL_TABLE,
-                              VNBUG_AISTATE_FIRST, {VNBUG_SHADOW_FLAGS, 0.3f, 0, 0, 0, 0}};
+constexpr VNBUG_BODYDEF kBody{.model = "Export/Pows/cwarm.pow", .sizeFactor = 1.0f, .raise = 0.55f,
+                              .names = VNWARRIOR_ANIM_NAMES, .breakpoints = kBreakpoints,
+                              .goalTable = VNWARRIOR_GOAL_TABLE,
+                              .shadow = {VNBUG_SHADOW_FLAGS, 0.3f, 0, 0, 0, 0}};
 
 VNWARRIOR* Warrior(const VNBUGFIGHTER& f) { return static_cast<VNWARRIOR*>(f.ai->classRecord); }
 
