@@ -20,10 +20,9 @@ constexpr float kHopSpeed = 10.0f;
 constexpr float kAttackSpeed = 1.3f;
 constexpr float kHopAnimSpeed = 1.3f;
 // Sounds.
-constexpr VNBUGFIGHT_SOUND kSoundCallAlert{592, 1};
-constexpr VNBUGFIGHT_SOUND kSoundHurt{593, 2};
-constexpr VNBUGFIGHT_SOUND kSoundDeath{595, 1};
-constexpr VNBUGFIGHT_SOUND kSoundCall{596, 2};
+constexpr struct {
+  VNBUGFIGHT_SOUND callAlert, hurt, death, call;
+} kSound{.callAlert = {592, 1}, .hurt = {593, 2}, .death = {595, 1}, .call = {596, 2}};
 
 constexpr VNBUG_BREAKPOINT kBreakpoints[] = {
     {VNSPITBUG_ATTACK1, VNSPITBUG_SPIT_FRAME, VNSPITBUG_SPIT},
@@ -50,14 +49,14 @@ void ByMode(const VNBUGFIGHTER& f, float speed) {
     case VNBUG_MODE_ERUPTING: ai->flags &= ~VNBUG_F_SCRIPTED; break;
     case VNBUG_MODE_COMMUNICATING:
       Once(f, VNSPITBUG_COMMUNICATE,
-           (ai->flags & VNBUG_F_COMMUNICATING) ? kSoundCallAlert : kSoundCall);
+           (ai->flags & VNBUG_F_COMMUNICATING) ? kSound.callAlert : kSound.call);
       break;
-    case VNBUG_MODE_BEING_WOUNDED: Once(f, VNSPITBUG_WOUNDED, kSoundHurt); break;
+    case VNBUG_MODE_BEING_WOUNDED: Once(f, VNSPITBUG_WOUNDED, kSound.hurt); break;
     case VNBUG_MODE_BEING_THROWN:
-      vnBugFight_Thrown(f, VNSPITBUG_KNOCKEDBACK, true, kSoundHurt, 1.0f);
+      vnBugFight_Thrown(f, VNSPITBUG_KNOCKEDBACK, true, kSound.hurt, 1.0f);
       break;
     case VNBUG_MODE_DYING:
-      vnBugFight_Die(f, {VNSPITBUG_DEATH1, VNSPITBUG_DEATH2}, kSoundDeath);
+      vnBugFight_Die(f, {VNSPITBUG_DEATH1, VNSPITBUG_DEATH2}, kSound.death);
       break;
     case VNBUG_MODE_STRAFE_LEFT:
     case VNBUG_MODE_STRAFE_RIGHT:
