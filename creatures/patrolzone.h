@@ -22,11 +22,7 @@ constexpr uint32_t VNPATROLZONE_F_LARVAL = 0x4;
 constexpr uint32_t VNPATROLZONE_F_NO_LEADER_SEARCH = 0x8;
 
 // Member kinds of vnPatrolZone_MemberKind.
-enum VNPATROLZONE_KIND : int32_t {
-  VNPATROLZONE_KIND_NONE,
-  VNPATROLZONE_KIND_VACANCY,
-  VNPATROLZONE_KIND_LARVAL,
-};
+enum VNPATROLZONE_KIND : int32_t { VNPATROLZONE_KIND_NONE, VNPATROLZONE_KIND_VACANCY, VNPATROLZONE_KIND_LARVAL };
 
 // Modes of vnPatrolZone_Bounds: the given radius or the zone's own around its centre.
 enum VNPATROLZONE_BOUNDS : int32_t {
