@@ -17,27 +17,20 @@ namespace {
 
 constexpr float kWalkAnimSpeed = 0.12f;  // times the ground speed
 constexpr float kTurnAnimSpeed = 2.5f;
-constexpr VNBUGFIGHT_SOUND kSoundDying{633, 1};
-constexpr VNBUGFIGHT_SOUND kSoundCallDone{640, 1};
-constexpr VNBUGFIGHT_SOUND kSoundBurst{641, 1};
-constexpr VNBUGFIGHT_SOUND kSoundCall{642, 1};
-constexpr VNBUGFIGHT_SOUND kSoundHurt{643, 2};
+constexpr struct {
+  VNBUGFIGHT_SOUND dying, callDone, burst, call, hurt;
+} kSound{.dying = {633, 1}, .callDone = {640, 1}, .burst = {641, 1}, .call = {642, 1},
+        .hurt = {643, 2}};
 // Deaths by a random number mod 5: one plain death each, three bursts in five.
 constexpr int32_t kDeaths[5] = {VNBLISTER_DEATH1, VNBLISTER_DEATH2, VNBLISTER_ATTACK2,
                                 VNBLISTER_ATTACK2, VNBLISTER_ATTACK2};
 
 constexpr VNBUG_BREAKPOINT kBreakpoints[] = {
     {VNBLISTER_TURN, VNBLISTER_SPRAY_READY_FRAME, VNBLISTER_SPRAY_READY}};
-constexpr VNBUG_BODYDEF kBody{"Export/Pows/cchem.pow",
-                              1.6f,
-                              0.55f,
-                              VNBLISTER_ANIM_NAMES,
-                              VNBLISTER_ANIMS,
-                              kBreakpoints,
-                              1,
-                              VNBLISTER_GOAL_TABLE,
-                              VNBUG_AISTATE_FIRST,
-                              {VNBUG_SHADOW_FLAGS, 0.2f, 0.0f, 0.0f, 0.0f, 0.0f}};
+constexpr VNBUG_BODYDEF kBody{.model = "Export/Pows/cchem.pow", .sizeFactor = 1.6f, .raise = 0.55f,
+                              .names = VNBLISTER_ANIM_NAMES, .breakpoints = kBreakpoints,
+                              .goalTable = VNBLISTER_GOAL_TABLE,
+                              .shadow = {VNBUG_SHADOW_FLAGS, 0.2f, 0.0f, 0.0f, 0.0f, 0.0f}};
 
 bool Spraying(int32_t state) { return state == VNBLISTER_TURN || state == VNBLISTER_SPRAY; }
 
@@ -63,13 +56,13 @@ void Walk(VNBLISTER* b, float speed, int32_t walk) {
 void Communicate(VNBLISTER* b) {
   VNBUG_AI* ai = &b->ai;
   if (!(ai->flags & VNBUG_F_COMMUNICATING)) {
-    vnLesserBug_Start(b, VNBLISTER_COMMUNICATE, true, kSoundCall);
+    vnLesserBug_Start(b, VNBLISTER_COMMUNICATE, true, kSound.call);
     return;
   }
   const bool changed = (ai->flags & VNBUG_F_TARGET_CHANGED) != 0;
   ai->flags &= ~VNBUG_F_TARGET_CHANGED;
   if (vnBug_RemoveGoalByType(ai, VNBUG_GOAL_CALL_ALLIES) > 0 || changed)
-    vnBugFight_Sound(ai, kSoundCallDone);
+    vnBugFight_Sound(ai, kSound.callDone);
 }
 
 void Die(VNBLISTER* b) {
@@ -79,8 +72,8 @@ void Die(VNBLISTER* b) {
   vnBug_OnDeath(ai);
   const int32_t death = kDeaths[PLAT_Rand() % 5];
   Play(b, death, true);
-  if (death == VNBLISTER_ATTACK2) vnBugFight_Sound(ai, kSoundBurst);
-  vnBugFight_Sound(ai, kSoundDying);
+  if (death == VNBLISTER_ATTACK2) vnBugFight_Sound(ai, kSound.burst);
+  vnBugFight_Sound(ai, kSound.dying);
 }
 
 void PostMove(VNBLISTER* b) {
@@ -91,15 +84,15 @@ void PostMove(VNBLISTER* b) {
     case VNBUG_MODE_AGGRESSIVE: Walk(b, speed, VNBLISTER_AGGRESSIVEWALK); break;
     case VNBUG_MODE_ATTACKING: Play(b, VNBLISTER_SPRAY, false); break;
     case VNBUG_MODE_SELF_DESTRUCTING:
-      vnLesserBug_Start(b, VNBLISTER_ATTACK2, false, kSoundBurst);
+      vnLesserBug_Start(b, VNBLISTER_ATTACK2, false, kSound.burst);
       break;
     case VNBUG_MODE_ERUPTING: ai->flags &= ~VNBUG_F_SCRIPTED; break;
     case VNBUG_MODE_COMMUNICATING: Communicate(b); break;
     case VNBUG_MODE_BEING_WOUNDED:
-      vnLesserBug_Start(b, VNBLISTER_WOUNDED, true, kSoundHurt);
+      vnLesserBug_Start(b, VNBLISTER_WOUNDED, true, kSound.hurt);
       break;
     case VNBUG_MODE_BEING_THROWN:
-      vnLesserBug_KnockedBack(b, VNBLISTER_KNOCKEDBACK, kSoundHurt);
+      vnLesserBug_KnockedBack(b, VNBLISTER_KNOCKEDBACK, kSound.hurt);
       break;
     case VNBUG_MODE_DYING: Die(b); break;
     case VNBUG_MODE_DEAD: vnBugClass_Fade(ai); break;

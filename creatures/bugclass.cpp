@@ -59,12 +59,11 @@ void FaceBody(const VNBUG_AI* ai, SPW_DOBJECT* object) {
 
 void AddBreakpoints(const VNBUG_AI* ai, SPW_DOBJECT* object, const VNBUG_BODYDEF* def,
                     const int32_t* anims, VNBUG_ANIMFN callback) {
-  for (int32_t i = 0; i < def->nameCount; ++i) {
+  for (size_t i = 0; i < def->names.size(); ++i) {
     const uint32_t user[2] = {ai->unit->dwId, static_cast<uint32_t>(i)};
     SPW_AddAnimEndBreakpoint(object, 0, anims[i], callback, user);
   }
-  for (int32_t i = 0; i < def->breakpointCount; ++i) {
-    const VNBUG_BREAKPOINT& b = def->breakpoints[i];
+  for (const VNBUG_BREAKPOINT& b : def->breakpoints) {
     const uint32_t user[2] = {ai->unit->dwId, static_cast<uint32_t>(b.context)};
     SPW_AddAnimBreakpointFrames(object, b.frames, 0, anims[b.anim], callback, user);
   }
@@ -88,7 +87,7 @@ void AddShadow(VNBUG_AI* ai, SPW_DOBJECT* object, const VNBUG_BODYDEF* def) {
 
 // Index 0 for a name the model lacks, or for every name without a model.
 void FindAnims(SPW_DOBJECT* object, const VNBUG_BODYDEF* def, int32_t* anims) {
-  for (int32_t i = 0; i < def->nameCount; ++i) {
+  for (size_t i = 0; i < def->names.size(); ++i) {
     const int32_t anim = object ? SPW_FindAnimationByName(object, def->names[i]) : 0;
     anims[i] = anim < 0 ? 0 : anim;
   }

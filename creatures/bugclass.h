@@ -5,6 +5,7 @@
 // bug handler; the pieces here are the creation, the post-move steps, the strike and the fade
 // of a dead bug that the classes run in their handlers.
 #include <cstdint>
+#include <span>
 
 #include "creatures/bugai.h"
 #include "engine/kernel/tasktypes.h"
@@ -78,12 +79,10 @@ struct VNBUG_BODYDEF {
   const char* model;
   float sizeFactor;  // times the unit's scale attribute
   float raise;       // added to the creation height
-  const char* const* names;
-  int32_t nameCount;
-  const VNBUG_BREAKPOINT* breakpoints;
-  int32_t breakpointCount;
-  int32_t goalTable;    // a slot, or VNBUG_GOALTABLE_CORTEX
-  int32_t baseAiState;
+  std::span<const char* const> names;  // the animations; their count is the state of none
+  std::span<const VNBUG_BREAKPOINT> breakpoints = {};
+  int32_t goalTable;  // a slot, or VNBUG_GOALTABLE_CORTEX
+  int32_t baseAiState = VNBUG_AISTATE_FIRST;
   VNBUG_SHADOWDEF shadow;
 };
 

@@ -103,7 +103,7 @@ void vnBugFight_AnimationEvent(const VNBUGFIGHT_CLASS* cls, void* object, const 
   cls->event(f, static_cast<int32_t>(values[VNBUG_ANIM_CONTEXT]));
 }
 
-int32_t vnBugFight_None(const VNBUGFIGHTER& f) { return f.cls->body->nameCount; }
+int32_t vnBugFight_None(const VNBUGFIGHTER& f) { return static_cast<int32_t>(f.cls->body->names.size()); }
 
 bool vnBugFight_Play(const VNBUGFIGHTER& f, int32_t state, bool once) {
   // A bug mostly plays on what it plays: the index table is read only for a new state.

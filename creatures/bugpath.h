@@ -12,8 +12,7 @@ struct BSTAR_Node;
 
 constexpr int32_t VNBUGPATH_MAX_PATHS = 30;
 // Walk directions of vnBugPath_FindByNote.
-constexpr int32_t VNBUGPATH_TOWARDS_START = 0;
-constexpr int32_t VNBUGPATH_TOWARDS_END = 1;
+enum VNBUGPATH_DIRECTION : int32_t { VNBUGPATH_TOWARDS_START, VNBUGPATH_TOWARDS_END };
 
 // The task's instance: start and end node of each path number, null when missing.
 struct VNBUGPATH_SET {

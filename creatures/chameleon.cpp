@@ -31,25 +31,18 @@ constexpr float kWindDownSpeed = 0.5f;
 // Walking shows it at this rate per second up to the cap: slowly while it stays stealthy.
 constexpr float kStealthWalkRate = 10.0f, kStealthWalkCap = 20.0f;
 constexpr float kWalkRate = 30.0f, kWalkCap = 80.0f;
-constexpr VNBUGFIGHT_SOUND kSoundShown{627, 1};
 constexpr int32_t kSoundAttacks[5] = {629, 630, 624, 625, 626};
-constexpr VNBUGFIGHT_SOUND kSoundThreat{631, 1};
-constexpr VNBUGFIGHT_SOUND kSoundKnocked{632, 1};
-constexpr VNBUGFIGHT_SOUND kSoundDeath{622, 2};
+constexpr struct {
+  VNBUGFIGHT_SOUND shown, threat, knocked, death;
+} kSound{.shown = {627, 1}, .threat = {631, 1}, .knocked = {632, 1}, .death = {622, 2}};
 
 constexpr VNBUG_BREAKPOINT kBreakpoints[] = {{VNCHAMELEON_ATTACKLOOP, 0.0f, VNCHAMELEON_BLOW},
                                              {VNCHAMELEON_ATTACKLOOP, 5.0f, VNCHAMELEON_BLOW},
                                              {VNCHAMELEON_ATTACK2, 22.0f, VNCHAMELEON_BLOW}};
-constexpr VNBUG_BODYDEF kBody{"Export/Pows/ccham.pow",
-                              0.9f,
-                              0.55f,
-                              VNCHAMELEON_ANIM_NAMES,
-                              VNCHAMELEON_ANIMS,
-                              kBreakpoints,
-                              3,
-                              VNCHAMELEON_GOAL_TABLE,
-                              VNBUG_AISTATE_FIRST,
-                              {VNBUG_SHADOW_FLAGS, 0.4f, 0.0f, 0.0f, 0.0f, 0.0f}};
+constexpr VNBUG_BODYDEF kBody{.model = "Export/Pows/ccham.pow", .sizeFactor = 0.9f, .raise = 0.55f,
+                              .names = VNCHAMELEON_ANIM_NAMES, .breakpoints = kBreakpoints,
+                              .goalTable = VNCHAMELEON_GOAL_TABLE,
+                              .shadow = {VNBUG_SHADOW_FLAGS, 0.4f, 0.0f, 0.0f, 0.0f, 0.0f}};
 
 constexpr auto Play = vnLesserBug_Play<VNCHAMELEON>;
 
@@ -86,14 +79,14 @@ void UpdateVisibility(VNCHAMELEON* c, float speed) {
       const bool slow = Stealthy(c);
       const float rate = slow ? kStealthWalkRate : kWalkRate, cap = slow ? kStealthWalkCap : kWalkCap;
       if (v < cap) v = std::min(cap, v + rate * dt);
-      if (v == VNCHAMELEON_VISIBLE) vnBugFight_Sound(ai, kSoundShown);
+      if (v == VNCHAMELEON_VISIBLE) vnBugFight_Sound(ai, kSound.shown);
     } else {
       v = std::max(0.0f, v - kFadeRate * dt);
     }
   } else if (v < VNCHAMELEON_VISIBLE) {
     const bool wasGone = v == 0.0f;
     v = std::min(VNCHAMELEON_VISIBLE, v + kShowRate * dt);
-    if (wasGone) vnBugFight_Sound(ai, kSoundShown);
+    if (wasGone) vnBugFight_Sound(ai, kSound.shown);
   }
   if (SPW_DOBJECT* object = ai->sceneObject) {
     object->colourA.a = ai->fade * 0.01f * v * 0.01f * 255.0f;
@@ -166,14 +159,14 @@ void ByMode(VNCHAMELEON* c, float speed) {
     case VNBUG_MODE_ERUPTING: ai->flags &= ~VNBUG_F_SCRIPTED; break;
     case VNBUG_MODE_COMMUNICATING:
       if (Play(c, Stealthy(c) ? VNCHAMELEON_STEALTHTHREATDISPLAY : VNCHAMELEON_COMMUNICATE, true))
-        vnBugFight_Sound(ai, kSoundThreat);
+        vnBugFight_Sound(ai, kSound.threat);
       break;
     case VNBUG_MODE_BEING_WOUNDED:
     case VNBUG_MODE_BEING_THROWN:
-      vnLesserBug_Start(c, VNCHAMELEON_KNOCKEDBACK, true, kSoundKnocked);
+      vnLesserBug_Start(c, VNCHAMELEON_KNOCKEDBACK, true, kSound.knocked);
       break;
     case VNBUG_MODE_DYING:
-      vnLesserBug_Dies(ai, Play(c, VNCHAMELEON_DEATH1, true), kSoundDeath);
+      vnLesserBug_Dies(ai, Play(c, VNCHAMELEON_DEATH1, true), kSound.death);
       break;
     case VNBUG_MODE_DEAD:
       vnBugClass_Fade(ai);

@@ -12,21 +12,15 @@ namespace {
 
 constexpr float kWalkAnimSpeed = 0.2f;  // times the ground speed
 constexpr float kStandAnimSpeed = 3.0f;
-constexpr VNBUGFIGHT_SOUND kSoundDeath{666, 1};
-constexpr VNBUGFIGHT_SOUND kSoundWounded{667, 1};
-constexpr VNBUGFIGHT_SOUND kSoundCall{668, 1};  // while communicating
-constexpr VNBUGFIGHT_SOUND kSoundOther{669, 1};
+constexpr struct {
+  VNBUGFIGHT_SOUND death, wounded, other;
+  VNBUGFIGHT_SOUND call;  // while communicating
+} kSound{.death = {666, 1}, .wounded = {667, 1}, .other = {669, 1}, .call = {668, 1}};
 
-constexpr VNBUG_BODYDEF kBody{"Export/Pows/chariot.pow",
-                              1.8f,
-                              0.55f,
-                              VNCHARIOT_ANIM_NAMES,
-                              VNCHARIOT_ANIMS,
-                              nullptr,
-                              0,
-                              VNCHARIOT_GOAL_TABLE,
-                              VNBUG_AISTATE_FIRST,
-                              {VNBUG_SHADOW_FLAGS, 0.15f, 0.0f, 0.0f, 0.0f, 0.0f}};
+constexpr VNBUG_BODYDEF kBody{.model = "Export/Pows/chariot.pow", .sizeFactor = 1.8f,
+                              .raise = 0.55f, .names = VNCHARIOT_ANIM_NAMES,
+                              .goalTable = VNCHARIOT_GOAL_TABLE,
+                              .shadow = {VNBUG_SHADOW_FLAGS, 0.15f, 0.0f, 0.0f, 0.0f, 0.0f}};
 
 constexpr auto Play = vnLesserBug_Play<VNCHARIOT>;
 
@@ -43,16 +37,16 @@ void PostMove(VNCHARIOT* c) {
     case VNBUG_MODE_AGGRESSIVE: Walk(c, speed, VNCHARIOT_AGGRESSIVEWALK); break;
     case VNBUG_MODE_ERUPTING: ai->flags &= ~VNBUG_F_SCRIPTED; break;
     case VNBUG_MODE_COMMUNICATING:
-      vnLesserBug_Call(c, VNCHARIOT_COMMUNICATE, true, kSoundCall, kSoundOther);
+      vnLesserBug_Call(c, VNCHARIOT_COMMUNICATE, true, kSound.call, kSound.other);
       break;
     case VNBUG_MODE_BEING_WOUNDED:
-      vnLesserBug_Start(c, VNCHARIOT_WOUNDED, true, kSoundWounded);
+      vnLesserBug_Start(c, VNCHARIOT_WOUNDED, true, kSound.wounded);
       break;
     case VNBUG_MODE_BEING_THROWN:
       vnLesserBug_KnockedBack(c, VNCHARIOT_KNOCKEDBACK, VNBUGFIGHT_SILENT);
       break;
     case VNBUG_MODE_DYING:
-      vnLesserBug_Dies(ai, Play(c, VNCHARIOT_DEATH1, true), kSoundDeath);
+      vnLesserBug_Dies(ai, Play(c, VNCHARIOT_DEATH1, true), kSound.death);
       break;
     case VNBUG_MODE_DEAD: vnBugClass_Fade(ai); break;
     default: break;

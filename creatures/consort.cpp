@@ -14,24 +14,18 @@ namespace {
 
 constexpr float kWalkAnimSpeed = 0.1f;  // times the ground speed
 constexpr int32_t kIdleSoundOdds = 3;
-constexpr VNBUGFIGHT_SOUND kSoundDeath{645, 2};
-constexpr VNBUGFIGHT_SOUND kSoundHurt{647, 2};
-constexpr VNBUGFIGHT_SOUND kSoundOther{652, 1};
-constexpr VNBUGFIGHT_SOUND kSoundIdle{653, 1};
-constexpr VNBUGFIGHT_SOUND kSoundCall{654, 1};  // while communicating
+constexpr struct {
+  VNBUGFIGHT_SOUND death, hurt, other, idle;
+  VNBUGFIGHT_SOUND call;  // while communicating
+} kSound{.death = {645, 2}, .hurt = {647, 2}, .other = {652, 1}, .idle = {653, 1},
+        .call = {654, 1}};
 
 constexpr VNBUG_BREAKPOINT kBreakpoints[] = {{VNCONSORT_ATTACK1, 19.0f, VNCONSORT_ATTACK_MID},
                                              {VNCONSORT_ATTACK1, 33.0f, VNCONSORT_ATTACK_LATE}};
-constexpr VNBUG_BODYDEF kBody{"Export/Pows/cconm.pow",
-                              0.6f,
-                              0.55f,
-                              VNCONSORT_ANIM_NAMES,
-                              VNCONSORT_ANIMS,
-                              kBreakpoints,
-                              2,
-                              VNCONSORT_GOAL_TABLE,
-                              VNBUG_AISTATE_FIRST,
-                              {VNBUG_SHADOW_FLAGS, 0.4f, 0.0f, 0.0f, 0.0f, 0.0f}};
+constexpr VNBUG_BODYDEF kBody{.model = "Export/Pows/cconm.pow", .sizeFactor = 0.6f, .raise = 0.55f,
+                              .names = VNCONSORT_ANIM_NAMES, .breakpoints = kBreakpoints,
+                              .goalTable = VNCONSORT_GOAL_TABLE,
+                              .shadow = {VNBUG_SHADOW_FLAGS, 0.4f, 0.0f, 0.0f, 0.0f, 0.0f}};
 
 constexpr auto Play = vnLesserBug_Play<VNCONSORT>;
 
@@ -55,7 +49,7 @@ void Walk(VNCONSORT* c, float speed, int32_t walk) {
   vnBugFight_BodyLimits(&c->ai);
   const bool stood = vnLesserBug_Walk(c, speed, walk, kWalkAnimSpeed, VNCONSORT_STATIONARY);
   if (stood && walk == VNCONSORT_WALK && PLAT_Rand() % kIdleSoundOdds == 0)
-    vnBugFight_Sound(&c->ai, kSoundIdle);
+    vnBugFight_Sound(&c->ai, kSound.idle);
 }
 
 void PostMove(VNCONSORT* c) {
@@ -68,16 +62,16 @@ void PostMove(VNCONSORT* c) {
     case VNBUG_MODE_ATTACKING: Play(c, VNCONSORT_ATTACK1, false); break;
     case VNBUG_MODE_ERUPTING: ai->flags &= ~VNBUG_F_SCRIPTED; break;
     case VNBUG_MODE_COMMUNICATING:
-      vnLesserBug_Call(c, VNCONSORT_COMMUNICATE, true, kSoundCall, kSoundOther);
+      vnLesserBug_Call(c, VNCONSORT_COMMUNICATE, true, kSound.call, kSound.other);
       break;
     case VNBUG_MODE_BEING_WOUNDED:
-      vnLesserBug_Start(c, VNCONSORT_WOUNDED, true, kSoundHurt);
+      vnLesserBug_Start(c, VNCONSORT_WOUNDED, true, kSound.hurt);
       break;
     case VNBUG_MODE_BEING_THROWN:
-      vnLesserBug_KnockedBack(c, VNCONSORT_KNOCKEDBACK, kSoundHurt);
+      vnLesserBug_KnockedBack(c, VNCONSORT_KNOCKEDBACK, kSound.hurt);
       break;
     case VNBUG_MODE_DYING:
-      vnLesserBug_Dies(ai, Play(c, VNCONSORT_DEATH1, true), kSoundDeath);
+      vnLesserBug_Dies(ai, Play(c, VNCONSORT_DEATH1, true), kSound.death);
       break;
     case VNBUG_MODE_DEAD: vnBugClass_Fade(ai); break;
     default: break;

@@ -14,31 +14,20 @@
 
 namespace {
 
-constexpr float kSizeFactor = 0.4f;
-constexpr float kRaise = 0.55f;
 constexpr float kWalkAnimSpeed = 0.1f;  // times the ground speed
 constexpr float kMovingSpeed = 0.00001f;
 constexpr float kRange = 30.0f;
 constexpr int32_t kAggressionRange = 6;  // 0..5 at creation
 constexpr int32_t kEnergyPerAggression = 5;
 // Sounds.
-constexpr VNBUGFIGHT_SOUND kSoundDeath{659, 1};
-constexpr VNBUGFIGHT_SOUND kSoundWounded{660, 2};
-constexpr VNBUGFIGHT_SOUND kSoundCall{662, 1};
-constexpr VNBUGFIGHT_SOUND kSoundCallCommunicating{663, 1};
+constexpr struct {
+  VNBUGFIGHT_SOUND death, wounded, call, callCommunicating;
+} kSound{.death = {659, 1}, .wounded = {660, 2}, .call = {662, 1}, .callCommunicating = {663, 1}};
 constexpr int32_t kSoundHum = 665;
 
 VNBUG_BODYDEF Body(const char* model) {
-  return {model,
-          kSizeFactor,
-          kRaise,
-          VNCORTEX_ANIM_NAMES,
-          VNCORTEX_ANIMS,
-          nullptr,
-          0,
-          VNBUG_GOALTABLE_CORTEX,
-          VNBUG_AISTATE_FIRST,
-          {VNBUG_SHADOW_FLAGS, 0.4f, 0, 0, 0, 0}};
+  return {.model = model, .sizeFactor = 0.4f, .raise = 0.55f, .names = VNCORTEX_ANIM_NAMES,
+          .goalTable = VNBUG_GOALTABLE_CORTEX, .shadow = {VNBUG_SHADOW_FLAGS, 0.4f, 0, 0, 0, 0}};
 }
 
 bool Dying(const VNBUG_AI* ai) {
@@ -170,7 +159,7 @@ void Die(VNBUG_CORTEX* c) {
   const int32_t state = (PLAT_Rand() & 1) ? VNCORTEX_DEATH2 : VNCORTEX_DEATH1;
   // Without a body the state still marks the death as done.
   if (Play(c, state, true))
-    vnBugFight_Sound(&c->ai, kSoundDeath);
+    vnBugFight_Sound(&c->ai, kSound.death);
   else
     c->animState = state;
 }
@@ -189,12 +178,12 @@ void ByMode(VNBUG_CORTEX* c, float speed) {
     case VNBUG_MODE_ERUPTING: ai->flags &= ~VNBUG_F_SCRIPTED; break;
     case VNBUG_MODE_COMMUNICATING:
       if (Play(c, VNCORTEX_COMMUNICATE, true))
-        vnBugFight_Sound(ai, (ai->flags & VNBUG_F_COMMUNICATING) ? kSoundCallCommunicating
-                                                                  : kSoundCall);
+        vnBugFight_Sound(ai, (ai->flags & VNBUG_F_COMMUNICATING) ? kSound.callCommunicating
+                                                                  : kSound.call);
       break;
     case VNBUG_MODE_BEING_WOUNDED:
     case VNBUG_MODE_BEING_THROWN:
-      if (Play(c, VNCORTEX_WOUNDED, true)) vnBugFight_Sound(&c->ai, kSoundWounded);
+      if (Play(c, VNCORTEX_WOUNDED, true)) vnBugFight_Sound(&c->ai, kSound.wounded);
       break;
     case VNBUG_MODE_DYING: Die(c); break;
     case VNBUG_MODE_DEAD: vnBugClass_Fade(ai); break;

@@ -70,8 +70,7 @@ struct VNCORTEX_THREAT {
   float weight;
 };
 
-constexpr int32_t VNCORTEX_SWARM_GATHERING = 0;
-constexpr int32_t VNCORTEX_SWARM_SENT = 1;
+enum VNCORTEX_SWARM_STATE : int32_t { VNCORTEX_SWARM_GATHERING, VNCORTEX_SWARM_SENT };
 struct VNCORTEX_SWARM {
   SGE_DLLNODE link;
   int32_t state;

@@ -32,9 +32,7 @@ struct VNGIB_REQUEST {
 };
 
 // Blood kinds: pale (the plasma bug, the blister bomber and its blast), red, and the tanker's.
-constexpr int32_t VNGIB_BLOOD_PALE = 0;
-constexpr int32_t VNGIB_BLOOD_RED = 1;
-constexpr int32_t VNGIB_BLOOD_TANKER = 2;
+enum VNGIB_BLOOD : int32_t { VNGIB_BLOOD_PALE, VNGIB_BLOOD_RED, VNGIB_BLOOD_TANKER };
 // Effect classes: pieces by kind from 0, splats from 3, the smoke puff, the flame.
 constexpr int32_t VNGIB_PIECE_CLASS = 0;
 constexpr int32_t VNGIB_SPLAT_CLASS = 3;

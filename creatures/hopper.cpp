@@ -13,15 +13,13 @@
 
 namespace {
 
-constexpr float kSizeFactor = 1.2f;
 constexpr float kWalkAnimSpeed = 0.3f;  // times the ground speed
 constexpr int32_t kIdleSoundOdds = 3;
 // Sounds.
-constexpr VNBUGFIGHT_SOUND kSoundDeath{670, 1};
-constexpr VNBUGFIGHT_SOUND kSoundIdle{671, 2};
-constexpr VNBUGFIGHT_SOUND kSoundWounded{673, 1};
-constexpr VNBUGFIGHT_SOUND kSoundThreat{675, 1};
-constexpr VNBUGFIGHT_SOUND kSoundWings{676, 1};
+constexpr struct {
+  VNBUGFIGHT_SOUND death, idle, wounded, threat, wings;
+} kSound{.death = {670, 1}, .idle = {671, 2}, .wounded = {673, 1}, .threat = {675, 1},
+        .wings = {676, 1}};
 // Animation flags the hopper keeps of its flight's when hit in the air.
 constexpr uint32_t kKeptWhenHit =
     VNBUG_FLIGHT_F_STEADY | VNBUG_FLIGHT_F_WANDER_UP | VNBUG_FLIGHT_F_STRUCK;
@@ -29,16 +27,10 @@ constexpr uint32_t kKeptWhenHit =
 constexpr VNBUG_BREAKPOINT kBreakpoints[] = {
     {VNHOPPER_LAUNCH, VNHOPPER_TAKEOFF_FRAME, VNHOPPER_TAKEOFF},
     {VNHOPPER_THREATDISPLAY, VNHOPPER_THREAT_CALL_FRAME, VNHOPPER_THREAT_CALL}};
-constexpr VNBUG_BODYDEF kBody{"Export/Pows/hopper.pow",
-                              kSizeFactor,
-                              0.0f,
-                              VNHOPPER_ANIM_NAMES,
-                              VNHOPPER_ANIMS,
-                              kBreakpoints,
-                              2,
-                              VNHOPPER_GOAL_TABLE,
-                              VNBUG_AISTATE_FIRST,
-                              {1795, 0.1f, 15.0f, 70.0f, 0.0f, 50.0f}};
+constexpr VNBUG_BODYDEF kBody{.model = "Export/Pows/hopper.pow", .sizeFactor = 1.2f, .raise = 0.0f,
+                              .names = VNHOPPER_ANIM_NAMES, .breakpoints = kBreakpoints,
+                              .goalTable = VNHOPPER_GOAL_TABLE,
+                              .shadow = {1795, 0.1f, 15.0f, 70.0f, 0.0f, 50.0f}};
 
 bool Airborne(const VNHOPPER* h) { return (h->ai.flags & VNBUG_F_BALLISTIC) != 0; }
 
@@ -154,14 +146,14 @@ void NormalInTheAir(VNHOPPER* h) {
   if (flags & VNBUG_FLIGHT_F_ATTACK_RUN) {
     if (flags & VNBUG_FLIGHT_F_LOCKED_PITCH) {
       if (Play(h, VNHOPPER_THREATDISPLAY, false)) {
-        vnBugFight_Sound(&h->ai, kSoundWings);
-        vnBugFight_Sound(&h->ai, kSoundThreat);
+        vnBugFight_Sound(&h->ai, kSound.wings);
+        vnBugFight_Sound(&h->ai, kSound.threat);
       }
     } else {
       Play(h, (flags & VNBUG_FLIGHT_F_CLOSE) ? VNHOPPER_AIRATTACK : VNHOPPER_ATTACKDIVE, false);
     }
   } else if (flags & VNBUG_FLIGHT_F_STEADY) {
-    if (Play(h, VNHOPPER_FLAP, false)) vnBugFight_Sound(&h->ai, kSoundWings);
+    if (Play(h, VNHOPPER_FLAP, false)) vnBugFight_Sound(&h->ai, kSound.wings);
   } else {
     Play(h, VNHOPPER_GLIDE, false);
   }
@@ -173,7 +165,7 @@ void NormalOnTheGround(VNHOPPER* h, float speed) {
     if (h->ai.sceneObject)
       SPW_SetAnimationSpeed(h->ai.sceneObject, h->anims[h->animState], speed * kWalkAnimSpeed);
   } else if (Play(h, VNHOPPER_STATIONARY, false) && PLAT_Rand() % kIdleSoundOdds == 0) {
-    vnBugFight_Sound(&h->ai, kSoundIdle);
+    vnBugFight_Sound(&h->ai, kSound.idle);
   }
 }
 
@@ -212,16 +204,16 @@ void ByMode(VNHOPPER* h, float speed) {
     case VNBUG_MODE_BEING_WOUNDED:
     case VNBUG_MODE_BEING_THROWN:
       if (air) {
-        HitInTheAir(h, kSoundWounded);
+        HitInTheAir(h, kSound.wounded);
       } else if (ai->flags & VNBUG_F_SCRIPTED) {
         // Once as the wound is taken: the flag is the bounce's and is let go here.
-        vnBugFight_Sound(&h->ai, kSoundWounded);
+        vnBugFight_Sound(&h->ai, kSound.wounded);
         ai->flags &= ~VNBUG_F_SCRIPTED;
       }
       break;
     case VNBUG_MODE_DYING:
       if (air)
-        HitInTheAir(h, kSoundDeath);
+        HitInTheAir(h, kSound.death);
       else if (Play(h, VNHOPPER_INJUREDDEATH, true))
         vnBug_OnDeath(ai);
       break;
@@ -321,7 +313,7 @@ void AnimationEvent(VNHOPPER* h, int32_t context) {
       TakeOff(h);
       return;
     case VNHOPPER_THREAT_CALL:
-      vnBugFight_Sound(&h->ai, kSoundWings);
+      vnBugFight_Sound(&h->ai, kSound.wings);
       return;
     default:
       break;

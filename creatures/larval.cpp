@@ -17,23 +17,17 @@ constexpr int32_t kSmall = 3;
 constexpr int32_t kMedium = 6;
 
 constexpr float kWalkAnimSpeed = 0.3f;  // times the ground speed
-constexpr VNBUGFIGHT_SOUND kSoundDeath{611, 2};
-constexpr VNBUGFIGHT_SOUND kSoundOther{618, 1};
-constexpr VNBUGFIGHT_SOUND kSoundCall{619, 1};  // while communicating
-constexpr VNBUGFIGHT_SOUND kSoundAttack{620, 1};
-constexpr VNBUGFIGHT_SOUND kSoundHurt{621, 1};
+constexpr struct {
+  VNBUGFIGHT_SOUND death, other, attack, hurt;
+  VNBUGFIGHT_SOUND call;  // while communicating
+} kSound{.death = {611, 2}, .other = {618, 1}, .attack = {620, 1}, .hurt = {621, 1},
+        .call = {619, 1}};
 
 constexpr VNBUG_BREAKPOINT kBreakpoints[] = {{VNLARVAL_ATTACK, VNLARVAL_BLOW_FRAME, VNLARVAL_BLOW}};
-constexpr VNBUG_BODYDEF kBody{"Export/Pows/clarvm.pow",
-                              2.0f,
-                              0.55f,
-                              VNLARVAL_ANIM_NAMES,
-                              VNLARVAL_ANIMS,
-                              kBreakpoints,
-                              1,
-                              VNLARVAL_GOAL_TABLE,
-                              VNBUG_AISTATE_FIRST,
-                              {VNBUG_SHADOW_FLAGS, 0.3f, 0.0f, 0.0f, 0.0f, 0.0f}};
+constexpr VNBUG_BODYDEF kBody{.model = "Export/Pows/clarvm.pow", .sizeFactor = 2.0f, .raise = 0.55f,
+                              .names = VNLARVAL_ANIM_NAMES, .breakpoints = kBreakpoints,
+                              .goalTable = VNLARVAL_GOAL_TABLE,
+                              .shadow = {VNBUG_SHADOW_FLAGS, 0.3f, 0.0f, 0.0f, 0.0f, 0.0f}};
 
 constexpr auto Play = vnLesserBug_Play<VNLARVAL>;
 
@@ -47,7 +41,7 @@ void Die(VNLARVAL* l) {
   vnLesserBug_SendSelf(ai, SGM_BUG_DYING_AT, SGE_PtrParam(&at));
   if (DeathRuns(l)) return;
   Play(l, VNLARVAL_DEATH1 + PLAT_Rand() % 3, true);
-  vnBugFight_Sound(ai, kSoundDeath);
+  vnBugFight_Sound(ai, kSound.death);
 }
 
 void PostMove(VNLARVAL* l) {
@@ -59,17 +53,17 @@ void PostMove(VNLARVAL* l) {
       vnLesserBug_Walk(l, speed, VNLARVAL_SQUIRM, kWalkAnimSpeed, VNLARVAL_STATIONARY);
       break;
     case VNBUG_MODE_ATTACKING:
-      vnLesserBug_Start(l, VNLARVAL_ATTACK, true, kSoundAttack);
+      vnLesserBug_Start(l, VNLARVAL_ATTACK, true, kSound.attack);
       break;
     case VNBUG_MODE_ERUPTING: ai->flags &= ~VNBUG_F_SCRIPTED; break;
     case VNBUG_MODE_COMMUNICATING:
-      vnLesserBug_Call(l, VNLARVAL_COMMUNICATE, false, kSoundCall, kSoundOther);
+      vnLesserBug_Call(l, VNLARVAL_COMMUNICATE, false, kSound.call, kSound.other);
       break;
     case VNBUG_MODE_BEING_WOUNDED:
-      vnLesserBug_Start(l, VNLARVAL_WOUNDED, true, kSoundHurt);
+      vnLesserBug_Start(l, VNLARVAL_WOUNDED, true, kSound.hurt);
       break;
     case VNBUG_MODE_BEING_THROWN:
-      vnLesserBug_KnockedBack(l, VNLARVAL_KNOCKEDBACK, kSoundHurt);
+      vnLesserBug_KnockedBack(l, VNLARVAL_KNOCKEDBACK, kSound.hurt);
       break;
     case VNBUG_MODE_DYING: Die(l); break;
     case VNBUG_MODE_DEAD: vnBugClass_Fade(ai); break;

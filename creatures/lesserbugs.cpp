@@ -113,7 +113,7 @@ SGE_RESULT vnLesserBug_Handler(const VNLESSERBUG_CLASS* cls, SGE_TASK* task, SGE
     if (auto* unit = SGE_ParamPtr<VNUNIT>(p1)) {
       vnLesserBug_Create(ai, ai, task, unit, SGE_ParamPtr<const VNUNIT_CREATE>(p2), cls->body,
                          reinterpret_cast<int32_t*>(base + cls->animsOffset), cls->callback);
-      *reinterpret_cast<int32_t*>(base + cls->stateOffset) = cls->body->nameCount;
+      *reinterpret_cast<int32_t*>(base + cls->stateOffset) = static_cast<int32_t>(cls->body->names.size());
       if (cls->created) cls->created(ai);
     }
   } else if (ai->unit) {

@@ -22,13 +22,13 @@ constexpr uint32_t VNPATROLZONE_F_LARVAL = 0x4;
 constexpr uint32_t VNPATROLZONE_F_NO_LEADER_SEARCH = 0x8;
 
 // Member kinds of vnPatrolZone_MemberKind.
-constexpr int32_t VNPATROLZONE_KIND_NONE = 0;
-constexpr int32_t VNPATROLZONE_KIND_VACANCY = 1;
-constexpr int32_t VNPATROLZONE_KIND_LARVAL = 2;
+enum VNPATROLZONE_KIND : int32_t { VNPATROLZONE_KIND_NONE, VNPATROLZONE_KIND_VACANCY, VNPATROLZONE_KIND_LARVAL };
 
 // Modes of vnPatrolZone_Bounds: the given radius or the zone's own around its centre.
-constexpr int32_t VNPATROLZONE_BOUNDS_OWN_RADIUS = 0;
-constexpr int32_t VNPATROLZONE_BOUNDS_GIVEN_RADIUS = 1;
+enum VNPATROLZONE_BOUNDS : int32_t {
+  VNPATROLZONE_BOUNDS_OWN_RADIUS,
+  VNPATROLZONE_BOUNDS_GIVEN_RADIUS,
+};
 
 struct VNPATROLZONE {
   SGE_DLLNODE link;      // in the parent's child list

@@ -13,17 +13,15 @@
 namespace {
 
 constexpr float kSizeFactor = 0.1f;
-constexpr float kRaise = 0.55f;
 constexpr float kBoundingRadius = 20.0f;
 constexpr float kTurn = 0.7853982f;         // an eighth of a turn per "turnleft"
 constexpr float kTurnFrames = 102.0f;       // of "turnleft" at speed 1
 constexpr float kAttackSpeedSpread = 0.3f;
 // Sounds.
-constexpr VNBUGFIGHT_SOUND kSoundIdle{569, 2};
-constexpr VNBUGFIGHT_SOUND kSoundAttack{571, 3};
-constexpr VNBUGFIGHT_SOUND kSoundRoar{574, 1};
-constexpr VNBUGFIGHT_SOUND kSoundStep{575, 2};
-constexpr VNBUGFIGHT_SOUND kSoundDeath{577, 1};
+constexpr struct {
+  VNBUGFIGHT_SOUND idle, attack, roar, step, death;
+} kSound{.idle = {569, 2}, .attack = {571, 3}, .roar = {574, 1}, .step = {575, 2},
+        .death = {577, 1}};
 constexpr const char* kMuzzle = "w";
 
 constexpr VNBUG_BREAKPOINT kBreakpoints[] = {
@@ -31,16 +29,10 @@ constexpr VNBUG_BREAKPOINT kBreakpoints[] = {
     {VNPLASMA_ATTACK, VNPLASMA_ROAR_FRAME, VNPLASMA_ROAR},
     {VNPLASMA_TURNLEFT, VNPLASMA_STEP_FRAMES[0], VNPLASMA_STEP},
     {VNPLASMA_TURNLEFT, VNPLASMA_STEP_FRAMES[1], VNPLASMA_STEP}};
-constexpr VNBUG_BODYDEF kBody{"Export/Pows/plasma.pow",
-                              kSizeFactor,
-                              kRaise,
-                              VNPLASMA_ANIM_NAMES,
-                              VNPLASMA_ANIMS,
-                              kBreakpoints,
-                              4,
-                              VNPLASMA_GOAL_TABLE,
-                              VNBUG_AISTATE_FIRST,
-                              {371, 0.5f, 0.0f, 0.0f, 0.0f, 150.0f}};
+constexpr VNBUG_BODYDEF kBody{.model = "Export/Pows/plasma.pow", .sizeFactor = kSizeFactor,
+                              .raise = 0.55f, .names = VNPLASMA_ANIM_NAMES,
+                              .breakpoints = kBreakpoints, .goalTable = VNPLASMA_GOAL_TABLE,
+                              .shadow = {371, 0.5f, 0.0f, 0.0f, 0.0f, 150.0f}};
 constexpr float kDieSoundFrames[] = {35.0f, 117.0f};
 constexpr VNBUG_BURSTDEF kBurst{"Export/Pows/plasmaexplode.pow",
                                 "Export/Pows/plasmaxpldngabdmn.pow",
@@ -87,8 +79,8 @@ void AnimationEvent(VNPLASMABUG* b, int32_t context) {
     case VNPLASMA_SHOT:
       if (ai->unit->pController) SGE_Send(ai->unit->pController, SGM_BUG_STRIKE, 0, 0);
       return;
-    case VNPLASMA_ROAR: vnBugFight_Sound(&b->ai, kSoundRoar); return;
-    case VNPLASMA_STEP: vnBugFight_Sound(&b->ai, kSoundStep); return;
+    case VNPLASMA_ROAR: vnBugFight_Sound(&b->ai, kSound.roar); return;
+    case VNPLASMA_STEP: vnBugFight_Sound(&b->ai, kSound.step); return;
     default: break;
   }
   vnBugClass_EndOfAction(ai);
@@ -105,7 +97,7 @@ void DieEvent(void* object, uint32_t* values) {
     b->ai.mode = VNBUG_MODE_DEAD;
     b->classFlags &= ~VNPLASMA_F_DYING;
   } else if (values[VNBUG_ANIM_CONTEXT] == VNBUG_BURST_DIE_SOUND) {
-    vnBugFight_Sound(&b->ai, kSoundStep);
+    vnBugFight_Sound(&b->ai, kSound.step);
   }
 }
 
@@ -134,7 +126,7 @@ void Create(VNPLASMABUG* b, SGE_TASK* task, VNUNIT* unit, const VNUNIT_CREATE* c
 void Die(VNPLASMABUG* b) {
   if (b->classFlags & VNPLASMA_F_DYING) return;
   vnBug_OnDeath(&b->ai);
-  vnBugFight_Sound(&b->ai, kSoundDeath);
+  vnBugFight_Sound(&b->ai, kSound.death);
   if (!(b->classFlags & VNPLASMA_F_EXPLODED)) {
     vnBugBurst_Explode(&b->ai, &b->burst, &kBurst, DieEvent, GibsEnded);
     b->classFlags |= VNPLASMA_F_EXPLODED;
@@ -149,13 +141,13 @@ void ByMode(VNPLASMABUG* b) {
     case VNBUG_MODE_NORMAL:
       if (Play(b, VNPLASMA_STATIONARY, false, 0.5f + Rand01())) {
         const int32_t pick = PLAT_Rand() % 4;
-        if (pick < 2) vnBugFight_Sound(&b->ai, {kSoundIdle.first + pick, 1});
+        if (pick < 2) vnBugFight_Sound(&b->ai, {kSound.idle.first + pick, 1});
       }
       break;
     case VNBUG_MODE_AGGRESSIVE: Play(b, VNPLASMA_STATIONARY, false, 0.5f + Rand01()); break;
     case VNBUG_MODE_ATTACKING:
       if (Play(b, VNPLASMA_ATTACK, false, 1.0f + (Rand01() - 0.5f) * kAttackSpeedSpread))
-        vnBugFight_Sound(&b->ai, kSoundAttack);
+        vnBugFight_Sound(&b->ai, kSound.attack);
       break;
     case VNBUG_MODE_ERUPTING: ai->flags &= ~VNBUG_F_SCRIPTED; break;
     case VNBUG_MODE_DYING: Die(b); break;

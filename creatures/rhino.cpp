@@ -3,7 +3,6 @@
 #include "creatures/rhino.h"
 
 #include <cstddef>
-#include <iterator>
 
 #include "creatures/bugfight.h"
 
@@ -14,16 +13,13 @@ constexpr int32_t kGore = 10;
 constexpr int32_t kFootfall = 11;
 constexpr float kGoreFrame = 25.0f;
 
-constexpr float kSizeFactor = 0.525f;
-constexpr float kRaise = 0.55f;
 // The weapon is told to strike at full strength.
 constexpr float kStrikeStrength = 1.0f;
 // Sounds.
-constexpr VNBUGFIGHT_SOUND kSoundFootfall{607, 2};
-constexpr VNBUGFIGHT_SOUND kSoundDeath{655, 1};
-constexpr VNBUGFIGHT_SOUND kSoundCallAlert{656, 1};
-constexpr VNBUGFIGHT_SOUND kSoundHurt{657, 1};
-constexpr VNBUGFIGHT_SOUND kSoundCall{658, 1};
+constexpr struct {
+  VNBUGFIGHT_SOUND footfall, death, callAlert, hurt, call;
+} kSound{.footfall = {607, 2}, .death = {655, 1}, .callAlert = {656, 1}, .hurt = {657, 1},
+        .call = {658, 1}};
 
 constexpr VNBUG_BREAKPOINT kBreakpoints[] = {
     {VNRHINO_ATTACK1, kGoreFrame, kGore},
@@ -31,10 +27,10 @@ constexpr VNBUG_BREAKPOINT kBreakpoints[] = {
     {VNRHINO_WALK, VNRHINO_WALK_STEPS[1], kFootfall},
     {VNRHINO_AGGRESSIVEWALK, VNRHINO_AGGRESSIVE_STEPS[0], kFootfall},
     {VNRHINO_AGGRESSIVEWALK, VNRHINO_AGGRESSIVE_STEPS[1], kFootfall}};
-constexpr VNBUG_BODYDEF kBody{"Export/Pows/crhim.pow", kSizeFactor, kRaise, VNRHINO_ANIM_NAMES,
-                              VNRHINO_ANIMS, kBreakpoints, static_cast<int32_t>(std::size(kBreakpoints)),
-                              VNRHINO_GOAL_TABLE, VNBUG_AISTATE_FIRST,
-                              {VNBUG_SHADOW_FLAGS, 0.3f, 0, 0, 0, 0}};
+constexpr VNBUG_BODYDEF kBody{.model = "Export/Pows/crhim.pow", .sizeFactor = 0.525f,
+                              .raise = 0.55f, .names = VNRHINO_ANIM_NAMES,
+                              .breakpoints = kBreakpoints, .goalTable = VNRHINO_GOAL_TABLE,
+                              .shadow = {VNBUG_SHADOW_FLAGS, 0.3f, 0, 0, 0, 0}};
 
 void Looped(const VNBUGFIGHTER& f, int32_t state, VNBUGFIGHT_SOUND sound) { vnBugFight_Start(f, state, false, sound); }
 
@@ -49,11 +45,11 @@ void ByMode(const VNBUGFIGHTER& f, float speed) {
     case VNBUG_MODE_ATTACKING: Looped(f, VNRHINO_ATTACK1, VNBUGFIGHT_SILENT); break;
     case VNBUG_MODE_ERUPTING: ai->flags &= ~VNBUG_F_SCRIPTED; break;
     case VNBUG_MODE_COMMUNICATING:
-      Looped(f, VNRHINO_COMMUNICATE, (ai->flags & VNBUG_F_COMMUNICATING) ? kSoundCallAlert : kSoundCall);
+      Looped(f, VNRHINO_COMMUNICATE, (ai->flags & VNBUG_F_COMMUNICATING) ? kSound.callAlert : kSound.call);
       break;
-    case VNBUG_MODE_BEING_WOUNDED: Looped(f, VNRHINO_WOUNDED, kSoundHurt); break;
-    case VNBUG_MODE_BEING_THROWN: vnBugFight_Thrown(f, VNRHINO_KNOCKEDBACK, false, kSoundHurt, 1.0f); break;
-    case VNBUG_MODE_DYING: vnBugFight_Die(f, {VNRHINO_DEATH1}, kSoundDeath); break;
+    case VNBUG_MODE_BEING_WOUNDED: Looped(f, VNRHINO_WOUNDED, kSound.hurt); break;
+    case VNBUG_MODE_BEING_THROWN: vnBugFight_Thrown(f, VNRHINO_KNOCKEDBACK, false, kSound.hurt, 1.0f); break;
+    case VNBUG_MODE_DYING: vnBugFight_Die(f, {VNRHINO_DEATH1}, kSound.death); break;
     case VNBUG_MODE_DEAD: vnBugClass_Fade(ai); break;
     default: break;
   }
@@ -90,7 +86,7 @@ void Event(const VNBUGFIGHTER& f, int32_t context) {
       ai->flags &= ~VNBUG_F_STAND_AND_FIGHT;
       break;
     case kGore: vnBugFight_StrikeNow(ai, VNRHINO_HORN); return;
-    case kFootfall: vnBugFight_Sound(ai, kSoundFootfall); return;
+    case kFootfall: vnBugFight_Sound(ai, kSound.footfall); return;
     default: break;
   }
   vnBugFight_EndOfAction(ai);

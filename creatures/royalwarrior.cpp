@@ -3,7 +3,6 @@
 #include "creatures/royalwarrior.h"
 
 #include <cstddef>
-#include <iterator>
 
 #include "creatures/bugfight.h"
 #include "engine/math/vecops.h"
@@ -17,25 +16,23 @@ namespace {
 // The landing blow reaches the unit's scale attribute times this.
 constexpr float kLandingReach = 2.0f;
 
-constexpr float kSizeFactor = 0.85f;
-constexpr float kRaise = 0.55f;
 // Units the landing blow passes by: weapons, items, projectiles and units out of play.
 constexpr uint32_t kNotStruck = VNUNIT_F_WEAPON | VNUNIT_F_ITEM | VNUNIT_F_PROJECTILE | VNUNIT_F_OUT_OF_PLAY;
 // Sounds.
-constexpr VNBUGFIGHT_SOUND kSoundDeath{678, 3};
-constexpr VNBUGFIGHT_SOUND kSoundAttack{681, 2};
-constexpr VNBUGFIGHT_SOUND kSoundCall{683, 3};
-constexpr VNBUGFIGHT_SOUND kSoundThrown{686, 2};
-constexpr VNBUGFIGHT_SOUND kSoundHurt{688, 2};  // also the alert call
+constexpr struct {
+  VNBUGFIGHT_SOUND death, attack, call, thrown;
+  VNBUGFIGHT_SOUND hurt;  // also the alert call
+} kSound{.death = {678, 3}, .attack = {681, 2}, .call = {683, 3}, .thrown = {686, 2},
+        .hurt = {688, 2}};
 
 constexpr VNBUG_BREAKPOINT kBreakpoints[] = {
     {VNWARRIOR_ATTACK1, VNROYAL_ATTACK1_STRIKE_FRAME, VNROYAL_STRIKE},
     {VNWARRIOR_ATTACK2, VNROYAL_ATTACK2_STRIKE_FRAME, VNROYAL_STRIKE},
     {VNROYAL_POUNCELEAP, VNROYAL_LEAP_FRAME, VNROYAL_LEAP}};
-constexpr VNBUG_BODYDEF kBody{"Export/Pows/crwarm.pow", kSizeFactor, kRaise, VNROYAL_ANIM_NAMES,
-                              VNROYAL_ANIMS, kBreakpoints, static_cast<int32_t>(std::size(kBreakpoints)),
-                              VNROYAL_GOAL_TABLE, VNBUG_AISTATE_FIRST,
-                              {VNBUG_SHADOW_FLAGS, 0.3f, 0, 0, 0, 0}};
+constexpr VNBUG_BODYDEF kBody{.model = "Export/Pows/crwarm.pow", .sizeFactor = 0.85f,
+                              .raise = 0.55f, .names = VNROYAL_ANIM_NAMES,
+                              .breakpoints = kBreakpoints, .goalTable = VNROYAL_GOAL_TABLE,
+                              .shadow = {VNBUG_SHADOW_FLAGS, 0.3f, 0, 0, 0, 0}};
 
 VNROYALWARRIOR* Royal(const VNBUGFIGHTER& f) { return static_cast<VNROYALWARRIOR*>(f.ai->classRecord); }
 
@@ -43,7 +40,7 @@ void Once(const VNBUGFIGHTER& f, int32_t state, VNBUGFIGHT_SOUND sound) { vnBugF
 
 void Attack(const VNBUGFIGHTER& f) {
   if (!vnBugFight_In(f, {VNWARRIOR_ATTACK1, VNWARRIOR_ATTACK2}))
-    Once(f, (PLAT_Rand() & 1) ? VNWARRIOR_ATTACK2 : VNWARRIOR_ATTACK1, kSoundAttack);
+    Once(f, (PLAT_Rand() & 1) ? VNWARRIOR_ATTACK2 : VNWARRIOR_ATTACK1, kSound.attack);
   vnBugFight_SetSpeed(f, vnBugFight_AttackPace(f, *f.state));
 }
 
@@ -71,14 +68,14 @@ void ByMode(const VNBUGFIGHTER& f, float speed) {
     case VNBUG_MODE_ATTACKING: Attack(f); break;
     case VNBUG_MODE_ERUPTING: Once(f, VNWARRIOR_ERUPT, VNBUGFIGHT_SILENT); break;
     case VNBUG_MODE_COMMUNICATING:
-      Once(f, VNWARRIOR_COMMUNICATE, (ai->flags & VNBUG_F_COMMUNICATING) ? kSoundHurt : kSoundCall);
+      Once(f, VNWARRIOR_COMMUNICATE, (ai->flags & VNBUG_F_COMMUNICATING) ? kSound.hurt : kSound.call);
       break;
-    case VNBUG_MODE_BEING_WOUNDED: Once(f, VNWARRIOR_WOUNDED, kSoundHurt); break;
+    case VNBUG_MODE_BEING_WOUNDED: Once(f, VNWARRIOR_WOUNDED, kSound.hurt); break;
     case VNBUG_MODE_BEING_THROWN:
-      vnBugFight_Thrown(f, VNWARRIOR_KNOCKEDBACK, true, kSoundThrown, 1.0f);
+      vnBugFight_Thrown(f, VNWARRIOR_KNOCKEDBACK, true, kSound.thrown, 1.0f);
       break;
     case VNBUG_MODE_DYING:
-      vnBugFight_Die(f, {VNWARRIOR_DEATH1, VNWARRIOR_DEATH2, VNWARRIOR_DEATH3}, kSoundDeath);
+      vnBugFight_Die(f, {VNWARRIOR_DEATH1, VNWARRIOR_DEATH2, VNWARRIOR_DEATH3}, kSound.death);
       break;
     case VNBUG_MODE_POUNCING: Pounce(f); break;
     case VNBUG_MODE_DEAD: vnBugClass_Fade(ai); break;

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <iterator>
 
 #include "creatures/bugfight.h"
 #include "engine/dobject/dobject.h"
@@ -18,24 +17,21 @@ namespace {
 // The hop's speed: 10 x (1 + 0.1 x (rand % 6 - 3)), 7 to 12.
 constexpr float kHopSpeed = 10.0f;
 
-constexpr float kSizeFactor = 1.8f;
-constexpr float kRaise = 0.55f;
 constexpr float kAttackSpeed = 1.3f;
 constexpr float kHopAnimSpeed = 1.3f;
 // Sounds.
-constexpr VNBUGFIGHT_SOUND kSoundCallAlert{592, 1};
-constexpr VNBUGFIGHT_SOUND kSoundHurt{593, 2};
-constexpr VNBUGFIGHT_SOUND kSoundDeath{595, 1};
-constexpr VNBUGFIGHT_SOUND kSoundCall{596, 2};
+constexpr struct {
+  VNBUGFIGHT_SOUND callAlert, hurt, death, call;
+} kSound{.callAlert = {592, 1}, .hurt = {593, 2}, .death = {595, 1}, .call = {596, 2}};
 
 constexpr VNBUG_BREAKPOINT kBreakpoints[] = {
     {VNSPITBUG_ATTACK1, VNSPITBUG_SPIT_FRAME, VNSPITBUG_SPIT},
     {VNSPITBUG_JUMP, VNSPITBUG_HOP_START_FRAME, VNSPITBUG_HOP_START},
     {VNSPITBUG_JUMP, VNSPITBUG_HOP_END_FRAME, VNSPITBUG_HOP_END}};
-constexpr VNBUG_BODYDEF kBody{"Export/Pows/CspitM.pow", kSizeFactor, kRaise, VNSPITBUG_ANIM_NAMES,
-                              VNSPITBUG_ANIMS, kBreakpoints, static_cast<int32_t>(std::size(kBreakpoints)),
-                              VNSPITBUG_GOAL_TABLE, VNBUG_AISTATE_FIRST,
-                              {VNBUG_SHADOW_FLAGS, 0.17f, 0, 0, 0, 0}};
+constexpr VNBUG_BODYDEF kBody{.model = "Export/Pows/CspitM.pow", .sizeFactor = 1.8f, .raise = 0.55f,
+                              .names = VNSPITBUG_ANIM_NAMES, .breakpoints = kBreakpoints,
+                              .goalTable = VNSPITBUG_GOAL_TABLE,
+                              .shadow = {VNBUG_SHADOW_FLAGS, 0.17f, 0, 0, 0, 0}};
 
 void Once(const VNBUGFIGHTER& f, int32_t state, VNBUGFIGHT_SOUND sound) { vnBugFight_Start(f, state, true, sound); }
 
@@ -53,14 +49,14 @@ void ByMode(const VNBUGFIGHTER& f, float speed) {
     case VNBUG_MODE_ERUPTING: ai->flags &= ~VNBUG_F_SCRIPTED; break;
     case VNBUG_MODE_COMMUNICATING:
       Once(f, VNSPITBUG_COMMUNICATE,
-           (ai->flags & VNBUG_F_COMMUNICATING) ? kSoundCallAlert : kSoundCall);
+           (ai->flags & VNBUG_F_COMMUNICATING) ? kSound.callAlert : kSound.call);
       break;
-    case VNBUG_MODE_BEING_WOUNDED: Once(f, VNSPITBUG_WOUNDED, kSoundHurt); break;
+    case VNBUG_MODE_BEING_WOUNDED: Once(f, VNSPITBUG_WOUNDED, kSound.hurt); break;
     case VNBUG_MODE_BEING_THROWN:
-      vnBugFight_Thrown(f, VNSPITBUG_KNOCKEDBACK, true, kSoundHurt, 1.0f);
+      vnBugFight_Thrown(f, VNSPITBUG_KNOCKEDBACK, true, kSound.hurt, 1.0f);
       break;
     case VNBUG_MODE_DYING:
-      vnBugFight_Die(f, {VNSPITBUG_DEATH1, VNSPITBUG_DEATH2}, kSoundDeath);
+      vnBugFight_Die(f, {VNSPITBUG_DEATH1, VNSPITBUG_DEATH2}, kSound.death);
       break;
     case VNBUG_MODE_STRAFE_LEFT:
     case VNBUG_MODE_STRAFE_RIGHT:

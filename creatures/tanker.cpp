@@ -16,7 +16,6 @@
 namespace {
 
 constexpr float kSizeFactor = 0.2f;
-constexpr float kRaise = 0.55f;
 constexpr float kBoundingRadius = 50.0f;
 constexpr int32_t kAggressionPerAttack = 5;
 constexpr int32_t kSoundFootstep = 607;  // and the next one
@@ -41,16 +40,10 @@ constexpr VNBUG_BURSTDEF kBurst{"Export/Pows/tankerexplode.pow",
                                 20,
                                 60,
                                 1.0f};
-constexpr VNBUG_BODYDEF kBody{"Export/Pows/tanker.pow",
-                              kSizeFactor,
-                              kRaise,
-                              VNTANKER_ANIM_NAMES,
-                              VNTANKER_ANIMS,
-                              kBreakpoints,
-                              16,
-                              VNTANKER_GOAL_TABLE,
-                              VNBUG_AISTATE_FIRST,
-                              {499, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f}};
+constexpr VNBUG_BODYDEF kBody{.model = "Export/Pows/tanker.pow", .sizeFactor = kSizeFactor,
+                              .raise = 0.55f, .names = VNTANKER_ANIM_NAMES,
+                              .breakpoints = kBreakpoints, .goalTable = VNTANKER_GOAL_TABLE,
+                              .shadow = {499, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f}};
 
 VNTANKER* Instance(void* object, const uint32_t* values) {
   return vnBugBurst_Instance<VNTANKER>(object, values, VNTT_BUG_TANKER);

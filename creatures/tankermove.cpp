@@ -23,15 +23,13 @@ namespace {
 constexpr const char* kTail = "b";
 constexpr float kUpright = 0.01f;       // an up vector this flat or flatter is no tilt
 constexpr float kHeadUpFrames = 41.0f;  // "headDown" mirrors "headup" over its length
-constexpr float kHeadDownSpeed = 1.5f;
-constexpr float kHeadUpSpeed = 4.0f;
-constexpr float kWalkStartFactor = 0.15f;  // of the ground speed
-constexpr float kWalkFactor = 0.1f;
-constexpr float kAttackSpeed = 1.5f;
-constexpr float kTurnSpeed = 2.0f;
+// The animations' speeds; the walks' are factors of the ground speed.
+constexpr struct {
+  float headDown, headUp, walkStart, walk, attack, turn, erupt;
+} kAnimSpeed{.headDown = 1.5f, .headUp = 4.0f, .walkStart = 0.15f, .walk = 0.1f, .attack = 1.5f,
+             .turn = 2.0f, .erupt = 0.5f};
 constexpr float kTurn = 0.8726646f;  // radians per turn
 constexpr float kTurnSeconds = 1.25f;
-constexpr float kEruptSpeed = 0.5f;
 constexpr float kCarcassShrink = 1.5f;  // the carcass node is this much smaller than the body
 constexpr int32_t kIdleSoundOdds = 15;
 constexpr VNCAMERA_SHAKE_REQUEST kEruptShake{{}, 1.0f, 5.0f, 1, 100.0f, 50};
@@ -98,7 +96,7 @@ bool LowerHead(VNTANKER* t) {
     float from = 0.0f;
     if (Is(t, VNTANKER_HEADUP) && t->ai.sceneObject)
       from = kHeadUpFrames - t->ai.sceneObject->pSlots[t->anims[VNTANKER_HEADUP]].fTime / SPW_TICKS_PER_FRAME;
-    vnTanker_Play(t, VNTANKER_HEADDOWN, true, kHeadDownSpeed, from);
+    vnTanker_Play(t, VNTANKER_HEADDOWN, true, kAnimSpeed.headDown, from);
     t->flame = 0;
   }
   t->animState = VNTANKER_HEADDOWN;
@@ -109,10 +107,10 @@ bool LowerHead(VNTANKER* t) {
 void Walk(VNTANKER* t, float speed) {
   if (speed > 0.0f && t->walkPhase == 1) {
     if (!Is(t, VNTANKER_WALKSTART)) vnTanker_Play(t, VNTANKER_WALKSTART, true, 1.0f);
-    SetSpeed(t, speed * kWalkStartFactor);
+    SetSpeed(t, speed * kAnimSpeed.walkStart);
   } else if (speed > 0.0f) {
     if (!Is(t, VNTANKER_NEWWALK)) vnTanker_Play(t, VNTANKER_NEWWALK, false, 1.0f);
-    SetSpeed(t, speed * kWalkFactor);
+    SetSpeed(t, speed * kAnimSpeed.walk);
   } else {
     t->walkPhase = 1;
     if (!Is(t, VNTANKER_STATIONARY)) {
@@ -126,7 +124,7 @@ void Walk(VNTANKER* t, float speed) {
 }
 
 void RaiseHead(VNTANKER* t, bool sound) {
-  vnTanker_Play(t, VNTANKER_HEADUP, true, kHeadUpSpeed);
+  vnTanker_Play(t, VNTANKER_HEADUP, true, kAnimSpeed.headUp);
   t->head = VNTANKER_HEAD_RISING;
   if (sound) vnTanker_Sound(t, kSoundHeadUp);
 }
@@ -135,7 +133,7 @@ void Attack(VNTANKER* t) {
   if (t->head == VNTANKER_HEAD_DOWN) {
     RaiseHead(t, true);
   } else if (t->head == VNTANKER_HEAD_UP && !Is(t, VNTANKER_ATTACK2)) {
-    vnTanker_Play(t, VNTANKER_ATTACK2, false, kAttackSpeed);
+    vnTanker_Play(t, VNTANKER_ATTACK2, false, kAnimSpeed.attack);
     t->flame = 1;
   }
 }
@@ -144,7 +142,7 @@ void Turn(VNTANKER* t, int32_t state, float angle) {
   if (t->head == VNTANKER_HEAD_DOWN) {
     RaiseHead(t, false);
   } else if (t->head == VNTANKER_HEAD_UP && !Is(t, state)) {
-    vnTanker_Play(t, state, false, kTurnSpeed);
+    vnTanker_Play(t, state, false, kAnimSpeed.turn);
     vnBug_TurnBy(&t->ai, angle, kTurnSeconds);
     t->turning = 1;
   }
@@ -160,7 +158,7 @@ void Erupt(VNTANKER* t) {
     }
     vnSOUND_PlayEffectAt(kSoundErupt, &t->ai.unit->vPos.x);
   }
-  SetSpeed(t, kEruptSpeed);
+  SetSpeed(t, kAnimSpeed.erupt);
 }
 
 void Wounded(VNTANKER* t) {

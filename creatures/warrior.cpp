@@ -9,29 +9,26 @@
 
 namespace {
 
-constexpr float kSizeFactor = 1.0f;
-constexpr float kRaise = 0.55f;
 constexpr float kStandSpeed = 1.6f;
 constexpr float kThrownSpeed = 0.6f;
 // Sounds.
-constexpr VNBUGFIGHT_SOUND kSoundAttack{539, 4};
-constexpr VNBUGFIGHT_SOUND kSoundCall{543, 5};
-constexpr VNBUGFIGHT_SOUND kSoundCallAlert{548, 3};
-constexpr VNBUGFIGHT_SOUND kSoundDeath{551, 5};
-constexpr VNBUGFIGHT_SOUND kSoundStand{556, 3};
-constexpr VNBUGFIGHT_SOUND kSoundHurt{559, 2};
+constexpr struct {
+  VNBUGFIGHT_SOUND attack, call, callAlert, death, stand, hurt;
+} kSound{.attack = {539, 4}, .call = {543, 5}, .callAlert = {548, 3}, .death = {551, 5},
+        .stand = {556, 3}, .hurt = {559, 2}};
 
 constexpr VNBUG_BREAKPOINT kBreakpoints[] = {
     {VNWARRIOR_ATTACK1, VNWARRIOR_ATTACK1_STRIKE_FRAME, VNWARRIOR_STRIKE},
     {VNWARRIOR_ATTACK2, VNWARRIOR_ATTACK2_STRIKE_FRAME, VNWARRIOR_STRIKE}};
-constexpr VNBUG_BODYDEF kBody{"Export/Pows/cwarm.pow", kSizeFactor, kRaise, VNWARRIOR_ANIM_NAMES,
-                              VNWARRIOR_ANIMS, kBreakpoints, 2, VNWARRIOR_GOAL_TABLE,
-                              VNBUG_AISTATE_FIRST, {VNBUG_SHADOW_FLAGS, 0.3f, 0, 0, 0, 0}};
+constexpr VNBUG_BODYDEF kBody{.model = "Export/Pows/cwarm.pow", .sizeFactor = 1.0f, .raise = 0.55f,
+                              .names = VNWARRIOR_ANIM_NAMES, .breakpoints = kBreakpoints,
+                              .goalTable = VNWARRIOR_GOAL_TABLE,
+                              .shadow = {VNBUG_SHADOW_FLAGS, 0.3f, 0, 0, 0, 0}};
 
 VNWARRIOR* Warrior(const VNBUGFIGHTER& f) { return static_cast<VNWARRIOR*>(f.ai->classRecord); }
 
 void Stand(const VNBUGFIGHTER& f) {
-  vnBugFight_Start(f, VNWARRIOR_STATIONARY, false, kSoundStand);
+  vnBugFight_Start(f, VNWARRIOR_STATIONARY, false, kSound.stand);
   vnBugFight_SetSpeed(f, kStandSpeed);
 }
 
@@ -45,7 +42,7 @@ void Move(const VNBUGFIGHTER& f, float speed, int32_t walk) {
 
 void Attack(const VNBUGFIGHTER& f) {
   if (!vnBugFight_In(f, {VNWARRIOR_ATTACK1, VNWARRIOR_ATTACK2})) {
-    vnBugFight_Start(f, (PLAT_Rand() & 1) ? VNWARRIOR_ATTACK2 : VNWARRIOR_ATTACK1, true, kSoundAttack);
+    vnBugFight_Start(f, (PLAT_Rand() & 1) ? VNWARRIOR_ATTACK2 : VNWARRIOR_ATTACK1, true, kSound.attack);
   }
   vnBugFight_SetSpeed(f, vnBugFight_AttackPace(f, *f.state));
 }
@@ -62,14 +59,14 @@ void ByMode(const VNBUGFIGHTER& f, float speed) {
     case VNBUG_MODE_ATTACKING: Attack(f); break;
     case VNBUG_MODE_ERUPTING: Once(f, VNWARRIOR_ERUPT, VNBUGFIGHT_SILENT); break;
     case VNBUG_MODE_COMMUNICATING:
-      Once(f, VNWARRIOR_COMMUNICATE, (ai->flags & VNBUG_F_COMMUNICATING) ? kSoundCallAlert : kSoundCall);
+      Once(f, VNWARRIOR_COMMUNICATE, (ai->flags & VNBUG_F_COMMUNICATING) ? kSound.callAlert : kSound.call);
       break;
-    case VNBUG_MODE_BEING_WOUNDED: Once(f, VNWARRIOR_WOUNDED, kSoundHurt); break;
+    case VNBUG_MODE_BEING_WOUNDED: Once(f, VNWARRIOR_WOUNDED, kSound.hurt); break;
     case VNBUG_MODE_BEING_THROWN:
-      vnBugFight_Thrown(f, VNWARRIOR_KNOCKEDBACK, true, kSoundHurt, kThrownSpeed);
+      vnBugFight_Thrown(f, VNWARRIOR_KNOCKEDBACK, true, kSound.hurt, kThrownSpeed);
       break;
     case VNBUG_MODE_DYING:
-      vnBugFight_Die(f, {VNWARRIOR_DEATH1, VNWARRIOR_DEATH2, VNWARRIOR_DEATH3}, kSoundDeath);
+      vnBugFight_Die(f, {VNWARRIOR_DEATH1, VNWARRIOR_DEATH2, VNWARRIOR_DEATH3}, kSound.death);
       break;
     case VNBUG_MODE_DEAD: vnBugClass_Fade(ai); break;
     default: break;

@@ -18,8 +18,6 @@ namespace {
 // The emerging worker's rock is made with this class parameter.
 constexpr int32_t kRockParam = 100;
 
-constexpr float kSizeFactor = 1.8f;
-constexpr float kRaise = 0.55f;
 constexpr float kWalkAnimSpeed = 0.3f;  // times the ground speed
 // Carrying: the body's share of its speed and turn rate; otherwise the full turn at full speed.
 constexpr float kCarrySpeed = 0.16666667f;
@@ -37,9 +35,10 @@ constexpr int32_t kSoundHurt = 567;   // two
 constexpr VNBUG_BREAKPOINT kBreakpoints[] = {
     {VNWORKER_PICKUPHEAVY, VNWORKER_TAKE_HOLD_FRAME, VNWORKER_TAKE_HOLD},
     {VNWORKER_DROP, VNWORKER_LET_GO_FRAME, VNWORKER_LET_GO}};
-constexpr VNBUG_BODYDEF kBody{"Export/Pows/cworkm.pow", kSizeFactor, kRaise, VNWORKER_ANIM_NAMES,
-                              VNWORKER_ANIMS, kBreakpoints, 2, VNWORKER_GOAL_TABLE,
-                              VNBUG_AISTATE_FIRST, {VNBUG_SHADOW_FLAGS, 0.15f, 0, 0, 0, 0}};
+constexpr VNBUG_BODYDEF kBody{.model = "Export/Pows/cworkm.pow", .sizeFactor = 1.8f, .raise = 0.55f,
+                              .names = VNWORKER_ANIM_NAMES, .breakpoints = kBreakpoints,
+                              .goalTable = VNWORKER_GOAL_TABLE,
+                              .shadow = {VNBUG_SHADOW_FLAGS, 0.15f, 0, 0, 0, 0}};
 bool Carrying(const VNBUG_AI* ai) { return (ai->flags & VNBUG_F_AMBUSH) != 0; }
 
 VNUNIT* Item(const VNBUG_AI* ai) { return ai->childUnitId ? vnUNITMAN_GetUnit(ai->childUnitId) : nullptr; }
