@@ -39,6 +39,19 @@ void Restart(VNTERUNIT* r, int32_t nameIndex) {
 
 void Apply(VNTERUNIT* r) { vnTERUNIT_PlayHalves(r, r->model, 1.0f); }
 
+// The animation that ended plays again from its start, either half free to change.
+void Replay(VNTERUNIT* r, int32_t nameIndex) {
+  ClearLocks(r);
+  Restart(r, nameIndex);
+}
+
+// The whole body into the slot at once, either half free to change.
+void PlayBoth(VNTERUNIT* r, int32_t slot) {
+  ClearLocks(r);
+  Both(r, slot);
+  Apply(r);
+}
+
 bool BothIdle(const VNTERUNIT* r) {
   return r->lowerState == VN_TERUNIT_LOWER_IDLE && r->upperState == VN_TERUNIT_UPPER_IDLE;
 }
@@ -62,8 +75,7 @@ bool Unsuited(const VNTERUNIT* r) {
 
 void IdleEnded(VNTERUNIT* r, int32_t slot, int32_t nameIndex) {
   if (!BothIdle(r) || Stealthy(r)) {
-    ClearLocks(r);
-    Restart(r, nameIndex);
+    Replay(r, nameIndex);
     return;
   }
   CountIdlePeriod(r);
@@ -102,8 +114,7 @@ void HitEnded(VNTERUNIT* r, int32_t nameIndex) {
     BothStates(r, VN_TERUNIT_LOWER_IDLE);
   }
   r->trackPrevStates = 1;
-  ClearLocks(r);
-  Restart(r, nameIndex);
+  Replay(r, nameIndex);
 }
 
 void DeathEnded(VNTERUNIT* r, int32_t slot, int32_t nameIndex) {
@@ -123,8 +134,7 @@ void DeathEnded(VNTERUNIT* r, int32_t slot, int32_t nameIndex) {
 
 void StealthLookEnded(VNTERUNIT* r, int32_t nameIndex) {
   if (!BothIdle(r) || !Stealthy(r)) {
-    ClearLocks(r);
-    Restart(r, nameIndex);
+    Replay(r, nameIndex);
     return;
   }
   CountIdlePeriod(r);
@@ -134,8 +144,7 @@ void StealthLookEnded(VNTERUNIT* r, int32_t nameIndex) {
 
 void RelaxedEnded(VNTERUNIT* r, int32_t nameIndex) {
   if (!BothIdle(r) || Stealthy(r)) {
-    ClearLocks(r);
-    Restart(r, nameIndex);
+    Replay(r, nameIndex);
     return;
   }
   Both(r, VNTERUNIT_SLOT_RELAXEDBREATH);
@@ -145,8 +154,7 @@ void RelaxedEnded(VNTERUNIT* r, int32_t nameIndex) {
 // After a relaxed breath: mostly another breath or a look, rarely a scratch or a stretch.
 void RelaxedBreathEnded(VNTERUNIT* r, int32_t nameIndex) {
   if (!BothIdle(r)) {
-    ClearLocks(r);
-    Restart(r, nameIndex);
+    Replay(r, nameIndex);
     return;
   }
   const int32_t type = Type(r);
@@ -173,9 +181,7 @@ void RelaxedBreathEnded(VNTERUNIT* r, int32_t nameIndex) {
 
 void BackToIdle(VNTERUNIT* r) {
   BothStates(r, VN_TERUNIT_LOWER_IDLE);
-  ClearLocks(r);
-  Both(r, VNTERUNIT_SLOT_IDLE_LKAROUND);
-  Apply(r);
+  PlayBoth(r, VNTERUNIT_SLOT_IDLE_LKAROUND);
 }
 
 void TakeoffEnded(VNTERUNIT* r) {
@@ -219,8 +225,7 @@ void vnTERUNIT_AnimationEnded(VNTERUNIT* r, int32_t nameIndex) {
       if (r->sinceShot < VNTERUNIT_FIRE_POSE_TIME || (r->stateFlags & VNTERUNIT_SF_SNIPER_VIEW)) {
         Apply(r);
       } else {
-        ClearLocks(r);
-        Restart(r, nameIndex);
+        Replay(r, nameIndex);
       }
       break;
     case VNTERUNIT_SLOT_BODYHITF:
@@ -271,15 +276,11 @@ void vnTERUNIT_AnimationEnded(VNTERUNIT* r, int32_t nameIndex) {
       break;
     case VNTERUNIT_SLOT_GOTOPOSSESSED:
       r->subState = 1;
-      ClearLocks(r);
-      Both(r, VNTERUNIT_SLOT_POSSESSED);
-      Apply(r);
+      PlayBoth(r, VNTERUNIT_SLOT_POSSESSED);
       break;
     case VNTERUNIT_SLOT_OUTOFPOSSESSED:
       r->subState = 3;
-      ClearLocks(r);
-      Both(r, VNTERUNIT_SLOT_IDLE_LKAROUND);
-      Apply(r);
+      PlayBoth(r, VNTERUNIT_SLOT_IDLE_LKAROUND);
       break;
     case VNTERUNIT_SLOT_BOUNCE_TAKEOFF:
       TakeoffEnded(r);
@@ -306,8 +307,7 @@ void vnTERUNIT_AnimationEnded(VNTERUNIT* r, int32_t nameIndex) {
       Apply(r);
       break;
     default:
-      ClearLocks(r);
-      Restart(r, nameIndex);
+      Replay(r, nameIndex);
       break;
   }
 }

@@ -103,9 +103,6 @@ VNINFANTRY_NEXT Own(VNINFANTRY* foot, SGE_TASK* task, int32_t msg, SGE_PARAM p1,
                     SGE_RESULT* answer) {
   VNTERUNIT* s = &foot->soldier;
   switch (msg) {
-    case SGM_UNIT_GET_OBJECT:
-      *answer = SGE_PtrResult(vnTERUNIT_GetVisibleModel(s->unit));
-      return VNINFANTRY_NEXT::ANSWERED;
     case SGM_UNIT_UPDATE: Frame(foot, task, p1, p2); return VNINFANTRY_NEXT::COMMON;
     case SGM_UNIT_FRAME_EXTRA: FrameExtra(s, task); return VNINFANTRY_NEXT::COMMON;
     case SGM_INFANTRY_HOLD_POSITION:
@@ -126,6 +123,7 @@ VNINFANTRY_NEXT Own(VNINFANTRY* foot, SGE_TASK* task, int32_t msg, SGE_PARAM p1,
 
 SGE_RESULT vnTERUNIT_CivilianHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                      SGE_PARAM p2) {
-  static constexpr VNINFANTRY_KIND kCivilian{Create, Own, NotTaken};
+  static constexpr VNINFANTRY_KIND kCivilian{
+      .create = Create, .own = Own, .leftToCommon = NotTaken, .visibleModel = true};
   return vnINFANTRY_KindHandler(kCivilian, task, data, msg, p1, p2);
 }

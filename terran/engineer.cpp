@@ -21,23 +21,11 @@ namespace {
 constexpr VNINFANTRY_SHADOW kShadow{8, VNINFANTRY_SHADOW_FLAGS, 1.0f, 0.9f};
 constexpr uint32_t kVoiceDying = 16;
 
-// Infantry messages the engineer leaves to the common handler: attack orders, breath puffs, the
-// shadow switch, healing, turrets and the victim pose.
+// Infantry messages the engineer leaves to the common handler: those only the infantry answers
+// but the victim model, which the engineer shows as a soldier does, and breath puffs.
 bool LeftToCommon(int32_t msg) {
-  switch (msg) {
-    case SGM_TERUNIT_ORDER_ATTACK_UNIT:
-    case SGM_TERUNIT_ORDER_ATTACK_POINT:
-    case SGM_INFANTRY_BREATH:
-    case SGM_INFANTRY_SHADOW_SWITCH:
-    case SGM_INFANTRY_HEAL:
-    case SGM_INFANTRY_TURRET:
-    case SGM_INFANTRY_VICTIM_ANIM:
-    case SGM_TWINGUN_GET_OFF:
-    case SGM_TWINGUN_GET_ON:
-      return true;
-    default:
-      return false;
-  }
+  if (msg == SGM_INFANTRY_VICTIM_MODEL) return false;
+  return msg == SGM_INFANTRY_BREATH || vnINFANTRY_InfantryOnly(msg);
 }
 
 // The death sequence's end: no more treating, the dying voice and the discharge.
@@ -132,9 +120,6 @@ VNINFANTRY_NEXT Own(VNINFANTRY* foot, SGE_TASK* task, int32_t msg, SGE_PARAM p1,
                     SGE_RESULT* answer) {
   auto* self = vnINFANTRY_As<VNENGINEER>(foot);
   switch (msg) {
-    case SGM_UNIT_GET_OBJECT:
-      *answer = SGE_PtrResult(vnTERUNIT_GetVisibleModel(foot->soldier.unit));
-      return VNINFANTRY_NEXT::ANSWERED;
     case SGM_ENGINEER_TOOL_POINT:
       *answer = ToolPoint(&foot->soldier, SGE_ParamPtr<SPW_VECTOR>(p1));
       return VNINFANTRY_NEXT::ANSWERED;
@@ -164,6 +149,7 @@ VNINFANTRY_NEXT Own(VNINFANTRY* foot, SGE_TASK* task, int32_t msg, SGE_PARAM p1,
 
 SGE_RESULT vnTERUNIT_EngineerHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                      SGE_PARAM p2) {
-  static constexpr VNINFANTRY_KIND kEngineer{Create, Own, LeftToCommon};
+  static constexpr VNINFANTRY_KIND kEngineer{
+      .create = Create, .own = Own, .leftToCommon = LeftToCommon, .visibleModel = true};
   return vnINFANTRY_KindHandler(kEngineer, task, data, msg, p1, p2);
 }

@@ -594,6 +594,8 @@ SGE_RESULT vnINFANTRY_KindHandler(const VNINFANTRY_KIND& kind, SGE_TASK* task, S
   if (msg == SGM_TASK_CREATE) {
     kind.create(self, task, SGE_ParamPtr<VNUNIT>(p1), SGE_ParamPtr<const VNUNIT_CREATE>(p2));
   } else if (self->soldier.unit) {
+    if (kind.visibleModel && msg == SGM_UNIT_GET_OBJECT)
+      return SGE_PtrResult(vnTERUNIT_GetVisibleModel(self->soldier.unit));
     SGE_RESULT answer = 0;
     VNINFANTRY_NEXT next = kind.own ? kind.own(self, task, msg, p1, p2, &answer) : VNINFANTRY_NEXT::INFANTRY;
     if (next == VNINFANTRY_NEXT::INFANTRY && !(kind.leftToCommon && kind.leftToCommon(msg)))

@@ -41,10 +41,11 @@ SPW_DOBJECT* vnINFANTRY_MakeModel(VNINFANTRY* self, VNUNIT* unit, const VNUNIT_C
                                   const VNINFANTRY_BODY* body);
 // Loads the death model into the record's deathModel; its slot, or SPW_NO_OBJECT_TYPE.
 int32_t vnINFANTRY_LoadDeathModel(VNTERUNIT* soldier, const char* file = VNINFANTRY_VICTIM_MODEL);
-// The model object of the loaded type at the point, scaled for creation and starting at the
-// animation, listed with the unit; null when it cannot be made or listed.
-SPW_DOBJECT* vnINFANTRY_AddModelObject(VNUNIT* unit, int32_t slot, const SPW_VECTOR& at,
-                                       int32_t anim);
+// Loads the model file and makes its object raised above the creation point (the unit's place
+// without a creation record), scaled for creation and starting at the animation, listed with the
+// unit; null when it cannot be loaded, made or listed.
+SPW_DOBJECT* vnINFANTRY_LoadModelObject(VNUNIT* unit, const VNUNIT_CREATE* create, const char* path,
+                                        const char* set, float raise, int32_t anim);
 // The infantry's answer to a message, for the classes built on it: true when *answer is the
 // reply; false when the message goes on to the common handler.
 bool vnINFANTRY_Handle(VNINFANTRY* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PARAM p2,
@@ -57,13 +58,15 @@ bool vnINFANTRY_InfantryOnly(int32_t msg);
 
 // Where a message goes after a class built on the infantry has seen it.
 enum class VNINFANTRY_NEXT { ANSWERED, COMMON, INFANTRY };
-// Such a class: its creation, its own messages, and the infantry messages it leaves to the
-// common handler.
+// Such a class: its creation, its own messages, the infantry messages it leaves to the common
+// handler, and whether it shows a worn suit's model in the soldier's place.
 struct VNINFANTRY_KIND {
   SGE_RESULT (*create)(VNINFANTRY* self, SGE_TASK* task, VNUNIT* unit, const VNUNIT_CREATE* create);
   VNINFANTRY_NEXT (*own)(VNINFANTRY* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PARAM p2,
                          SGE_RESULT* answer);
   bool (*leftToCommon)(int32_t msg);
+  // SGM_UNIT_GET_OBJECT answers the model it shows (vnTERUNIT_GetVisibleModel).
+  bool visibleModel = false;
 };
 // The handler of such a class: creation, then (once it has its unit) its own messages, then the
 // infantry's; every message not answered ends in the common handler.

@@ -26,14 +26,7 @@ constexpr uint32_t kWornOver = 0x80000000u;
 
 SPW_DOBJECT* vnINFANTRY_MakeModel(VNINFANTRY* self, VNUNIT* unit, const VNUNIT_CREATE* create,
                                   const VNINFANTRY_BODY* body) {
-  int32_t slot = SPW_NO_OBJECT_TYPE;
-  if (!SPW_LoadObjectByPath(body->path, body->set, nullptr, &slot, 1.0f)) {
-    PLAT_Trace("INFANTRY: cannot load the model %s of unit type %d\n", body->path, unit->nType);
-    return nullptr;
-  }
-  SPW_VECTOR at = create ? create->vPos : unit->vPos;
-  at.z += kRaise;
-  SPW_DOBJECT* object = vnINFANTRY_AddModelObject(unit, slot, at, 0);
+  SPW_DOBJECT* object = vnINFANTRY_LoadModelObject(unit, create, body->path, body->set, kRaise, 0);
   if (!object) return nullptr;
   self->shadow = vnINFANTRY_AddShadow(object, body->shadow);
   return object;
@@ -44,8 +37,15 @@ VNSHADOW* vnINFANTRY_AddShadow(SPW_DOBJECT* model, const VNINFANTRY_SHADOW& shad
                       0.0f, 0.0f, &VNSHADOW_NO_ROTATION);
 }
 
-SPW_DOBJECT* vnINFANTRY_AddModelObject(VNUNIT* unit, int32_t slot, const SPW_VECTOR& at,
-                                       int32_t anim) {
+SPW_DOBJECT* vnINFANTRY_LoadModelObject(VNUNIT* unit, const VNUNIT_CREATE* create, const char* path,
+                                        const char* set, float raise, int32_t anim) {
+  int32_t slot = SPW_NO_OBJECT_TYPE;
+  if (!SPW_LoadObjectByPath(path, set, nullptr, &slot, 1.0f)) {
+    PLAT_Trace("INFANTRY: cannot load the model %s of unit type %d\n", path, unit->nType);
+    return nullptr;
+  }
+  SPW_VECTOR at = create ? create->vPos : unit->vPos;
+  at.z += raise;
   const SPW_TRANSFORM t{at, {0.0f, 0.0f, 1.0f, 0.0f}, kCreateScale};
   SPW_DOBJECT* object =
       SPW_CreateDynamicObjectEx(vnMISSCONT_GetScene(), slot, nullptr, 0, &t, 0, anim);

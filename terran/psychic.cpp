@@ -98,9 +98,6 @@ VNINFANTRY_NEXT Own(VNINFANTRY* foot, SGE_TASK* task, int32_t msg, SGE_PARAM p1,
                     SGE_RESULT* answer) {
   auto* self = vnINFANTRY_As<VNPSYCHIC>(foot);
   switch (msg) {
-    case SGM_UNIT_GET_OBJECT:
-      *answer = SGE_PtrResult(vnTERUNIT_GetVisibleModel(foot->soldier.unit));
-      return VNINFANTRY_NEXT::ANSWERED;
     case SGM_PSYCHIC_MIND:
       *answer = vnPSYCHIC_Mind(self, p1);
       return *answer >= 0 ? VNINFANTRY_NEXT::ANSWERED : VNINFANTRY_NEXT::COMMON;
@@ -124,6 +121,7 @@ VNUNIT* vnPSYCHIC_Dome(const VNPSYCHIC* self) {
 
 SGE_RESULT vnTERUNIT_PsychicHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                      SGE_PARAM p2) {
-  static constexpr VNINFANTRY_KIND kPsychic{Create, Own, LeftToCommon};
+  static constexpr VNINFANTRY_KIND kPsychic{
+      .create = Create, .own = Own, .leftToCommon = LeftToCommon, .visibleModel = true};
   return vnINFANTRY_KindHandler(kPsychic, task, data, msg, p1, p2);
 }

@@ -9,18 +9,20 @@
 
 namespace {
 
-constexpr float kWalkInterval = 1.0f;
-constexpr float kRunInterval = 0.5f;
-constexpr float kSuitRunInterval = 0.75f;
+// Seconds between steps.
+struct STEP_INTERVALS {
+  float walk, run, suitRun;
+};
+constexpr STEP_INTERVALS kInterval{.walk = 1.0f, .run = 0.5f, .suitRun = 0.75f};
 constexpr int32_t kLaunchSound = 398;
 constexpr int32_t kLandSound = 397;
 constexpr int32_t kDustKind = 2;  // the ground whose steps raise a puff
 
 // The first sound of each soldier group's bank.
-constexpr int32_t kSuit0Steps = 439;
-constexpr int32_t kSuit1Steps = 453;
-constexpr int32_t kSuit2Steps = 463;
-constexpr int32_t kFootSteps = 415;
+struct STEP_BANKS {
+  int32_t suit0, suit1, suit2, foot;
+};
+constexpr STEP_BANKS kBank{.suit0 = 439, .suit1 = 453, .suit2 = 463, .foot = 415};
 
 bool Walking(int32_t lowerState) {
   return lowerState == VN_TERUNIT_LOWER_STEALTHWALK ||
@@ -38,15 +40,15 @@ int32_t vnTERUNIT_StepSound(int32_t type, int32_t lowerState, int32_t surface, i
   // Kinds 2-7 have sounds of their own; every other kind sounds as kind 0.
   const int32_t g = surface >= 2 && surface <= 7 ? surface - 1 : 0;
   const int32_t walk = Walking(lowerState) ? 2 : 0;
-  if (vnTERUNIT_IsTier0Suit(type)) return kSuit0Steps + 2 * g + side;
+  if (vnTERUNIT_IsTier0Suit(type)) return kBank.suit0 + 2 * g + side;
   if (vnTERUNIT_IsTier1Suit(type)) {
-    if (surface < 4 || surface > 7) return kSuit1Steps + side;
-    return kSuit1Steps + 2 * (surface - 3) + side;
+    if (surface < 4 || surface > 7) return kBank.suit1 + side;
+    return kBank.suit1 + 2 * (surface - 3) + side;
   }
-  if (vnTERUNIT_IsTier2SuitOnly(type)) return kSuit2Steps + 4 * g + walk + side;
+  if (vnTERUNIT_IsTier2SuitOnly(type)) return kBank.suit2 + 4 * g + walk + side;
   // Unsuited feet share kind 5's sounds on kind 6, and use kind 6's on kind 7.
   const int32_t g2 = surface == 6 ? 4 : surface == 7 ? 5 : g;
-  return kFootSteps + 4 * g2 + walk + side;
+  return kBank.foot + 4 * g2 + walk + side;
 }
 
 void vnTERUNIT_PlaySteps(VNTERUNIT* r, int32_t /*mode*/) {
@@ -57,10 +59,10 @@ void vnTERUNIT_PlaySteps(VNTERUNIT* r, int32_t /*mode*/) {
   switch (r->lowerState) {
     case VN_TERUNIT_LOWER_STEALTHWALK:
     case VN_TERUNIT_LOWER_STEALTHWALKBACKWARDS:
-      interval = kWalkInterval;
+      interval = kInterval.walk;
       break;
     case VN_TERUNIT_LOWER_RUNNING:
-      interval = vnTERUNIT_IsTier0Suit(r->unit->nType) ? kSuitRunInterval : kRunInterval;
+      interval = vnTERUNIT_IsTier0Suit(r->unit->nType) ? kInterval.suitRun : kInterval.run;
       break;
     case VN_TERUNIT_LOWER_BOUNCELAUNCH:
       vnSOUND_PlayEffect(kLaunchSound, at);

@@ -51,12 +51,5 @@ SPW_DOBJECT* vnSUIT_MakeModel(VNSUIT* suit, VNUNIT* unit, const VNUNIT_CREATE* c
   VNTERUNIT* s = &suit->infantry.soldier;
   s->deathModel = SPW_NO_OBJECT_TYPE;
   if (model->exploding) vnSUIT_LoadDeathModel(s);
-  int32_t slot = SPW_NO_OBJECT_TYPE;
-  if (!SPW_LoadObjectByPath(model->path, model->set, nullptr, &slot, 1.0f)) {
-    PLAT_Trace("SUIT: cannot load the model %s of unit type %d\n", model->path, unit->nType);
-    return nullptr;
-  }
-  SPW_VECTOR at = create ? create->vPos : unit->vPos;
-  at.z += raise;
-  return vnINFANTRY_AddModelObject(unit, slot, at, model->startAnim);
+  return vnINFANTRY_LoadModelObject(unit, create, model->path, model->set, raise, model->startAnim);
 }

@@ -24,15 +24,19 @@ constexpr float kChargeSeconds = 20.0f;
 constexpr float kRestSeconds = 16.0f;
 
 // Arrival distances of the orders.
-constexpr float kMoveArrived = 2.0f;
-constexpr float kTurretArrived = 3.0f;
-constexpr float kRoamArrived = 5.0f;
+struct ARRIVALS {
+  float move, turret, roam;
+};
+constexpr ARRIVALS kArrived{.move = 2.0f, .turret = 3.0f, .roam = 5.0f};
 // Roaming asks the mover this often per frame for a point it can reach.
 constexpr int32_t kRoamTries = 10;
 // Guard duty: stays within 20 m, walks a circle of 19 m, attacks within 30 m, pauses 2 s at each
 // end of a walk (the pause runs from 1 to 3).
-constexpr float kGuardLeash = 20.0f, kGuardCircle = 19.0f, kGuardReach = 30.0f;
-constexpr float kGuardPauseStart = 1.0f, kGuardPauseEnd = 3.0f;
+struct GUARD_DUTY {
+  float leash, circle, reach, pauseStart, pauseEnd;
+};
+constexpr GUARD_DUTY kGuard{
+    .leash = 20.0f, .circle = 19.0f, .reach = 30.0f, .pauseStart = 1.0f, .pauseEnd = 3.0f};
 // A patrol leaves its route for targets nearer than this.
 constexpr float kPatrolReach = 20.0f;
 constexpr float kNotWaiting = -1.0f;
@@ -209,7 +213,7 @@ int32_t Automatic(const FRAME& f) {
     Idle(s);
     return Pop(f);
   }
-  if (s->wanderPoint && vnTERUNIT_Distance2D(*s->wanderPoint, ModelPosition(s)) > kRoamArrived) {
+  if (s->wanderPoint && vnTERUNIT_Distance2D(*s->wanderPoint, ModelPosition(s)) > kArrived.roam) {
     Run(s);
   } else {
     for (int32_t i = 0; i < kRoamTries; ++i) {
@@ -232,7 +236,7 @@ int32_t MoveTo(const FRAME& f) {
   const SPW_VECTOR point = vnTERUNIT_OrderPoint(f.order);
   RunToward(f, point);
   const SPW_VECTOR here = ModelPosition(s);
-  if (SPW_VecDistSq(&here, &point) > kMoveArrived * kMoveArrived) return 0;
+  if (SPW_VecDistSq(&here, &point) > kArrived.move * kArrived.move) return 0;
   s->lowerState = VN_TERUNIT_LOWER_IDLE;
   if (s->upperState != VN_TERUNIT_UPPER_FIRING) s->upperState = VN_TERUNIT_UPPER_IDLE;
   vnORDER_Pop(f.unit);
@@ -309,7 +313,7 @@ int32_t GuardCircle(const FRAME& f, VNUNIT* guarded) {
   if (s->circleWait > 0.0f) {
     s->idleTime = 0.0f;
     s->circleWait += f.dt;
-    if (s->circleWait <= kGuardPauseEnd) {
+    if (s->circleWait <= kGuard.pauseEnd) {
       Stop(f);
       Idle(s);
       Unlock(s);
@@ -322,7 +326,7 @@ int32_t GuardCircle(const FRAME& f, VNUNIT* guarded) {
   const SPW_VECTOR goal = s->circleSide == 1 ? s->circlePoint : guarded->vPos;
   const float radius = vnTERUNIT_OrderFloat(f.order, VNTERUNIT_ORDER_WORD_VALUE);
   const float walked = (s->unit->pMove ? s->unit->pMove->fMaxSpeed : 0.0f) * s->circleTimer;
-  if (vnTERUNIT_Distance2D(ModelPosition(s), goal) > radius && walked <= kGuardCircle) {
+  if (vnTERUNIT_Distance2D(ModelPosition(s), goal) > radius && walked <= kGuard.circle) {
     GoTo(f, goal);
     Run(s);
     Animate(f);
@@ -331,12 +335,12 @@ int32_t GuardCircle(const FRAME& f, VNUNIT* guarded) {
   if (s->circleSide == 0) {
     const float degrees = static_cast<float>(PLAT_Rand() % 180 + PLAT_Rand() % 180);
     const float a = degrees * SPW_PI / 180.0f;
-    s->circlePoint = {guarded->vPos.x + kGuardCircle * std::cos(a),
-                      guarded->vPos.y + kGuardCircle * std::sin(a), guarded->vPos.z};
+    s->circlePoint = {guarded->vPos.x + kGuard.circle * std::cos(a),
+                      guarded->vPos.y + kGuard.circle * std::sin(a), guarded->vPos.z};
   }
   s->circleTimer = 0.0f;
   s->circleSide ^= 1;
-  s->circleWait = kGuardPauseStart;
+  s->circleWait = kGuard.pauseStart;
   return 0;
 }
 
@@ -358,7 +362,7 @@ int32_t Guard(const FRAME& f) {
   int32_t inRange = 0;
   VNTERUNIT_AIMED aimed;
   VNUNIT* target = vnTERUNIT_ChooseTarget(s, &distance2, &inRange, &aimed);
-  if (target && distance2 < kGuardReach * kGuardReach) {
+  if (target && distance2 < kGuard.reach * kGuard.reach) {
     s->circleWait = kNotWaiting;
     const int32_t result = vnTERUNIT_AttackUnit(f.task, s, target, &s->aimCache, 1, &aimed);
     if (result != 1 && !inRange) {
