@@ -22,8 +22,6 @@
 namespace {
 
 constexpr char kMission[] = "C1M1C";
-constexpr float kFileUnits = 100.0f;  // files hold hundredths of a unit
-constexpr int32_t kSecond = 4800;     // sequence ticks
 constexpr float kRegion = 8.0f;       // the demo grid's region side
 constexpr uint32_t kHuman = 1, kComputer = 2;
 constexpr char kKasdenFile[] = "kasden.txt";
@@ -48,32 +46,17 @@ void AreaCentre(const char* name, float* x, float* y) {
     }
 }
 
-VNWRITE_SSE_POSKEY At(float seconds, float x, float y, float z) {
-  return {static_cast<int32_t>(seconds * kSecond), {}, {}, {x * kFileUnits, y * kFileUnits,
-                                                             z * kFileUnits}};
-}
-VNWRITE_SSE_COMMAND Send(const char* task, const char* message) {
-  return {SSCOMMAND_SENDMESSAGE, {task, message, ""}};
-}
-VNWRITE_SSE_CMDKEY When(float seconds, std::vector<VNWRITE_SSE_COMMAND> commands) {
-  return {static_cast<int32_t>(seconds * kSecond), std::move(commands)};
-}
-
 // The boat by the zone closes its door and lifts off east.
 VNWRITE_SSE Retrieval() {
   float x = 0, y = 0;
   AreaCentre("RZone", &x, &y);
   x += kBoatEast;
   const float z = Ground(x, y) + 2.0f;
-  VNWRITE_SSE_COMPONENT boat;
-  boat.name = "Boat";
-  boat.positions = {At(0, x, y, z), At(2, x, y, z + 8.0f), At(kBoatSeconds, x + 80.0f, y, z + 60.0f)};
-  boat.commands = {
-      When(0, vnMKCONTENT_RetrievalBoatStart(
-                  {Send("RetBoat", "DoorClose"), Send("RetBoat", "StartBottomThrusters")})),
-      When(1, {Send("RetBoat", "GearUp"), Send("RetBoat", "Fly"),
-               Send("RetBoat", "StartBackThrusters")})};
-  return {"C1M1C_ret", static_cast<int32_t>(kBoatSeconds * kSecond), {boat}};
+  const VNWRITE_SSE_COMPONENT boat = vnsse::Component(
+      "Boat", {vnsse::At(0, {x, y, z}), vnsse::At(2, {x, y, z + 8.0f}),
+               vnsse::At(kBoatSeconds, {x + 80.0f, y, z + 60.0f})},
+      vnMKCONTENT_RetrievalBoatOutKeys());
+  return {"C1M1C_ret", vnMKCONTENT_Ticks(kBoatSeconds), {boat}};
 }
 
 VNWRITE_PLACEDUNIT Placed(int32_t type, uint32_t player, float x, float y, const std::string& file) {

@@ -21,8 +21,9 @@
 
 namespace {
 
+using namespace vnsse;
+
 constexpr float kFileUnits = 100.0f;  // files hold hundredths of a unit
-constexpr int32_t kSecond = 4800;     // sequence ticks
 constexpr uint32_t kKindMask = 0xFFu << 16;  // a node's kind
 
 // The props, by the names the script looks for, where it looks for them.
@@ -40,21 +41,6 @@ constexpr const char* kWarriors[] = {"war01", "war02", "war05"};
 
 float Ground(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
 
-VNWRITE_SSE_POSKEY At(float seconds, float x, float y, float z) {
-  return {static_cast<int32_t>(seconds * kSecond), {}, {}, {x * kFileUnits, y * kFileUnits,
-                                                             z * kFileUnits}};
-}
-VNWRITE_SSE_COMMAND Send(const char* task, const char* message, const char* argument = "") {
-  return {SSCOMMAND_SENDMESSAGE, {task, message, argument}};
-}
-VNWRITE_SSE_COMMAND Create(const char* type, const char* name) {
-  return {SSCOMMAND_CREATETASK, {type, name, ""}};
-}
-VNWRITE_SSE_CMDKEY When(float seconds, std::vector<VNWRITE_SSE_COMMAND> commands) {
-  return {static_cast<int32_t>(seconds * kSecond), std::move(commands)};
-}
-int32_t Ticks(float seconds) { return static_cast<int32_t>(seconds * kSecond); }
-
 const VNMKCONTENT_LANDING_AREA& Area(const char* name) {
   for (const VNMKCONTENT_LANDING_AREA& a : VNMKCONTENT_LANDING_AREAS)
     if (std::string(a.name) == name) return a;
@@ -67,37 +53,25 @@ const VNMKCONTENT_LANDING_AREA& Area(const char* name) {
 VNWRITE_SSE DropShip() {
   const float x = vnMODELS_TERRAIN_PAD_X, y = vnMODELS_TERRAIN_PAD_Y;
   const float z = Ground(x, y) + 6.0f;
-  VNWRITE_SSE_COMPONENT ship;
-  ship.name = "Ship";
-  ship.positions = {At(0, x, y + 80.0f, z + 34.0f), At(3, x, y, z),
-                    At(VNMKCONTENT_LANDING_DROPSHIP_SECONDS, x, y, z)};
-  ship.commands = {
-      When(0, {Create("SSDropShip", "DropShip"), {SSCOMMAND_BINDDOBJ, {"DropShip"}},
-               Send("DropShip", "StartBottomThrusters"), Send("DropShip", "StartBackThrusters"),
-               Send("DropShip", "DropShipFly")}),
-      When(3, {Send("DropShip", "StopBackThrusters"), Send("DropShip", "DropShipGearDown")}),
-      When(4, {Send("DropShip", "StopBottomThrusters"), Send("DropShip", "DropShipDoorOpen")}),
-      When(6, {Send("DropShip", "DropShipDoorClose")})};
-  const int32_t ticks = Ticks(VNMKCONTENT_LANDING_DROPSHIP_SECONDS);
+  const VNWRITE_SSE_COMPONENT ship = Component(
+      "Ship", {At(0, {x, y + 80.0f, z + 34.0f}), At(3, {x, y, z}), At(VNMKCONTENT_LANDING_DROPSHIP_SECONDS, {x, y, z})},
+      vnMKCONTENT_DropShipLandingKeys());
+  const int32_t ticks = vnMKCONTENT_Ticks(VNMKCONTENT_LANDING_DROPSHIP_SECONDS);
   return {"DropShip", ticks, {ship, vnMKCONTENT_DropShipCamera(x, y, Ground(x, y), ticks)}};
 }
 
 // Three warriors on stage by the wreck, and the wreck's explosion, which the script hears.
 VNWRITE_SSE Scene() {
   const float z = Ground(kSceneX, kSceneY);
-  VNWRITE_SSE_COMPONENT stage;
-  stage.name = "Stage";
-  stage.positions = {At(0, kSceneX, kSceneY, z)};
-  stage.commands = {When(0, {Create("SSC1M2SS1", "Warriors"), Create("SSC1M2SS2", "Wreck")}),
-                    When(3, {Send("Wreck", "ShipExplode")})};
-  VNWRITE_SSE sse{"ss2B", Ticks(VNMKCONTENT_LANDING_SS2B_SECONDS), {stage}};
+  const VNWRITE_SSE_COMPONENT stage = Component(
+      "Stage", {At(0, {kSceneX, kSceneY, z})},
+      {When(0, {Task("SSC1M2SS1", "Warriors"), Task("SSC1M2SS2", "Wreck")}),
+       When(3, {Send("Wreck", "ShipExplode")})});
+  VNWRITE_SSE sse{"ss2B", vnMKCONTENT_Ticks(VNMKCONTENT_LANDING_SS2B_SECONDS), {stage}};
   float dx = -4.0f;
   for (const char* name : kWarriors) {
-    VNWRITE_SSE_COMPONENT bug;
-    bug.name = name;
-    bug.positions = {At(0, kSceneX + dx, kSceneY, z),
-                     At(VNMKCONTENT_LANDING_SS2B_SECONDS, kSceneX + dx, kSceneY - 10.0f, z)};
-    sse.components.push_back(bug);
+    sse.components.push_back(Component(name, {At(0, {kSceneX + dx, kSceneY, z}),
+                                              At(VNMKCONTENT_LANDING_SS2B_SECONDS, {kSceneX + dx, kSceneY - 10.0f, z})}));
     dx += 4.0f;
   }
   return sse;
@@ -108,18 +82,10 @@ VNWRITE_SSE Retrieval() {
   const VNMKCONTENT_LANDING_AREA& zone = Area("RZone");
   const float x = vnMODELS_TERRAIN_PAD_X + zone.dx, y = vnMODELS_TERRAIN_PAD_Y + zone.dy;
   const float z = Ground(x, y) + 4.0f;
-  VNWRITE_SSE_COMPONENT boat;
-  boat.name = "Boat";
-  boat.positions = {At(0, x, y + 60.0f, z + 40.0f), At(4, x, y, z),
-                    At(VNMKCONTENT_LANDING_RETRIEVAL_SECONDS, x, y, z)};
-  boat.commands = {
-      When(0, vnMKCONTENT_RetrievalBoatStart({Send("RetBoat", "StartBottomThrusters"),
-                                              Send("RetBoat", "StartBackThrusters"),
-                                              Send("RetBoat", "Fly")})),
-      When(3, {Send("RetBoat", "StopBackThrusters"), Send("RetBoat", "GearDown")}),
-      When(4, {Send("RetBoat", "Land")}),
-      When(5, {Send("RetBoat", "StopBottomThrusters"), Send("RetBoat", "DoorOpen")})};
-  return {"ret-in", Ticks(VNMKCONTENT_LANDING_RETRIEVAL_SECONDS), {boat}};
+  const VNWRITE_SSE_COMPONENT boat = Component(
+      "Boat", {At(0, {x, y + 60.0f, z + 40.0f}), At(4, {x, y, z}), At(VNMKCONTENT_LANDING_RETRIEVAL_SECONDS, {x, y, z})},
+      vnMKCONTENT_RetrievalBoatInKeys());
+  return {"ret-in", vnMKCONTENT_Ticks(VNMKCONTENT_LANDING_RETRIEVAL_SECONDS), {boat}};
 }
 
 VNMKCONTENT_SEQUENCE Sequence(const char* file, VNWRITE_SSE sse) {

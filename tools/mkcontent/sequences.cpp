@@ -103,22 +103,24 @@ VNWRITE_SSE_COMPONENT vnMKCONTENT_Component(const char* name,
 
 int32_t vnMKCONTENT_Ticks(float seconds) { return static_cast<int32_t>(seconds * kTicks); }
 
+std::vector<VNWRITE_SSE_CMDKEY> vnMKCONTENT_DropShipLandingKeys() {
+  const auto send = [](const char* message) { return vnMKCONTENT_SendTask("DropShip", message); };
+  return {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSDropShip", "DropShip"),
+                               {SSCOMMAND_BINDDOBJ, {"DropShip"}}, send("StartBottomThrusters"),
+                               send("StartBackThrusters"), send("DropShipFly")}),
+          vnMKCONTENT_When(3, {send("StopBackThrusters"), send("DropShipGearDown")}),
+          vnMKCONTENT_When(4, {send("StopBottomThrusters"), send("DropShipDoorOpen")}),
+          vnMKCONTENT_When(6, {send("DropShipDoorClose")})};
+}
+
 VNWRITE_SSE vnMKCONTENT_DropShipLanding(const char* name, const SPW_VECTOR& pad, float fromDy,
                                         bool underBars) {
   const SPW_VECTOR far{pad.x, pad.y + fromDy, pad.z};
-  const auto send = [](const char* message) { return vnMKCONTENT_SendTask("DropShip", message); };
   VNWRITE_SSE sse{name, 8 * kTicks,
-          {vnMKCONTENT_Component(
-              "Ship",
-              {vnMKCONTENT_KeyAt(0, far, 40.0f), vnMKCONTENT_KeyAt(3, pad, 6.0f),
-               vnMKCONTENT_KeyAt(8, pad, 6.0f)},
-              {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSDropShip", "DropShip"),
-                                    {SSCOMMAND_BINDDOBJ, {"DropShip"}},
-                                    send("StartBottomThrusters"), send("StartBackThrusters"),
-                                    send("DropShipFly")}),
-               vnMKCONTENT_When(3, {send("StopBackThrusters"), send("DropShipGearDown")}),
-               vnMKCONTENT_When(4, {send("StopBottomThrusters"), send("DropShipDoorOpen")}),
-               vnMKCONTENT_When(6, {send("DropShipDoorClose")})})}};
+                  {vnMKCONTENT_Component("Ship",
+                                         {vnMKCONTENT_KeyAt(0, far, 40.0f), vnMKCONTENT_KeyAt(3, pad, 6.0f),
+                                          vnMKCONTENT_KeyAt(8, pad, 6.0f)},
+                                         vnMKCONTENT_DropShipLandingKeys())}};
   if (underBars) sse.components.push_back(vnMKCONTENT_DropShipCamera(pad.x, pad.y, pad.z, 8 * kTicks));
   return sse;
 }
@@ -135,33 +137,41 @@ std::vector<VNWRITE_SSE_COMMAND> vnMKCONTENT_RetrievalBoatStart(
   return commands;
 }
 
+namespace {
+VNWRITE_SSE_COMMAND SendBoat(const char* message) { return vnMKCONTENT_SendTask("RetBoat", message); }
+}  // namespace
+
+std::vector<VNWRITE_SSE_CMDKEY> vnMKCONTENT_RetrievalBoatInKeys() {
+  return {vnMKCONTENT_When(0, vnMKCONTENT_RetrievalBoatStart({SendBoat("StartBottomThrusters"),
+                                                              SendBoat("StartBackThrusters"),
+                                                              SendBoat("Fly")})),
+          vnMKCONTENT_When(3, {SendBoat("StopBackThrusters"), SendBoat("GearDown")}),
+          vnMKCONTENT_When(4, {SendBoat("Land")}),
+          vnMKCONTENT_When(5, {SendBoat("StopBottomThrusters"), SendBoat("DoorOpen")})};
+}
+
+std::vector<VNWRITE_SSE_CMDKEY> vnMKCONTENT_RetrievalBoatOutKeys() {
+  return {vnMKCONTENT_When(0, vnMKCONTENT_RetrievalBoatStart(
+                                  {SendBoat("DoorClose"), SendBoat("StartBottomThrusters")})),
+          vnMKCONTENT_When(1, {SendBoat("GearUp"), SendBoat("Fly"), SendBoat("StartBackThrusters")})};
+}
+
 VNWRITE_SSE vnMKCONTENT_RetrievalBoatIn(const char* name, const SPW_VECTOR& at, float dx,
                                         float dy) {
   const SPW_VECTOR from{at.x + 60.0f * dx, at.y + 60.0f * dy, at.z};
-  const auto send = [](const char* message) { return vnMKCONTENT_SendTask("RetBoat", message); };
   return {name, 6 * kTicks,
-          {vnMKCONTENT_Component(
-              "Boat",
-              {vnMKCONTENT_KeyAt(0, from, 40.0f), vnMKCONTENT_KeyAt(4, at, 2.0f),
-               vnMKCONTENT_KeyAt(6, at, 2.0f)},
-              {vnMKCONTENT_When(0, vnMKCONTENT_RetrievalBoatStart({send("StartBottomThrusters"),
-                                                                   send("StartBackThrusters"),
-                                                                   send("Fly")})),
-               vnMKCONTENT_When(3, {send("StopBackThrusters"), send("GearDown")}),
-               vnMKCONTENT_When(4, {send("Land")}),
-               vnMKCONTENT_When(5, {send("StopBottomThrusters"), send("DoorOpen")})})}};
+          {vnMKCONTENT_Component("Boat",
+                                 {vnMKCONTENT_KeyAt(0, from, 40.0f), vnMKCONTENT_KeyAt(4, at, 2.0f),
+                                  vnMKCONTENT_KeyAt(6, at, 2.0f)},
+                                 vnMKCONTENT_RetrievalBoatInKeys())}};
 }
 
 VNWRITE_SSE vnMKCONTENT_RetrievalBoatOut(const char* name, const SPW_VECTOR& at, float dx,
                                          float dy) {
   const SPW_VECTOR to{at.x + 80.0f * dx, at.y + 80.0f * dy, at.z};
-  const auto send = [](const char* message) { return vnMKCONTENT_SendTask("RetBoat", message); };
   return {name, 6 * kTicks,
-          {vnMKCONTENT_Component(
-              "Boat",
-              {vnMKCONTENT_KeyAt(0, at, 2.0f), vnMKCONTENT_KeyAt(2, at, 10.0f),
-               vnMKCONTENT_KeyAt(6, to, 60.0f)},
-              {vnMKCONTENT_When(0, vnMKCONTENT_RetrievalBoatStart(
-                                       {send("DoorClose"), send("StartBottomThrusters")})),
-               vnMKCONTENT_When(1, {send("GearUp"), send("Fly"), send("StartBackThrusters")})})}};
+          {vnMKCONTENT_Component("Boat",
+                                 {vnMKCONTENT_KeyAt(0, at, 2.0f), vnMKCONTENT_KeyAt(2, at, 10.0f),
+                                  vnMKCONTENT_KeyAt(6, to, 60.0f)},
+                                 vnMKCONTENT_RetrievalBoatOutKeys())}};
 }

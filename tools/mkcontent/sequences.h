@@ -36,6 +36,9 @@ VNWRITE_SSE_CMDKEY vnMKCONTENT_When(float seconds, std::vector<VNWRITE_SSE_COMMA
 VNWRITE_SSE_COMPONENT vnMKCONTENT_Component(const char* name,
                                             std::vector<VNWRITE_SSE_POSKEY> positions,
                                             std::vector<VNWRITE_SSE_CMDKEY> commands = {});
+// The drop ship's commands on its way down: made and bound to the keys, its thrusters and
+// gear, the doors open at 4 s and shut at 6 s.
+std::vector<VNWRITE_SSE_CMDKEY> vnMKCONTENT_DropShipLandingKeys();
 // A drop ship comes in from fromDy units north of the pad (south when negative), lands, opens its doors (the troops leave
 // while the sequence waits), closes them and stays: 8 seconds; under the bars, behind the cinema
 // bars of its camera (vnMKCONTENT_DropShipCamera).
@@ -47,6 +50,10 @@ int32_t vnMKCONTENT_Ticks(float seconds);
 // one a boat in left found) and bound to the component's keys; then `then`.
 std::vector<VNWRITE_SSE_COMMAND> vnMKCONTENT_RetrievalBoatStart(
     std::vector<VNWRITE_SSE_COMMAND> then);
+// The retrieval boat's commands coming down (it lands at 4 s, its door open at 5 s) and
+// leaving (its door shut at once, away at 1 s).
+std::vector<VNWRITE_SSE_CMDKEY> vnMKCONTENT_RetrievalBoatInKeys();
+std::vector<VNWRITE_SSE_CMDKEY> vnMKCONTENT_RetrievalBoatOutKeys();
 // The retrieval boat comes down on the spot from 60 units off along (dx, dy), lifted 40, in 4 s
 // and opens its door (6 s); the boat leaving the spot climbs away 80 units along (dx, dy) (6 s).
 VNWRITE_SSE vnMKCONTENT_RetrievalBoatIn(const char* name, const SPW_VECTOR& spot, float dx,

@@ -3,90 +3,57 @@
 
 #include "platform/files.h"
 #include "platform/trace.h"
+#include "tools/mkcontent/missioncontent.h"
 #include "tools/models/vehicles.h"
 #include "tools/writers/pow_writer.h"
 #include "tools/writers/sse_writer.h"
 
 namespace {
 
-constexpr float kFileUnits = 100.0f;
-constexpr int32_t kSecond = 4800;
-constexpr int32_t kCreateTask = 7;
-constexpr int32_t kSend = 8;
-constexpr int32_t kBindObject = 3;
-
-VNWRITE_SSE_POSKEY At(float seconds, float x, float y, float z) {
-  return {static_cast<int32_t>(seconds * kSecond), {}, {}, {x * kFileUnits, y * kFileUnits,
-                                                             z * kFileUnits}};
-}
-VNWRITE_SSE_COMMAND Send(const char* task, const char* message, const char* argument = "") {
-  return {kSend, {task, message, argument}};
-}
-VNWRITE_SSE_CMDKEY When(float seconds, std::vector<VNWRITE_SSE_COMMAND> commands) {
-  return {static_cast<int32_t>(seconds * kSecond), std::move(commands)};
-}
+using namespace vnsse;
 
 // The boat comes down over the unit (the runner's offset puts the origin there), lands, picks
 // it up and leaves.
 VNWRITE_SSE MedEvac() {
-  VNWRITE_SSE_COMPONENT boat;
-  boat.name = "Boat";
-  boat.positions = {At(0, 60, 0, 40), At(3, 0, 0, 4), At(6, 0, 0, 4), At(8, 0, -60, 40)};
-  boat.commands = {
-      When(0, {{kCreateTask, {"MEDEVACBOAT", "Medevac", ""}},
-               Send("Medevac", "MedevacStartBottomThrust"),
-               Send("Medevac", "MedevacStartBackThrust"), Send("Medevac", "Fly")}),
-      When(3, {Send("Medevac", "Land"), Send("Medevac", "DoorOpen")}),
-      When(4, {Send("Medevac", "PickUp")}),
-      When(5, {Send("Medevac", "DoorClose")}),
-      When(6, {Send("Medevac", "LiftOff")})};
-  VNWRITE_SSE_COMPONENT point;
-  point.name = "WoundedZRPoint";
-  point.positions = {At(0, 0, 0, 0)};
-  return {"Med_Evac", 8 * kSecond, {boat, point}};
+  const VNWRITE_SSE_COMPONENT boat = Component(
+      "Boat", {At(0, {60, 0, 40}), At(3, {0, 0, 4}), At(6, {0, 0, 4}), At(8, {0, -60, 40})},
+      {When(0, {Task("MEDEVACBOAT", "Medevac"), Send("Medevac", "MedevacStartBottomThrust"),
+                Send("Medevac", "MedevacStartBackThrust"), Send("Medevac", "Fly")}),
+       When(3, {Send("Medevac", "Land"), Send("Medevac", "DoorOpen")}),
+       When(4, {Send("Medevac", "PickUp")}),
+       When(5, {Send("Medevac", "DoorClose")}),
+       When(6, {Send("Medevac", "LiftOff")})});
+  return {"Med_Evac", 8 * kSecond, {boat, Component("WoundedZRPoint", {At(0, {0, 0, 0})})}};
 }
 
 VNWRITE_SSE Capture() {
-  VNWRITE_SSE_COMPONENT ship;
-  ship.name = "Ship";
-  ship.positions = {At(0, 60, 0, 40), At(3, 0, 0, 8), At(5, 0, 0, 8), At(8, 0, -60, 40)};
-  ship.commands = {
-      When(0, {{kCreateTask, {"CAPTURESHIP", "Capture", ""}},
-               Send("Capture", "CaptureStartBottomThrust"), Send("Capture", "CapShipFly")}),
-      When(3, {Send("Capture", "CapShipDeploy")}),
-      When(4, {Send("Capture", "CapShipPickUpBug")})};
+  const VNWRITE_SSE_COMPONENT ship = Component(
+      "Ship", {At(0, {60, 0, 40}), At(3, {0, 0, 8}), At(5, {0, 0, 8}), At(8, {0, -60, 40})},
+      {When(0, {Task("CAPTURESHIP", "Capture"), Send("Capture", "CaptureStartBottomThrust"),
+                Send("Capture", "CapShipFly")}),
+       When(3, {Send("Capture", "CapShipDeploy")}),
+       When(4, {Send("Capture", "CapShipPickUpBug")})});
   return {"Specimen_Capture", 8 * kSecond, {ship}};
 }
 
 // A drop ship flies in, lands, opens its doors, closes them and stays.
 VNWRITE_SSE DropShip() {
-  VNWRITE_SSE_COMPONENT ship;
-  ship.name = "Ship";
-  ship.positions = {At(0, 0, 80, 40), At(3, 0, 0, 6), At(10, 0, 0, 6)};
-  ship.commands = {
-      When(0, {{kCreateTask, {"SSDropShip", "DropShip", ""}},
-               {kBindObject, {"DropShip"}},
-               Send("DropShip", "StartBottomThrusters"), Send("DropShip", "StartBackThrusters"),
-               Send("DropShip", "DropShipFly")}),
-      When(3, {Send("DropShip", "StopBackThrusters"), Send("DropShip", "DropShipGearDown")}),
-      When(4, {Send("DropShip", "StopBottomThrusters"), Send("DropShip", "DropShipDoorOpen")}),
-      When(6, {Send("DropShip", "DropShipDoorClose")})};
+  const VNWRITE_SSE_COMPONENT ship = Component(
+      "Ship", {At(0, {0, 80, 40}), At(3, {0, 0, 6}), At(10, {0, 0, 6})}, vnMKCONTENT_DropShipLandingKeys());
   return {"DropShip_Land", VNMKCONTENT_DROPSHIP_TICKS, {ship}};
 }
 
 // A retrieval boat flies into the farm and sets down on the landing spot that the mission script
 // hands over; it turns on the way down.
 VNWRITE_SSE FarmIn() {
-  VNWRITE_SSE_COMPONENT boat;
-  boat.name = "Boat";
-  boat.positions = {At(0, 0, 60, 40), At(4, 0, 0, 10)};
-  boat.commands = {
-      When(0, {{kCreateTask, {"SSC2M4_FarmIN", "Farm", ""}}, Send("Farm", "CreateDObject", "Boat"),
-               Send("Farm", "StartBottomThrusters"), Send("Farm", "StartBackThrusters"),
-               Send("Farm", "Fly")}),
-      When(3, {Send("Farm", "StopBackThrusters"), Send("Farm", "GearDown")}),
-      When(4, {Send("Farm", "UnbindDObject"), Send("Farm", "Land")}),
-      When(5, {Send("Farm", "StopBottomThrusters"), Send("Farm", "DoorOpen")})};
+  const VNWRITE_SSE_COMPONENT boat = Component(
+      "Boat", {At(0, {0, 60, 40}), At(4, {0, 0, 10})},
+      {When(0, {Task("SSC2M4_FarmIN", "Farm"), Send("Farm", "CreateDObject", "Boat"),
+                Send("Farm", "StartBottomThrusters"), Send("Farm", "StartBackThrusters"),
+                Send("Farm", "Fly")}),
+       When(3, {Send("Farm", "StopBackThrusters"), Send("Farm", "GearDown")}),
+       When(4, {Send("Farm", "UnbindDObject"), Send("Farm", "Land")}),
+       When(5, {Send("Farm", "StopBottomThrusters"), Send("Farm", "DoorOpen")})});
   return {"C2M4_FarmIn", VNMKCONTENT_FARM_TICKS, {boat}};
 }
 
