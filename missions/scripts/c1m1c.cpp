@@ -216,8 +216,7 @@ void Create(VNMISSION_HEAD* h) {
   Computer(s);
   s->dwKasden = vnMISSION_FindCharacter(kName, "Kasden");
   StandKasdenBy(s);
-  s->pRZone = vnMISSION_FindNode(kName, VNMISSCONT_RZONE_NAME);
-  if (s->pRZone) vnMISSCONT_AddRZone(s->pRZone, 1, 0);
+  s->pRZone = vnMISSION_AddRetrievalZone(kName);
   vnHUD_EnableRetrievalZone(0);
   vnHUD_EnableCallRetrieval(0);
   vnHUD_EnableMedevac(0);

@@ -387,8 +387,7 @@ void Create(VNMISSION_HEAD* h) {
     s->nBugHoles = static_cast<int32_t>(SGE_Send(manager, SGM_UNITMAN_COUNT_BUGHOLES, 0, 0));
   s->fEffectDelay = 10.0f + 10.0f * vnMISSION_Rand01();
   vnTactMap_HideTimer();
-  s->pRZone = vnMISSION_FindNode(kName, VNMISSCONT_RZONE_NAME);
-  if (s->pRZone) vnMISSCONT_AddRZone(s->pRZone, 1, 0);
+  s->pRZone = vnMISSION_AddRetrievalZone(kName);
   CreateWoundedGroup(VNC1M2_GROUP_B_NODE, s->adwGroupB, s->apGroupB);
   CreateWoundedGroup(VNC1M2_GROUP_C_NODE, s->adwGroupC, s->apGroupC);
   // Without its drop ship the platoon starts on the ground.

@@ -14,18 +14,20 @@ struct SPW_FEATUREINST;
 struct VNPLATOON_UNIT;
 
 // Steps (the step word); bits 0 and 1 are the frame's talking bits.
-constexpr uint32_t SGF_C1M2_LANDING_SOUND = 0x4;
-constexpr uint32_t SGF_C1M2_DROPSHIP_DONE = 0x8;
-constexpr uint32_t SGF_C1M2_SS2 = 0x10;
-constexpr uint32_t SGF_C1M2_GROUP_B_SOUND = 0x20;
-constexpr uint32_t SGF_C1M2_SS2A = 0x40;
-constexpr uint32_t SGF_C1M2_SS3 = 0x80;
-constexpr uint32_t SGF_C1M2_SS4 = 0x100;
-constexpr uint32_t SGF_C1M2_HOLES_DONE = 0x200;
-constexpr uint32_t SGF_C1M2_RETRIEVAL_DONE = 0x400;
-constexpr uint32_t SGF_C1M2_GROUP_B_SENT = 0x800;
-constexpr uint32_t SGF_C1M2_GROUP_C_SENT = 0x1000;
-constexpr uint32_t SGF_C1M2_WON = 0x2000;
+enum VNC1M2_STEP : uint32_t {
+  SGF_C1M2_LANDING_SOUND = 0x4,
+  SGF_C1M2_DROPSHIP_DONE = 0x8,
+  SGF_C1M2_SS2 = 0x10,
+  SGF_C1M2_GROUP_B_SOUND = 0x20,
+  SGF_C1M2_SS2A = 0x40,
+  SGF_C1M2_SS3 = 0x80,
+  SGF_C1M2_SS4 = 0x100,
+  SGF_C1M2_HOLES_DONE = 0x200,
+  SGF_C1M2_RETRIEVAL_DONE = 0x400,
+  SGF_C1M2_GROUP_B_SENT = 0x800,
+  SGF_C1M2_GROUP_C_SENT = 0x1000,
+  SGF_C1M2_WON = 0x2000,
+};
 
 // Phases.
 enum VNC1M2_PHASE : int32_t {

@@ -214,11 +214,8 @@ int32_t FindPlasmaBug(VNUNIT* unit, SGE_PARAM user) {
 
 void Create(VNMISSION_HEAD* h) {
   VNC1M3_STATE* s = S(h);
-  s->pRZone = vnMISSION_FindNode(kName, VNMISSCONT_RZONE_NAME);
-  if (s->pRZone) {
-    vnMISSCONT_AddRZone(s->pRZone, 1, 0);
-    s->vRZone = s->pRZone->vCentre;
-  }
+  s->pRZone = vnMISSION_AddRetrievalZone(kName);
+  if (s->pRZone) s->vRZone = s->pRZone->vCentre;
   s->fBombInterval = 10.0f + 10.0f * vnMISSION_Rand01();
   MakeWounded(s);
   MakeEmitters(s);

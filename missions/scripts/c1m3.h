@@ -14,17 +14,19 @@ struct VNPLATOON_UNIT;
 struct VNTH_DEF;
 
 // Steps (the step word); bits 0 and 1 are the frame's talking bits.
-constexpr uint32_t SGF_C1M3_BRIEFING = 0x4;          // _SS1A at the camp fire
-constexpr uint32_t SGF_C1M3_ALL_FOUND = 0x8;         // the last wounded soldier woke (_SS1B)
-constexpr uint32_t SGF_C1M3_FIRST_BUG = 0x10;        // _SS3
-constexpr uint32_t SGF_C1M3_SECOND_BUG = 0x20;       // _SS4
-constexpr uint32_t SGF_C1M3_BUGS_DEAD = 0x40;
-constexpr uint32_t SGF_C1M3_CLEARED = 0x80;          // _SS2: cleared for retrieval
-constexpr uint32_t SGF_C1M3_COUNTDOWN = 0x100;
-constexpr uint32_t SGF_C1M3_RET_IN = 0x200;
-constexpr uint32_t SGF_C1M3_DOOR_OPEN = 0x400;
-constexpr uint32_t SGF_C1M3_RET_OUT = 0x800;
-constexpr uint32_t SGF_C1M3_WON = 0x1000;
+enum VNC1M3_STEP : uint32_t {
+  SGF_C1M3_BRIEFING = 0x4,          // _SS1A at the camp fire
+  SGF_C1M3_ALL_FOUND = 0x8,         // the last wounded soldier woke (_SS1B)
+  SGF_C1M3_FIRST_BUG = 0x10,        // _SS3
+  SGF_C1M3_SECOND_BUG = 0x20,       // _SS4
+  SGF_C1M3_BUGS_DEAD = 0x40,
+  SGF_C1M3_CLEARED = 0x80,          // _SS2: cleared for retrieval
+  SGF_C1M3_COUNTDOWN = 0x100,
+  SGF_C1M3_RET_IN = 0x200,
+  SGF_C1M3_DOOR_OPEN = 0x400,
+  SGF_C1M3_RET_OUT = 0x800,
+  SGF_C1M3_WON = 0x1000,
+};
 
 // Phases.
 enum VNC1M3_PHASE : int32_t {

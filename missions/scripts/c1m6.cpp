@@ -415,8 +415,7 @@ void Create(VNMISSION_HEAD* h) {
   }
   vnMISSION_PutPointer(s, VNC1M6_POINTER_START, kStartPointer,
                        kPointerKind, kPointerFlags, kPointerColour, 1);
-  s->pRZone = vnMISSION_FindNode(kName, VNMISSCONT_RZONE_NAME);
-  if (s->pRZone) vnMISSCONT_AddRZone(s->pRZone, 1);
+  s->pRZone = vnMISSION_AddRetrievalZone(kName);
   vnMISSION_HudLocaleLine(s, VNC1M6_LINE_START);
   vnHUD_SetLockFlag8000(1);
   vnHUD_EnableCallRetrieval(0);

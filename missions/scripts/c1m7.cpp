@@ -781,11 +781,8 @@ void LoadRopeAndGlow(VNC1M7_STATE* s) {
 
 void Create(VNMISSION_HEAD* h) {
   VNC1M7_STATE* s = S(h);
-  s->pRZone = vnMISSION_FindNode(kName, VNMISSCONT_RZONE_NAME);
-  if (s->pRZone) {
-    vnMISSCONT_AddRZone(s->pRZone, 1, 1);
-    s->vRZoneCentre = s->pRZone->vCentre;
-  }
+  s->pRZone = vnMISSION_AddRetrievalZone(kName, 1, 1);
+  if (s->pRZone) s->vRZoneCentre = s->pRZone->vCentre;
   for (float& alpha : s->afRopeAlpha) alpha = 1.0f;
   s->fCortexFade = 1.0f;
   vnMISSCONT_PlayMissionMusic();

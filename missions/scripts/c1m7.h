@@ -18,34 +18,36 @@ struct VNFX_ATTACHNODE;
 struct VNPLATOON_UNIT;
 
 // Steps; bits 0 and 1 are the frame's talking bits.
-constexpr uint32_t SGF_C1M7_SS1 = 0x4;
-constexpr uint32_t SGF_C1M7_SS2 = 0x8;
-constexpr uint32_t SGF_C1M7_CRASH = 0x10;
-constexpr uint32_t SGF_C1M7_SS4 = 0x20;
-constexpr uint32_t SGF_C1M7_WAVE_1 = 0x40;
-constexpr uint32_t SGF_C1M7_WAVE_2 = 0x80;
-constexpr uint32_t SGF_C1M7_SS5 = 0x100;
-constexpr uint32_t SGF_C1M7_SS6 = 0x200;
-constexpr uint32_t SGF_C1M7_SS7 = 0x400;
-constexpr uint32_t SGF_C1M7_SS7B = 0x800;
-constexpr uint32_t SGF_C1M7_SS8 = 0x1000;
-constexpr uint32_t SGF_C1M7_BEACON_OFF = 0x2000;
-constexpr uint32_t SGF_C1M7_SPITTERS_CLEAR = 0x4000;
-constexpr uint32_t SGF_C1M7_HAUL = 0x8000;
-constexpr uint32_t SGF_C1M7_VOLLO_OUT = 0x10000;
-constexpr uint32_t SGF_C1M7_SHOT_2 = 0x20000;
-constexpr uint32_t SGF_C1M7_SHOTS_DONE = 0x40000;
-constexpr uint32_t SGF_C1M7_FLARES = 0x80000;
-constexpr uint32_t SGF_C1M7_CLEARED = 0x100000;
-constexpr uint32_t SGF_C1M7_SS9 = 0x200000;
-constexpr uint32_t SGF_C1M7_BOAT_LANDED = 0x800000;
-constexpr uint32_t SGF_C1M7_ESCORTS_IN = 0x1000000;
-constexpr uint32_t SGF_C1M7_BOARD = 0x2000000;
-constexpr uint32_t SGF_C1M7_ESCORTS_DONE = 0x4000000;
-constexpr uint32_t SGF_C1M7_WON = 0x8000000;
-constexpr uint32_t SGF_C1M7_OPENING_SHOT = 0x10000000;
-constexpr uint32_t SGF_C1M7_OPENING_DONE = 0x20000000;
-constexpr uint32_t SGF_C1M7_VOLLO_EDGE = 0x40000000;
+enum VNC1M7_STEP : uint32_t {
+  SGF_C1M7_SS1 = 0x4,
+  SGF_C1M7_SS2 = 0x8,
+  SGF_C1M7_CRASH = 0x10,
+  SGF_C1M7_SS4 = 0x20,
+  SGF_C1M7_WAVE_1 = 0x40,
+  SGF_C1M7_WAVE_2 = 0x80,
+  SGF_C1M7_SS5 = 0x100,
+  SGF_C1M7_SS6 = 0x200,
+  SGF_C1M7_SS7 = 0x400,
+  SGF_C1M7_SS7B = 0x800,
+  SGF_C1M7_SS8 = 0x1000,
+  SGF_C1M7_BEACON_OFF = 0x2000,
+  SGF_C1M7_SPITTERS_CLEAR = 0x4000,
+  SGF_C1M7_HAUL = 0x8000,
+  SGF_C1M7_VOLLO_OUT = 0x10000,
+  SGF_C1M7_SHOT_2 = 0x20000,
+  SGF_C1M7_SHOTS_DONE = 0x40000,
+  SGF_C1M7_FLARES = 0x80000,
+  SGF_C1M7_CLEARED = 0x100000,
+  SGF_C1M7_SS9 = 0x200000,
+  SGF_C1M7_BOAT_LANDED = 0x800000,
+  SGF_C1M7_ESCORTS_IN = 0x1000000,
+  SGF_C1M7_BOARD = 0x2000000,
+  SGF_C1M7_ESCORTS_DONE = 0x4000000,
+  SGF_C1M7_WON = 0x8000000,
+  SGF_C1M7_OPENING_SHOT = 0x10000000,
+  SGF_C1M7_OPENING_DONE = 0x20000000,
+  SGF_C1M7_VOLLO_EDGE = 0x40000000,
+};
 
 // Phases.
 enum VNC1M7_PHASE : int32_t {

@@ -795,8 +795,7 @@ void Create(VNMISSION_HEAD* h) {
     PLAT_Trace("%s: no shockwaves; the explosions go without them\n", kName);
   // The pointer picks the TWIN80s.
   vnHUD_SetLockFlag8000(1);
-  s->pRZone = vnMISSION_FindNode(kName, VNMISSCONT_RZONE_NAME);
-  if (s->pRZone) vnMISSCONT_AddRZone(s->pRZone, 1, 0);
+  s->pRZone = vnMISSION_AddRetrievalZone(kName);
   MakeWalls(s);
   MakeMounds(s);
   MakeDravik(s);

@@ -31,26 +31,28 @@ enum VNC2M1_PHASE : int32_t {
 };
 
 // One-shot steps (the step word); bits 0 and 1 are the frame's talking bits.
-constexpr uint32_t SGF_C2M1_LANDED = 0x4;        // the drop ship's sequence ended
-constexpr uint32_t SGF_C2M1_STARTED = 0x8;       // the start-up delay is over
-constexpr uint32_t SGF_C2M1_SS2 = 0x10;
-constexpr uint32_t SGF_C2M1_SECOND_WAVE = 0x20;  // the first gate area entered
-constexpr uint32_t SGF_C2M1_SS3_IN = 0x40;       // Dravik at "SS3" with a gate open
-constexpr uint32_t SGF_C2M1_BASE = 0x80;
-constexpr uint32_t SGF_C2M1_SS3_OUT = 0x100;     // Dravik back at "SS3" in the hold
-constexpr uint32_t SGF_C2M1_GATE_ORDER = 0x200;  // the base gate opened after the hold
-constexpr uint32_t SGF_C2M1_SS11_AGAIN = 0x400;
-constexpr uint32_t SGF_C2M1_BOAT_LANDED = 0x800;
-constexpr uint32_t SGF_C2M1_STB1 = 0x1000;
-constexpr uint32_t SGF_C2M1_STB2 = 0x2000;
-constexpr uint32_t SGF_C2M1_HOLD = 0x4000;
-constexpr uint32_t SGF_C2M1_EVACUATE = 0x8000;   // asked for by the base gate closing in the hold
-constexpr uint32_t SGF_C2M1_HOLD_OVER = 0x10000;  // the hold's timer ran out
-constexpr uint32_t SGF_C2M1_B1_CLOSED = 0x20000;
-constexpr uint32_t SGF_C2M1_BRIDGE1 = 0x40000;
-constexpr uint32_t SGF_C2M1_B2_CLOSED = 0x80000;
-constexpr uint32_t SGF_C2M1_BRIDGE2 = 0x100000;
-constexpr uint32_t SGF_C2M1_DISEMBARKED = 0x200000;  // the platoon is out: Dravik walks off
+enum VNC2M1_STEP : uint32_t {
+  SGF_C2M1_LANDED = 0x4,        // the drop ship's sequence ended
+  SGF_C2M1_STARTED = 0x8,       // the start-up delay is over
+  SGF_C2M1_SS2 = 0x10,
+  SGF_C2M1_SECOND_WAVE = 0x20,  // the first gate area entered
+  SGF_C2M1_SS3_IN = 0x40,       // Dravik at "SS3" with a gate open
+  SGF_C2M1_BASE = 0x80,
+  SGF_C2M1_SS3_OUT = 0x100,     // Dravik back at "SS3" in the hold
+  SGF_C2M1_GATE_ORDER = 0x200,  // the base gate opened after the hold
+  SGF_C2M1_SS11_AGAIN = 0x400,
+  SGF_C2M1_BOAT_LANDED = 0x800,
+  SGF_C2M1_STB1 = 0x1000,
+  SGF_C2M1_STB2 = 0x2000,
+  SGF_C2M1_HOLD = 0x4000,
+  SGF_C2M1_EVACUATE = 0x8000,   // asked for by the base gate closing in the hold
+  SGF_C2M1_HOLD_OVER = 0x10000,  // the hold's timer ran out
+  SGF_C2M1_B1_CLOSED = 0x20000,
+  SGF_C2M1_BRIDGE1 = 0x40000,
+  SGF_C2M1_B2_CLOSED = 0x80000,
+  SGF_C2M1_BRIDGE2 = 0x100000,
+  SGF_C2M1_DISEMBARKED = 0x200000,  // the platoon is out: Dravik walks off
+};
 
 // The wave and outcome step: what the frame does after the phase's work.
 constexpr int32_t VNC2M1_STEP_NONE = 0;

@@ -322,8 +322,7 @@ void Create(VNMISSION_HEAD* h) {
   for (int32_t i = 0; i < VNC2M2_WELL_SOUNDS; ++i)
     s->anChannels[i] = PlayAt(kWellSound, kWellSounds[i]);
   MarkRepairSpots(s);
-  s->pRZone = vnMISSION_FindNode(kName, VNMISSCONT_RZONE_NAME);
-  if (s->pRZone) vnMISSCONT_AddRZone(s->pRZone, 1, 0);
+  s->pRZone = vnMISSION_AddRetrievalZone(kName);
   if (const BSTAR_Node* n = vnMISSION_FindNode(kName, "OILW2")) s->vPickUp = n->vCentre;
   if (const BSTAR_Node* n = vnMISSION_FindNode(kName, "OILW1")) s->vWorkersAt = n->vCentre;
   MakeWorkers(s);

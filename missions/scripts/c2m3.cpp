@@ -298,8 +298,7 @@ void Create(VNMISSION_HEAD* h) {
   MakeSpriteSets(s);
   vnMISSION_MarkNode(s, VNC2M3_ICON_SS1B, -1, "SS1b", kObjectiveMark);
   s->dwSteps |= SGF_C2M3_SS1C_WAITS;
-  s->pRZone = vnMISSION_FindNode(kName, VNMISSCONT_RZONE_NAME);
-  if (s->pRZone) vnMISSCONT_AddRZone(s->pRZone, 1, 0);
+  s->pRZone = vnMISSION_AddRetrievalZone(kName);
   MakeDravik(s);
   if (SGE_TASK* manager = vnUNITMAN_GetTask())
     SGE_Send(manager, SGM_UNITMAN_FOR_EACH, reinterpret_cast<SGE_PARAM>(&FindHole), SGE_PtrParam(s));

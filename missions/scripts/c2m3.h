@@ -22,22 +22,24 @@ struct VNSHOCKWAVE;
 struct VNUNIT;
 
 // One-shot steps (the step word); bits 0 and 1 are the frame's talking bits.
-constexpr uint32_t SGF_C2M3_SS1B = 0x4;
-constexpr uint32_t SGF_C2M3_SS1C_WAITS = 0x8;  // set at the start, cleared by "SS1b"
-constexpr uint32_t SGF_C2M3_SS1C = 0x10;
-constexpr uint32_t SGF_C2M3_SS2 = 0x20;
-constexpr uint32_t SGF_C2M3_POWER_ON = 0x40;           // "SS4" reached
-constexpr uint32_t SGF_C2M3_POWER_GATE_CLOSED = 0x80;  // behind the power unit
-constexpr uint32_t SGF_C2M3_POWER_SOUNDS = 0x100;
-constexpr uint32_t SGF_C2M3_D = 0x200;
-constexpr uint32_t SGF_C2M3_SS4B = 0x400;
-constexpr uint32_t SGF_C2M3_SS7 = 0x800;
-constexpr uint32_t SGF_C2M3_TIMER_WARNING = 0x1000;
-constexpr uint32_t SGF_C2M3_SS7A = 0x2000;
-constexpr uint32_t SGF_C2M3_SS7C = 0x4000;
-constexpr uint32_t SGF_C2M3_FIRST_TIMER_OUT = 0x8000;
-constexpr uint32_t SGF_C2M3_BOAT_LANDED = 0x10000;
-constexpr uint32_t SGF_C2M3_LANDED = 0x20000;  // the drop ship's sequence ended
+enum VNC2M3_STEP : uint32_t {
+  SGF_C2M3_SS1B = 0x4,
+  SGF_C2M3_SS1C_WAITS = 0x8,  // set at the start, cleared by "SS1b"
+  SGF_C2M3_SS1C = 0x10,
+  SGF_C2M3_SS2 = 0x20,
+  SGF_C2M3_POWER_ON = 0x40,           // "SS4" reached
+  SGF_C2M3_POWER_GATE_CLOSED = 0x80,  // behind the power unit
+  SGF_C2M3_POWER_SOUNDS = 0x100,
+  SGF_C2M3_D = 0x200,
+  SGF_C2M3_SS4B = 0x400,
+  SGF_C2M3_SS7 = 0x800,
+  SGF_C2M3_TIMER_WARNING = 0x1000,
+  SGF_C2M3_SS7A = 0x2000,
+  SGF_C2M3_SS7C = 0x4000,
+  SGF_C2M3_FIRST_TIMER_OUT = 0x8000,
+  SGF_C2M3_BOAT_LANDED = 0x10000,
+  SGF_C2M3_LANDED = 0x20000,  // the drop ship's sequence ended
+};
 
 // Phases.
 constexpr int32_t VN_C2M3_LANDING = 0;

@@ -192,8 +192,7 @@ void Create(VNMISSION_HEAD* h) {
   vnMISSION_MarkNode(s, VNC2M5_MARK_SS3, VNC2M5_MARK_SS3, "SS3", {2, 0, 1, 0x400, kYellow, true});
   vnMISSION_MarkNode(s, VNC2M5_MARK_SS4, VNC2M5_MARK_SS4, "SS4", {2, 0, 1, 0x400, kYellow, false});
   vnMISSION_MarkNode(s, VNC2M5_MARK_SS5, VNC2M5_MARK_SS5, "SS5", {0, 0, 1, 0x400, kYellow, false});
-  s->pRZone = vnMISSION_FindNode(kName, VNMISSCONT_RZONE_NAME);
-  if (s->pRZone) vnMISSCONT_AddRZone(s->pRZone, 1, 0);
+  s->pRZone = vnMISSION_AddRetrievalZone(kName);
   vnHUD_SetLockFlag8000(1);
   s->fBurstDelay = 20.0f + 10.0f * vnMISSION_Rand01();
 }

@@ -327,8 +327,7 @@ void MarkSites(VNC2M6_STATE* s) {
 
 void Create(VNMISSION_HEAD* h) {
   VNC2M6_STATE* s = S(h);
-  s->pRZone = vnMISSION_FindNode(kName, VNMISSCONT_RZONE_NAME);
-  if (s->pRZone) vnMISSCONT_AddRZone(s->pRZone, 1, 0);
+  s->pRZone = vnMISSION_AddRetrievalZone(kName);
   s->pExplosions = SGE_CreateTask(VNTT_EXPLOSIONEFFECT, h->pTask, nullptr, 0, 0);
   s->vFireballDir = {0.0f, 0.0f, -1.0f};
   int32_t slot = -1;

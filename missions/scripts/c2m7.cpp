@@ -272,8 +272,7 @@ void Create(VNMISSION_HEAD* h) {
   for (int32_t type : {VN_UNIT_TYPE_TERRAN_ZOMBIE_ACTIVE, VN_UNIT_TYPE_TERRAN_ZOMBIE_ACTIVE_FEM})
     vnUNITMAN_SendToPlayerType(computer, type, SGM_INFANTRY_TURRET, VNINFANTRY_TURRET_WANTED, 0);
   MarkPlaces(s);
-  s->pRZone = vnMISSION_FindNode(kName, VNMISSCONT_RZONE_NAME);
-  if (s->pRZone) vnMISSCONT_AddRZone(s->pRZone, 1, 0);
+  s->pRZone = vnMISSION_AddRetrievalZone(kName);
   CreateUnits(s);
   vnHUD_EnableCallRetrieval(0);
   vnHUD_EnableRetrievalZone(0);

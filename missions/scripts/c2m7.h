@@ -15,33 +15,35 @@ struct VNPLATOON_UNIT;
 struct VNUNIT;
 
 // The mission's flag word (VNC2M7_STATE::dwFlags).
-constexpr uint32_t SGF_C2M7_LANDED = 0x1;
-constexpr uint32_t SGF_C2M7_ZOMBIES_DEAD = 0x2;
-constexpr uint32_t SGF_C2M7_SS3 = 0x4;  // the full tactical map
-constexpr uint32_t SGF_C2M7_SS4 = 0x8;  // Graven and the Cortex flee
-constexpr uint32_t SGF_C2M7_BRIDGE_DOWN = 0x10;
-constexpr uint32_t SGF_C2M7_SS6 = 0x20;
-constexpr uint32_t SGF_C2M7_FIGHT = 0x40;
-constexpr uint32_t SGF_C2M7_DRAVIK_POSSESSED = 0x80;
-constexpr uint32_t SGF_C2M7_GRAVEN_GONE = 0x100;
-constexpr uint32_t SGF_C2M7_CLEARED = 0x200;  // for retrieval
-constexpr uint32_t SGF_C2M7_RETBOAT_LANDED = 0x400;
-constexpr uint32_t SGF_C2M7_PENS_OPEN = 0x800;
-constexpr uint32_t SGF_C2M7_SCIENTISTS_FOUND = 0x1000;
-constexpr uint32_t SGF_C2M7_SCIBOAT_LANDED = 0x2000;
-constexpr uint32_t SGF_C2M7_SCIENTISTS_DONE = 0x4000;  // all rescued or dead
-constexpr uint32_t SGF_C2M7_DRAVIK_DIED = 0x8000;
-constexpr uint32_t SGF_C2M7_GRAVEN_ESCAPED = 0x10000;
-constexpr uint32_t SGF_C2M7_FIGHT_SPOKEN = 0x20000;
-constexpr uint32_t SGF_C2M7_POSSESSION = 0x40000;
-constexpr uint32_t SGF_C2M7_SELECTION_PENDING = 0x80000;
-constexpr uint32_t SGF_C2M7_CORTEX_DEAD = 0x100000;
-constexpr uint32_t SGF_C2M7_BOTH_DEAD = 0x200000;
-constexpr uint32_t SGF_C2M7_ESCAPE_SHIP = 0x800000;
-constexpr uint32_t SGF_C2M7_DRAVIK_RELEASED = 0x400000;
-constexpr uint32_t SGF_C2M7_RESCUED_ONE = 0x1000000;
-constexpr uint32_t SGF_C2M7_FIGHT_ENDED = 0x2000000;
-constexpr uint32_t SGF_C2M7_CHAMELEONS = 0x4000000;
+enum VNC2M7_STEP : uint32_t {
+  SGF_C2M7_LANDED = 0x1,
+  SGF_C2M7_ZOMBIES_DEAD = 0x2,
+  SGF_C2M7_SS3 = 0x4,  // the full tactical map
+  SGF_C2M7_SS4 = 0x8,  // Graven and the Cortex flee
+  SGF_C2M7_BRIDGE_DOWN = 0x10,
+  SGF_C2M7_SS6 = 0x20,
+  SGF_C2M7_FIGHT = 0x40,
+  SGF_C2M7_DRAVIK_POSSESSED = 0x80,
+  SGF_C2M7_GRAVEN_GONE = 0x100,
+  SGF_C2M7_CLEARED = 0x200,  // for retrieval
+  SGF_C2M7_RETBOAT_LANDED = 0x400,
+  SGF_C2M7_PENS_OPEN = 0x800,
+  SGF_C2M7_SCIENTISTS_FOUND = 0x1000,
+  SGF_C2M7_SCIBOAT_LANDED = 0x2000,
+  SGF_C2M7_SCIENTISTS_DONE = 0x4000,  // all rescued or dead
+  SGF_C2M7_DRAVIK_DIED = 0x8000,
+  SGF_C2M7_GRAVEN_ESCAPED = 0x10000,
+  SGF_C2M7_FIGHT_SPOKEN = 0x20000,
+  SGF_C2M7_POSSESSION = 0x40000,
+  SGF_C2M7_SELECTION_PENDING = 0x80000,
+  SGF_C2M7_CORTEX_DEAD = 0x100000,
+  SGF_C2M7_BOTH_DEAD = 0x200000,
+  SGF_C2M7_ESCAPE_SHIP = 0x800000,
+  SGF_C2M7_DRAVIK_RELEASED = 0x400000,
+  SGF_C2M7_RESCUED_ONE = 0x1000000,
+  SGF_C2M7_FIGHT_ENDED = 0x2000000,
+  SGF_C2M7_CHAMELEONS = 0x4000000,
+};
 
 // The head's step word holds only the retrieval boat's arrival, which refuses further calls.
 constexpr uint32_t SGF_C2M7_BOAT_IN = 0x4;

@@ -357,8 +357,7 @@ void Create(VNMISSION_HEAD* h) {
   vnMISSION_MarkNode(s, VNC3M1_ICON_BLAST, -1, "Blast", {1, 0.0f, 0, 0, 0, false});
   if (const BSTAR_Node* lz = vnMISSION_FindNode(kName, "LZ")) s->vLZ = lz->vCentre;
   if (const BSTAR_Node* ss1 = vnMISSION_FindNode(kName, "SS1")) s->vSS1 = ss1->vCentre;
-  s->pRZone = vnMISSION_FindNode(kName, VNMISSCONT_RZONE_NAME);
-  if (s->pRZone) vnMISSCONT_AddRZone(s->pRZone, 1, 1);
+  s->pRZone = vnMISSION_AddRetrievalZone(kName, 1, 1);
   vnMISSION_MarkNode(s, VNC3M1_ICON_SERGEANT, VNC3M1_POINTER_SERGEANT, "SgtDun",
                      {2, 0.0f, kPointerKind, 0x400, 0xFFFF0000u, false});
   s->pFlareSet = SmokeSet(kSmokeTexture, kFlareSetId);

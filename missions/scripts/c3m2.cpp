@@ -309,8 +309,7 @@ void Create(VNMISSION_HEAD* h) {
       s->avPadSpots[k] = node->vCentre;
       vnEFFECT_DropPointToSurface(&s->avPadSpots[k]);
     }
-  s->pRZone = vnMISSION_FindNode(kName, VNMISSCONT_RZONE_NAME);
-  if (s->pRZone) vnMISSCONT_AddRZone(s->pRZone, 1, 0);
+  s->pRZone = vnMISSION_AddRetrievalZone(kName);
   s->dwFlags = 0;
   vnC3M2_SetState(s, VN_C3M2_STATE_BEGIN);
   vnEFFECTSPRITE_Create(&s->glow);

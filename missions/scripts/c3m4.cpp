@@ -330,8 +330,7 @@ void Create(VNMISSION_HEAD* h) {
   PLAT_Trace("C3M4: Create\n");
   s->dwSteps = SGF_C3M4_SPAWNING;
   PLAT_Trace("C3M4: Set retrieval zone\n");
-  s->pRZone = vnMISSION_FindNode(kName, VNMISSCONT_RZONE_NAME);
-  if (s->pRZone) vnMISSCONT_AddRZone(s->pRZone, 0, 0);
+  s->pRZone = vnMISSION_AddRetrievalZone(kName, 0);
   s->victorPlace.vDir = kVictorDefaultDir;
   CreateUnits(s);
   FindSpecialUnits(s);

@@ -184,11 +184,8 @@ void CreateTovar(VNC3M5_STATE* s) {
 
 void Create(VNMISSION_HEAD* h) {
   VNC3M5_STATE* s = S(h);
-  s->pRZone = vnMISSION_FindNode(kName, VNMISSCONT_RZONE_NAME);
-  if (s->pRZone) {
-    vnMISSCONT_AddRZone(s->pRZone, 1, 0);
-    s->vRZone = s->pRZone->vCentre;
-  }
+  s->pRZone = vnMISSION_AddRetrievalZone(kName);
+  if (s->pRZone) s->vRZone = s->pRZone->vCentre;
   s->consortPlace.vDir = kConsortDir;
   CreateTovar(s);
   ForEachUnit(SpecialUnit, s);

@@ -40,12 +40,14 @@ constexpr int32_t VNC3M7_LINE_SITES = 888, VNC3M7_LINE_SITES_LEFT = 889, VNC3M7_
 constexpr int32_t VNC3M7_LINE_BOMBS_SHORT = 891, VNC3M7_LINE_TIME = 892;
 
 // Steps.
-constexpr uint32_t SGF_C3M7_SS2 = 0x4;
-constexpr uint32_t SGF_C3M7_SS3 = 0x8;
-constexpr uint32_t SGF_C3M7_ALL_BOMBED = 0x10;
-constexpr uint32_t SGF_C3M7_FAKET = 0x20;
-constexpr uint32_t SGF_C3M7_TIME_OUT = 0x40;
-constexpr uint32_t SGF_C3M7_WON = 0x80;
+enum VNC3M7_STEP : uint32_t {
+  SGF_C3M7_SS2 = 0x4,
+  SGF_C3M7_SS3 = 0x8,
+  SGF_C3M7_ALL_BOMBED = 0x10,
+  SGF_C3M7_FAKET = 0x20,
+  SGF_C3M7_TIME_OUT = 0x40,
+  SGF_C3M7_WON = 0x80,
+};
 
 // The head's slots: site i's icon and pointer are slot VNC3M7_MARK_SITE + i of each; then the
 // false target's pointer.

@@ -9,6 +9,7 @@
 #include "engine/kernel/tasktypes.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/seqtasks/sstask.h"
+#include "missions/control/services/rzone.h"
 #include "platform/text.h"
 #include "platform/trace.h"
 #include "world/bstar/bstar.h"
@@ -132,6 +133,12 @@ int32_t vnMISSION_FindRZoneNeighbour(BSTAR_Network*, BSTAR_Node* other, BSTAR_Li
   if (!user || !other || !PLAT_EqualNoCase(other->szName, kRZone)) return 1;
   *static_cast<BSTAR_Node**>(user) = other;
   return 0;
+}
+
+BSTAR_Node* vnMISSION_AddRetrievalZone(const char* script, int32_t active, int32_t marker) {
+  BSTAR_Node* zone = vnMISSION_FindNode(script, VNMISSCONT_RZONE_NAME);
+  if (zone) vnMISSCONT_AddRZone(zone, active, marker);
+  return zone;
 }
 
 BSTAR_Node* vnMISSION_ZoneBeside(const char* script, const char* door) {

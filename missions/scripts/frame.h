@@ -347,6 +347,9 @@ void vnMISSION_SetNodeLinksEnabled(const char* script, const char* name, int32_t
 // The retrieval zone ("RZone") linked to the named door node, or null after one trace naming
 // the door when none is (a missing door is traced as FindNode traces it).
 BSTAR_Node* vnMISSION_ZoneBeside(const char* script, const char* door);
+// The mission's retrieval zone ("RZone") made one of the controller's zones, active or not and
+// marked by an event icon or not; the node, or null after one trace naming it.
+BSTAR_Node* vnMISSION_AddRetrievalZone(const char* script, int32_t active = 1, int32_t marker = 0);
 // Every link of the node (a zone, a gate) set to the ability, its door walls left alone;
 // nothing without a node or a network.
 void vnMISSION_SetNodeAbility(const BSTAR_Node* node, int32_t ability);

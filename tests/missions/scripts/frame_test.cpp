@@ -18,6 +18,7 @@
 #include "missions/scripts/c1m1c.h"
 #include "missions/scripts/c2m6.h"
 #include "missions/scripts/frame.h"
+#include "missions/control/services/rzone.h"
 #include "missions/control/services/services.h"
 #include "missions/control/vehicles/vehicles.h"
 #include "interface/eventicon/eventicon.h"
@@ -235,6 +236,22 @@ TEST_F(LinkRoutines, TheZoneBesideADoorIsFoundByNameAndANodesLinksTakeTheAbility
     const uint32_t type = BSTAR_SetLinkType(network, e.link, 0);
     EXPECT_EQ(type, e.name == "rwall" ? 7u : 3u) << e.name;
   }
+}
+
+// The mission's retrieval zone by its name, made one of the controller's zones as the script
+// asks: inactive, or active and marked.
+TEST_F(LinkRoutines, TheRetrievalZoneIsFoundByNameAndMadeAZoneAsAsked) {
+  vnMISSCONT_ClearRZones();
+  const BSTAR_Node* zone = vnMISSION_AddRetrievalZone("C9M9", 0);
+  ASSERT_NE(zone, nullptr);
+  EXPECT_STREQ(zone->szName, "RZone");
+  EXPECT_EQ(vnMISSCONT_GetRZoneUnits(zone), 0) << "a zone counts its units";
+  EXPECT_EQ(vnMISSCONT_GetActiveRZone(), nullptr);
+  vnMISSCONT_ClearRZones();
+  EXPECT_EQ(vnMISSION_AddRetrievalZone("C9M9", 1, 1), zone);
+  EXPECT_EQ(vnMISSCONT_GetActiveRZone(), zone);
+  EXPECT_EQ(vnMISSCONT_ActiveRZoneHasMarker(), 1);
+  vnMISSCONT_ClearRZones();
 }
 
 // A soldier at a distance from a blast: the blow and the throw fall off to nothing at 150.
