@@ -19,12 +19,12 @@ namespace {
 // Seconds a sprung zone waits for its members before it launches anyway.
 constexpr float kReadyWait = 20.0f;
 
-// Fifteen directions around the circle.
-constexpr float kAngleStep = 0.41887903f;
-constexpr int32_t kRings = 4;
-// Each ring turns by three quarters of the previous ring's offset.
-constexpr float kRingTurn = 0.75f;
-constexpr float kSweepRadius = 1.0f;
+// The rings of points swept for: fifteen directions around the circle, each ring turned by three
+// quarters of the previous ring's offset, a disc of this radius swept to each.
+constexpr struct {
+  int32_t count;
+  float angleStep, turn, discRadius;
+} kRings{.count = 4, .angleStep = 0.41887903f, .turn = 0.75f, .discRadius = 1.0f};
 // Walls and closed gates stop the sweeps.
 constexpr uint32_t kSweepJunctions = BSTAR_JUNC_WALL | BSTAR_JUNC_DISABLED;
 constexpr uint32_t kAnyLinkType = 0xFFFFFFFFu;
@@ -44,16 +44,16 @@ int32_t SlotOf(const VNAMBUSHZONE* zone, uint32_t unitId) {
 
 // Sweeps discs out to rings of points: blocked ones are stand points, open ones hide points.
 void ComputePoints(VNAMBUSHZONE* zone) {
-  float offset = kAngleStep;
-  for (int32_t ring = 0; ring < kRings && zone->standCount < VNAMBUSH_MAX_UNITS; ++ring) {
+  float offset = kRings.angleStep;
+  for (int32_t ring = 0; ring < kRings.count && zone->standCount < VNAMBUSH_MAX_UNITS; ++ring) {
     for (int32_t i = 0; i < VNAMBUSH_MAX_UNITS; ++i) {
-      const float t = static_cast<float>(i) * kAngleStep + offset;
+      const float t = static_cast<float>(i) * kRings.angleStep + offset;
       const SPW_VECTOR& p = zone->position;
       const SPW_VECTOR target{p.x - zone->radius * std::sin(t), p.y + zone->radius * std::cos(t), p.z};
       const SPW_VECTOR vel{target.x - p.x, target.y - p.y, 0.0f};
       SPW_VECTOR end = p, endVel{};
       int32_t blocked = 0;
-      vnMOVER_SweepDisc(BSTAR_CurrentNetwork, zone->region, kSweepRadius, kAnyLinkType, &p, &target,
+      vnMOVER_SweepDisc(BSTAR_CurrentNetwork, zone->region, kRings.discRadius, kAnyLinkType, &p, &target,
                         &vel, &end, &endVel, &blocked, kSweepJunctions);
       if (blocked) {
         if (zone->standCount < VNAMBUSH_MAX_UNITS) zone->standPoints[zone->standCount++] = end;
@@ -62,7 +62,7 @@ void ComputePoints(VNAMBUSHZONE* zone) {
       }
       if (zone->hideCount >= VNAMBUSH_MAX_UNITS) return;
     }
-    offset *= kRingTurn;
+    offset *= kRings.turn;
   }
 }
 

@@ -162,8 +162,7 @@ void AnimationEvent(VNBLISTER* b, int32_t context) {
       vnLesserBug_SendSelf(ai, SGM_BLISTER_BURST);
       break;
     case VNBLISTER_WOUNDED:
-      ai->mode = ai->returnMode;
-      vnLesserBug_Unhold(ai);
+      vnLesserBug_EndWound(ai);
       break;
     case VNBLISTER_COMMUNICATE:
       b->animState = VNBLISTER_ANIMS;

@@ -24,22 +24,24 @@ namespace {
 constexpr const char* kDie = "die";
 constexpr const char* kExplode = "explode";
 
+constexpr const char* kGibNode = "g";  // the nodes the gib units leave from
 // Each gib unit asks the gibs for this many pieces, of this size and speed.
-constexpr const char* kGibNode = "g";
-constexpr int32_t kGibRequests = 10;
-constexpr float kGibRequestSize = 7.0f;
-constexpr float kGibRequestSpeed = 20.0f;
+constexpr struct {
+  int32_t count;
+  float size, speed;
+} kGibRequest{.count = 10, .size = 7.0f, .speed = 20.0f};
 // The gib units' launch: the node's x axis turned by up to a quarter turn about x and y, at a
 // speed in this range.
-constexpr float kLaunchMaxTurn = 0.7853982f;
-constexpr float kLaunchMinSpeed = 4666.6665f;
-constexpr float kLaunchSpeedRange = 2333.3333f;
+constexpr struct {
+  float maxTurn, minSpeed, speedRange;
+} kLaunch{.maxTurn = 0.7853982f, .minSpeed = 4666.6665f, .speedRange = 2333.3333f};
 
 // The flash: animated, coloured, additive and gone at its last frame.
-constexpr const char* kFlashNode = "e";
-constexpr float kFlashSize = 25.0f;
-constexpr float kFlashValue = 0.4f;
-constexpr uint32_t kFlashFlags = 0x180A88;
+constexpr struct {
+  const char* node;
+  float size, value;
+  uint32_t flags;
+} kFlash{.node = "e", .size = 25.0f, .value = 0.4f, .flags = 0x180A88};
 
 float Rand01() { return static_cast<float>(PLAT_Rand()) / static_cast<float>(PLAT_RAND_MAX); }
 
@@ -124,8 +126,8 @@ VNUNIT* MakeGibUnit(const VNBUG_AI* ai, const VNBUG_BURSTDEF* def, const SPW_VEC
 
 // The node's x axis turned by random angles about x and y, at a random launch speed.
 SPW_VECTOR LaunchVector(const SPW_MATRIX& m) {
-  const float a = (2.0f * Rand01() - 1.0f) * kLaunchMaxTurn;
-  const float b = (2.0f * Rand01() - 1.0f) * kLaunchMaxTurn;
+  const float a = (2.0f * Rand01() - 1.0f) * kLaunch.maxTurn;
+  const float b = (2.0f * Rand01() - 1.0f) * kLaunch.maxTurn;
   const SPW_QUAT qa{std::sin(a * 0.5f), 0.0f, 0.0f, std::cos(a * 0.5f)};
   const SPW_QUAT qb{0.0f, std::sin(b * 0.5f), 0.0f, std::cos(b * 0.5f)};
   SPW_QUAT q;
@@ -133,7 +135,7 @@ SPW_VECTOR LaunchVector(const SPW_MATRIX& m) {
   const SPW_VECTOR axis{m.m[0][0], m.m[0][1], m.m[0][2]};
   SPW_VECTOR v;
   SPW_QuatRotateVector(&q, &axis, &v);
-  const float speed = kLaunchMinSpeed + Rand01() * kLaunchSpeedRange;
+  const float speed = kLaunch.minSpeed + Rand01() * kLaunch.speedRange;
   return {v.x * speed, v.y * speed, v.z * speed};
 }
 
@@ -152,8 +154,8 @@ void SpawnGib(VNBUG_AI* ai, const VNBUG_BURSTDEF* def, SPW_DOBJECT* object, int3
   SGE_TASK* gibs = vnUNITMAN_GetBugGibs();
   if (!gibs) return;
   const VNGIB_REQUEST request{ai->unit->vPos, {0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, 1.0f}, ai->unit,
-                              kGibRequestSize, kGibRequestSpeed, def->requestSpread};
-  for (int32_t i = 0; i < kGibRequests; ++i)
+                              kGibRequest.size, kGibRequest.speed, def->requestSpread};
+  for (int32_t i = 0; i < kGibRequest.count; ++i)
     SGE_Send(gibs, SGM_GIBS_THROW, SGE_PtrParam(&request), 0);
 }
 
@@ -184,15 +186,15 @@ void StartGibsModel(VNBUG_AI* ai, VNBUG_BURST* burst, const VNBUG_BURSTDEF* def,
 void Flash(SPW_DOBJECT* object) {
   SPW_MATRIX m{};
   float scale = 1.0f;
-  if (!SPW_GetNamedNodeTransform(object, kFlashNode, &m, &scale)) return;
+  if (!SPW_GetNamedNodeTransform(object, kFlash.node, &m, &scale)) return;
   SPW_SPRITEPLACE place{};
   place.x = m.m[3][0];
   place.y = m.m[3][1];
   place.z = m.m[3][2];
   place.fScale = 1.0f;
-  const float half = 0.5f * kFlashSize;
+  const float half = 0.5f * kFlash.size;
   SPW_CreateSprite(vnMISSCONT_GetScene(), vnEFFECT_GetClass(VNEFFECT_CLASS_FLASH), &place, half,
-                   half, kFlashValue, nullptr, kFlashFlags);
+                   half, kFlash.value, nullptr, kFlash.flags);
 }
 
 }  // namespace

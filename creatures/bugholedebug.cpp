@@ -13,11 +13,9 @@
 namespace {
 
 // Heights above the hole of the lines, "WALL" first.
-constexpr float kWallHeight = 12.0f;
-constexpr float kLeftHeight = 10.0f;
-constexpr float kPatrolHeight = 8.0f;
-constexpr float kReserveHeight = 6.0f;
-constexpr float kRateHeight = 4.0f;
+constexpr struct {
+  float wall, left, patrol, reserve, rate;
+} kHeight{.wall = 12.0f, .left = 10.0f, .patrol = 8.0f, .reserve = 6.0f, .rate = 4.0f};
 constexpr float kTextDepth = 0.0f;
 constexpr uint32_t kTextColour = 0xFFFFFFFFu;
 
@@ -38,17 +36,17 @@ int32_t vnBugHole_DebugLines(const VNBUGHOLE* hole, VNBUGHOLE_DEBUGLINE* out) {
   int32_t n = 0;
   if (hole->dwFlags & VNBUGHOLE_F_WALL) {
     std::snprintf(out[n].szText, sizeof out[n].szText, "WALL");
-    Line(&out[n++], at, kWallHeight);
+    Line(&out[n++], at, kHeight.wall);
   }
   std::snprintf(out[n].szText, sizeof out[n].szText, "Left: %i", hole->nLeft);
-  Line(&out[n++], at, kLeftHeight);
+  Line(&out[n++], at, kHeight.left);
   std::snprintf(out[n].szText, sizeof out[n].szText, "Pat %i/%i", hole->nPatrol, hole->nPatrolCap);
-  Line(&out[n++], at, kPatrolHeight);
+  Line(&out[n++], at, kHeight.patrol);
   std::snprintf(out[n].szText, sizeof out[n].szText, "Res %i/%i", hole->nReserve,
                 hole->anReserveCap[level]);
-  Line(&out[n++], at, kReserveHeight);
+  Line(&out[n++], at, kHeight.reserve);
   std::snprintf(out[n].szText, sizeof out[n].szText, "Rate: %d", hole->anRates[level]);
-  Line(&out[n++], at, kRateHeight);
+  Line(&out[n++], at, kHeight.rate);
   return n;
 }
 

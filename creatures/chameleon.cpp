@@ -192,19 +192,17 @@ void PostMove(VNCHAMELEON* c) {
   ByMode(c, speed);
 }
 
-void Back(VNBUG_AI* ai) { ai->mode = ai->returnMode; }
-
 void AnimationEvent(VNCHAMELEON* c, int32_t context) {
   VNBUG_AI* ai = &c->ai;
   switch (context) {
     case VNCHAMELEON_ATTACKWINDUP: ++c->phase; break;
     case VNCHAMELEON_ATTACKLOOP:
     case VNCHAMELEON_ATTACK2:
-      Back(ai);
+      vnBugFight_Back(ai);
       ai->flags &= ~VNBUG_F_STAND_AND_FIGHT;
       break;
     case VNCHAMELEON_ATTACKWINDDOWN:
-      Back(ai);
+      vnBugFight_Back(ai);
       ai->flags &= ~VNBUG_F_STAND_AND_FIGHT;
       c->phase = 0;
       c->animState = VNCHAMELEON_ANIMS;
@@ -213,33 +211,32 @@ void AnimationEvent(VNCHAMELEON* c, int32_t context) {
     case VNCHAMELEON_STATIONARY:
     case VNCHAMELEON_STEALTHSTATIONARY:
       vnBug_PickIdleStep(ai);
-      Back(ai);
+      vnBugFight_Back(ai);
       break;
     case VNCHAMELEON_COMMUNICATE:
       c->animState = VNCHAMELEON_ANIMS;
-      Back(ai);
+      vnBugFight_Back(ai);
       vnBug_StepAfterCall(ai);
       vnBug_PickIdleStep(ai);
       break;
     case VNCHAMELEON_STEALTHTHREATDISPLAY:
       c->animState = VNCHAMELEON_ANIMS;
-      Back(ai);
+      vnBugFight_Back(ai);
       vnBug_PickIdleStep(ai);
       if (SGE_TASK* zones = vnMISSCONT_GetAmbushZoneTask())
         SGE_Send(zones, SGM_AMBUSH_LEAVE, ai->unit->dwId, 0);
       break;
     case VNCHAMELEON_KNOCKEDBACK:
-      Back(ai);
-      vnLesserBug_Unhold(ai);
+      vnLesserBug_EndWound(ai);
       break;
     case VNCHAMELEON_DEATH1: ai->mode = VNBUG_MODE_DEAD; break;
     case VNCHAMELEON_STEALTHTOWALK:
       c->stealth &= ~kStealthFlag;
-      Back(ai);
+      vnBugFight_Back(ai);
       break;
     case VNCHAMELEON_WALK:
     case VNCHAMELEON_AGGRESSIVEWALK:
-    case VNCHAMELEON_STEALTHWALK: Back(ai); break;
+    case VNCHAMELEON_STEALTHWALK: vnBugFight_Back(ai); break;
     case VNCHAMELEON_BLOW: vnLesserBug_SendSelf(ai, SGM_BUG_STRIKE); break;
     default: break;
   }

@@ -59,8 +59,7 @@ void AnimationEvent(VNCHARIOT* c, int32_t context) {
     case VNCHARIOT_WALK:
     case VNCHARIOT_AGGRESSIVEWALK: ai->mode = ai->returnMode; break;
     case VNCHARIOT_WOUNDED:
-      ai->mode = ai->returnMode;
-      vnLesserBug_Unhold(ai);
+      vnLesserBug_EndWound(ai);
       break;
     case VNCHARIOT_DEATH1: ai->mode = VNBUG_MODE_DEAD; break;
     case VNCHARIOT_COMMUNICATE:

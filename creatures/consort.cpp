@@ -92,9 +92,7 @@ void AnimationEvent(VNCONSORT* c, int32_t context) {
     case VNCONSORT_AGGRESSIVEWALK:
     case VNCONSORT_WALK: ai->mode = ai->returnMode; break;
     case VNCONSORT_ATTACK1:
-      ai->mode = ai->returnMode;
-      c->animState = VNCONSORT_ANIMS;
-      ai->flags &= ~VNBUG_F_STAND_AND_FIGHT;
+      vnLesserBug_AttackEnded(c);
       break;
     case VNCONSORT_STATIONARY:
       vnBug_PickIdleStep(ai);
@@ -107,8 +105,7 @@ void AnimationEvent(VNCONSORT* c, int32_t context) {
       vnBug_PickIdleStep(ai);
       break;
     case VNCONSORT_WOUNDED:
-      ai->mode = ai->returnMode;
-      vnLesserBug_Unhold(ai);
+      vnLesserBug_EndWound(ai);
       break;
     default: break;
   }

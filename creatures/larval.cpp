@@ -87,9 +87,7 @@ void AnimationEvent(VNLARVAL* l, int32_t context) {
       ai->mode = ai->returnMode;
       break;
     case VNLARVAL_ATTACK:
-      ai->mode = ai->returnMode;
-      l->animState = VNLARVAL_ANIMS;
-      ai->flags &= ~VNBUG_F_STAND_AND_FIGHT;
+      vnLesserBug_AttackEnded(l);
       break;
     case VNLARVAL_DEATH1:
     case VNLARVAL_DEATH2:
@@ -98,8 +96,7 @@ void AnimationEvent(VNLARVAL* l, int32_t context) {
       vnBug_OnDeath(ai);
       break;
     case VNLARVAL_WOUNDED:
-      ai->mode = ai->returnMode;
-      vnLesserBug_Unhold(ai);
+      vnLesserBug_EndWound(ai);
       break;
     case VNLARVAL_COMMUNICATE:
       l->animState = VNLARVAL_ANIMS;

@@ -54,6 +54,11 @@ void vnLesserBug_Unhold(VNBUG_AI* ai) {
   ai->flags &= ~(VNBUG_F_HELD | VNBUG_F_SCRIPTED | VNBUG_F_STAND_AND_FIGHT);
 }
 
+void vnLesserBug_EndWound(VNBUG_AI* ai) {
+  vnBugFight_Back(ai);
+  vnLesserBug_Unhold(ai);
+}
+
 
 SGE_RESULT vnLesserBug_SendSelf(const VNBUG_AI* ai, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
   SGE_TASK* self = ai->unit ? ai->unit->pController : nullptr;

@@ -5,6 +5,7 @@
 // instance, the walk, throw and death steps, and the strike's target.
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "creatures/bugai.h"
 #include "creatures/bugclass.h"
@@ -61,6 +62,8 @@ void vnLesserBug_AnimSpeed(VNBUG_AI* ai, int32_t anim, float speed);
 // starts over (bit 13 goes): its animation's end, which would have cleared the bit, never
 // comes, and the bug would stand by its target for good.
 void vnLesserBug_Unhold(VNBUG_AI* ai);
+// A wound's or a knock-back's end: back to the mode to return to, unheld.
+void vnLesserBug_EndWound(VNBUG_AI* ai);
 // A message to the bug's own controller.
 SGE_RESULT vnLesserBug_SendSelf(const VNBUG_AI* ai, int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0);
 
@@ -120,6 +123,15 @@ template <class BUG, int32_t CLASS_ID, void (*EVENT)(BUG*, int32_t)>
 void vnLesserBug_AnimationEnded(void* object, uint32_t* values) {
   if (auto* bug = static_cast<BUG*>(vnLesserBug_Instance(object, values, CLASS_ID)))
     EVENT(bug, static_cast<int32_t>(values[VNBUG_ANIM_CONTEXT]));
+}
+
+// An attack's end: the mode to return to, no animation running, and no longer held to stand
+// and fight.
+template <class BUG>
+void vnLesserBug_AttackEnded(BUG* bug) {
+  bug->ai.mode = bug->ai.returnMode;
+  bug->animState = static_cast<int32_t>(std::size(bug->anims));
+  bug->ai.flags &= ~VNBUG_F_STAND_AND_FIGHT;
 }
 
 // Moving, the walk looped at `pace` times the ground speed; standing, the stand looped. True
