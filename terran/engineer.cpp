@@ -73,17 +73,17 @@ void SparksStep(VNENGINEER* self) {
   if (s->treating == 1) {
     if (self->sparksRunning && !sparks->active) self->sparksRunning = 0;
     if (!self->sparksRunning) {
-      vnFX_SparksStart(sparks, VNENGINEER_SPARKS, VNENGINEER_SPARK_FLAGS, &s->unit->vPos,
-                       VNENGINEER_SPARK_SPEED);
+      vnFX_SparksStart(sparks, VNENGINEER_SPARKS.nSparks, VNENGINEER_SPARKS.dwFlags,
+                       &s->unit->vPos, VNENGINEER_SPARKS.fSpeed);
       self->sparksRunning = 1;
-      self->sparkSoundTimer = VNENGINEER_SPARK_SPEED;
+      self->sparkSoundTimer = VNENGINEER_SPARKS.fSpeed;
     }
     const SPW_VECTOR at = SparksAt(s);
     vnFX_SparksUpdate(sparks, &at);
     self->sparkSoundTimer += SGE_GetFrameTime();
-    if (self->sparkSoundTimer > VNENGINEER_SPARK_SOUND_PERIOD) {
+    if (self->sparkSoundTimer > VNENGINEER_SPARKS.fSoundPeriod) {
       self->sparkSoundTimer = 0.0f;
-      vnSOUND_PlayEffect(VNENGINEER_SPARK_SOUND, &s->unit->vPos.x);
+      vnSOUND_PlayEffect(VNENGINEER_SPARKS.nSound, &s->unit->vPos.x);
     }
   } else if (self->sparksRunning) {
     vnFX_SparksStop(sparks);

@@ -19,11 +19,15 @@ constexpr SGE_PARAM VNENGINEER_SCRIPTED_REPAIR = 1;  // p1 the point to face, or
 constexpr SGE_PARAM VNENGINEER_SCRIPTED_END = 2;
 
 // The repair sparks: a shower two ahead and one to the left, their sound every two seconds.
-constexpr int32_t VNENGINEER_SPARKS = 24;
-constexpr uint32_t VNENGINEER_SPARK_FLAGS = 7;
-constexpr float VNENGINEER_SPARK_SPEED = 3.0f;
-constexpr float VNENGINEER_SPARK_SOUND_PERIOD = 2.0f;
-constexpr int32_t VNENGINEER_SPARK_SOUND = 401;
+struct VNENGINEER_SPARKING {
+  int32_t nSparks;
+  uint32_t dwFlags;
+  float fSpeed;
+  float fSoundPeriod;
+  int32_t nSound;
+};
+constexpr VNENGINEER_SPARKING VNENGINEER_SPARKS{
+    .nSparks = 24, .dwFlags = 7, .fSpeed = 3.0f, .fSoundPeriod = 2.0f, .nSound = 401};
 // The death model (the suit's wreck) whose pool of blasts the discharge uses.
 constexpr const char* VNENGINEER_DEATH_MODEL = "Export/Pows/TMar1Explode.pow";
 constexpr const char* VNENGINEER_SHARED_SET = "EXPORT/Pows/TEngineerMAnims.pow";

@@ -47,7 +47,7 @@ void Died(VNINFANTRY* foot) {
 SGE_RESULT Create(VNINFANTRY* foot, SGE_TASK* task, VNUNIT* unit, const VNUNIT_CREATE* create) {
   VNMIST* self = Mist(foot);
   foot->died = Died;
-  self->cloakEnergy = VNMIST_CLOAK_SECONDS;
+  self->cloakEnergy = VNMIST_CLOAK.fSeconds;
   self->sniperItem = nullptr;
   const VNUNIT_ATTR* row = vnUNITATTR_LoadedRow(unit->nType);
   VNINFANTRY_MODEL model{};
@@ -65,10 +65,10 @@ void Cloak(VNMIST* self, bool on) {
   VNTERUNIT* s = &foot->soldier;
   if (s->model) s->model->fFlags |= SPW_DOBJ_OWN_COLOUR;
   if (on) {
-    s->fadeTarget = VNMIST_CLOAK_FADE;
+    s->fadeTarget = VNMIST_CLOAK.fFade;
     s->stateFlags |= VNTERUNIT_SF_CLOAKED | VNTERUNIT_SF_HIDDEN | VNTERUNIT_SF_FADING;
     s->visibility = 0.0f;
-    vnSOUND_PlayEffect(VNMIST_SOUND_CLOAK, &s->unit->vPos.x);
+    vnSOUND_PlayEffect(VNMIST_CLOAK.nSoundOn, &s->unit->vPos.x);
     vnINFANTRY_ShadowOn(foot, false);
     vnTERUNIT_SendSelf(s, SGM_TERUNIT_VOICE_EVENT, VNMIST_VOICE_SPECIAL);
     return;
@@ -76,7 +76,7 @@ void Cloak(VNMIST* self, bool on) {
   s->stateFlags &= ~(VNTERUNIT_SF_CLOAKED | VNTERUNIT_SF_HIDDEN);
   s->stateFlags |= VNTERUNIT_SF_FADING;
   s->fadeTarget = (s->stateFlags & VNTERUNIT_SF_ATTACKERS) ? kAttackedFade : 1.0f;
-  vnSOUND_PlayEffect(VNMIST_SOUND_UNCLOAK, &s->unit->vPos.x);
+  vnSOUND_PlayEffect(VNMIST_CLOAK.nSoundOff, &s->unit->vPos.x);
   s->visibility =
       (s->engagementMode & VNTERUNIT_ENGAGE_MASK) == VNTERUNIT_ENGAGE_STEALTH ? 0.5f : 1.0f;
   vnINFANTRY_ShadowOn(foot, true);
@@ -89,9 +89,9 @@ void CloakStep(VNMIST* self) {
   if (s->stateFlags & VNTERUNIT_SF_CLOAKED) {
     self->cloakEnergy -= dt;
     if (self->cloakEnergy < 0.0f) vnTERUNIT_SendSelf(s, SGM_MIST_CLOAK, 0, 0);
-  } else if (self->cloakEnergy < VNMIST_CLOAK_SECONDS) {
+  } else if (self->cloakEnergy < VNMIST_CLOAK.fSeconds) {
     self->cloakEnergy =
-        std::fmin(self->cloakEnergy + VNMIST_CLOAK_RECHARGE * dt, VNMIST_CLOAK_SECONDS);
+        std::fmin(self->cloakEnergy + VNMIST_CLOAK.fRecharge * dt, VNMIST_CLOAK.fSeconds);
   }
 }
 

@@ -16,18 +16,27 @@ constexpr int32_t SGM_MIST_ZOOM = 596;           // passed to the rifle in the s
 constexpr int32_t SGM_MIST_CLOAK = 605;          // p1 on/off, p2 non-zero toggles
 constexpr int32_t SGM_MIST_SNIPER_VIEW = 629;    // p1 on/off; p2 non-zero: fire instead
 
-constexpr float VNMIST_CLOAK_SECONDS = 30.0f;     // a full charge
-constexpr float VNMIST_CLOAK_RECHARGE = 3.0f;     // seconds of cloak regained a second
-constexpr float VNMIST_AIM_STEPS = 500.0f;        // pointer steps per radian at sensitivity 1
-constexpr float VNMIST_CLOAK_FADE = 0.17f;
-constexpr int32_t VNMIST_SOUND_CLOAK = 404;
-constexpr int32_t VNMIST_SOUND_UNCLOAK = 405;
+// The cloak: a full charge in seconds, the seconds regained a second, the fade it shows at, and
+// its sounds on and off.
+struct VNMIST_CLOAKING {
+  float fSeconds;
+  float fRecharge;
+  float fFade;
+  int32_t nSoundOn;
+  int32_t nSoundOff;
+};
+constexpr VNMIST_CLOAKING VNMIST_CLOAK{.fSeconds = 30.0f,
+                                       .fRecharge = 3.0f,
+                                       .fFade = 0.17f,
+                                       .nSoundOn = 404,
+                                       .nSoundOff = 405};
+constexpr float VNMIST_AIM_STEPS = 500.0f;  // pointer steps per radian at sensitivity 1
 constexpr uint32_t VNMIST_VOICE_SPECIAL = 256;
 constexpr const char* VNMIST_SHARED_SET = "EXPORT/Pows/TCapMaMAnims.pow";
 
 struct VNMIST {
   VNINFANTRY foot;    // the treatment glow, helmet lights, hold count and shadow among it
-  float cloakEnergy;  // seconds of cloak left, 0 to VNMIST_CLOAK_SECONDS
+  float cloakEnergy;  // seconds of cloak left, 0 to VNMIST_CLOAK.fSeconds
   VNUNIT* sniperItem;  // the rifle while the sniper view is on
   int32_t savedItemId;  // the item in hand before the sniper view
 };

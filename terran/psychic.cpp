@@ -28,8 +28,9 @@ bool LeftToCommon(int32_t msg) {
 
 SPW_SPRITESET* FlareSet() {
   if (SPW_SPRITESET* set = SPW_FindSpriteSet(kFlareSet)) return set;
-  return SPW_CreateSpriteSet(vnMISSCONT_GetEffectTextureID(VNPSYCHIC_FLARE_TEXTURE), kFlareSet,
-                             &kFlareStart, &kFlareEnd, &kFlareStep, &kFlareSize, VNPSYCHIC_FLARE_FRAMES);
+  return SPW_CreateSpriteSet(vnMISSCONT_GetEffectTextureID(VNPSYCHIC_FLARE.pszTexture), kFlareSet,
+                             &kFlareStart, &kFlareEnd, &kFlareStep, &kFlareSize,
+                             VNPSYCHIC_FLARE.fFrames);
 }
 
 // The death sequence's end: the dying voice, the dome down, no attackers and no aura.

@@ -30,9 +30,13 @@ constexpr int32_t VNPSYCHIC_AURA_SECONDS = 30;  // p1 of the concealment sent to
 constexpr int32_t VNPSYCHIC_SEIZE_POINTS = 25;
 constexpr const char* VNPSYCHIC_SHARED_SET = "EXPORT/Pows/TCapMaMAnims.pow";
 // The flares shown above a psychic and what it touches: a 16-frame set, 2.0 above the unit.
-constexpr const char* VNPSYCHIC_FLARE_TEXTURE = "sprites/effects/Flare01.ppm";
-constexpr float VNPSYCHIC_FLARE_FRAMES = 16.0f;
-constexpr float VNPSYCHIC_FLARE_HEIGHT = 2.0f;
+struct VNPSYCHIC_FLARES {
+  const char* pszTexture;
+  float fFrames;
+  float fHeight;
+};
+constexpr VNPSYCHIC_FLARES VNPSYCHIC_FLARE{
+    .pszTexture = "sprites/effects/Flare01.ppm", .fFrames = 16.0f, .fHeight = 2.0f};
 
 struct VNPSYCHIC {
   VNINFANTRY foot;       // the helmet lights, treatment glow, hold count and shadow among it

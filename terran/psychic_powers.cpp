@@ -175,7 +175,7 @@ void vnPSYCHIC_Flare(VNPSYCHIC* self, const VNUNIT* over) {
   SPW_SPRITEPLACE place{};
   place.x = over->vPos.x;
   place.y = over->vPos.y;
-  place.z = over->vPos.z + VNPSYCHIC_FLARE_HEIGHT;
+  place.z = over->vPos.z + VNPSYCHIC_FLARE.fHeight;
   place.fScale = 1.0f;
   SPW_SPRITE* flare = SPW_CreateSprite(scene, self->flares, &place, kFlareHalfSize, kFlareHalfSize,
                                        1.0f, nullptr, kFlareFlags);
@@ -190,7 +190,7 @@ int32_t vnTERUNIT_FlareFollow(SPW_SPRITE* sprite, void* user) {
   if (const VNUNIT* unit = vnUNITMAN_GetUnit(id)) {
     sprite->place.x = unit->vPos.x;
     sprite->place.y = unit->vPos.y;
-    sprite->place.z = unit->vPos.z + VNPSYCHIC_FLARE_HEIGHT;
+    sprite->place.z = unit->vPos.z + VNPSYCHIC_FLARE.fHeight;
   }
   const float dt = SGE_GetFrameTime();
   sprite->place.fSpare[0] += dt;

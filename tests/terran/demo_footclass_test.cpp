@@ -78,7 +78,7 @@ class DemoEngineerSound : public DemoFootClass {
     vnOPTIONS_ApplySound(vnOPTIONS_SetDefaults(vnOPTIONS_Get()));
     PLAT_SoundSetOutput(PLAT_SoundOutput::Null);
     ASSERT_EQ(vnSOUND_Init(), 1);
-    ASSERT_EQ(vnSOUND_LoadEffect(VNENGINEER_SPARK_SOUND), 1);
+    ASSERT_EQ(vnSOUND_LoadEffect(VNENGINEER_SPARKS.nSound), 1);
   }
   void TearDown() override {
     vnSOUND_Close();
@@ -92,7 +92,7 @@ class DemoEngineerSound : public DemoFootClass {
       const VNSOUND_CHANNEL* c = vnSOUND_GetSlot(i);
       const bool playing = c && c->nId >= 0 && (c->dwFlags & VN_SOUND_SLOT_PLAYING);
       const std::pair<int32_t, int32_t> now{playing ? c->hChannel : -1, playing ? c->nId : -1};
-      if (playing && c->nId == VNENGINEER_SPARK_SOUND && now != slots[static_cast<size_t>(i)]) ++started;
+      if (playing && c->nId == VNENGINEER_SPARKS.nSound && now != slots[static_cast<size_t>(i)]) ++started;
       slots[static_cast<size_t>(i)] = now;
     }
     return started;

@@ -70,7 +70,7 @@ TEST(MistModels, EachMistTypeLoadsItsOwnModelAndAnyOtherTheMaleOne) {
 TEST_F(MistTest, CreationGivesTheMistARevolverBesideItsRifleAndAFullCloak) {
   ASSERT_NE(s->model, nullptr);
   EXPECT_NE(vnTERUNIT_FindItem(mist, VN_UNIT_TYPE_WEAPON_REVOLVER, 1), nullptr);
-  EXPECT_FLOAT_EQ(self->cloakEnergy, VNMIST_CLOAK_SECONDS);
+  EXPECT_FLOAT_EQ(self->cloakEnergy, VNMIST_CLOAK.fSeconds);
   EXPECT_EQ(self->sniperItem, nullptr);
 }
 
@@ -84,9 +84,9 @@ TEST_F(MistTest, TheCloakLastsThirtySecondsAndRechargesInTen) {
   EXPECT_FALSE(Cloaked()) << "spent after 30 s";
   EXPECT_LT(self->cloakEnergy, 0.31f) << "at most a frame's recharge since";
   Frames(97);
-  EXPECT_LT(self->cloakEnergy, VNMIST_CLOAK_SECONDS);
+  EXPECT_LT(self->cloakEnergy, VNMIST_CLOAK.fSeconds);
   Frames(3);
-  EXPECT_FLOAT_EQ(self->cloakEnergy, VNMIST_CLOAK_SECONDS) << "full again, and no more";
+  EXPECT_FLOAT_EQ(self->cloakEnergy, VNMIST_CLOAK.fSeconds) << "full again, and no more";
 }
 
 TEST_F(MistTest, CloakingHidesTheSoldierAndUncloakingShowsItAsItsModeAndAttackersSay) {
@@ -94,7 +94,7 @@ TEST_F(MistTest, CloakingHidesTheSoldierAndUncloakingShowsItAsItsModeAndAttacker
   EXPECT_TRUE(Cloaked());
   EXPECT_TRUE(s->stateFlags & VNTERUNIT_SF_HIDDEN);
   EXPECT_FLOAT_EQ(s->visibility, 0.0f);
-  EXPECT_FLOAT_EQ(s->fadeTarget, VNMIST_CLOAK_FADE);
+  EXPECT_FLOAT_EQ(s->fadeTarget, VNMIST_CLOAK.fFade);
   EXPECT_EQ(self->foot.shadow, nullptr);
   // Uncloaking: visibility by the engagement mode, the fade by whether attackers are about.
   struct Case {

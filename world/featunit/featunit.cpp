@@ -23,10 +23,6 @@ namespace {
 constexpr float kBarLift = 10.0f;
 // A soldier this near shows the bar.
 constexpr float kBarReach = 10.0f;
-// Units with this flag are out of play and show nothing.
-// The object flag the world's own objects carry.
-constexpr float kFadeStart = 100.0f;
-constexpr float kFadePerSecond = 40.0f;
 constexpr float kFadeColour = 4293914880.0f;
 constexpr float kPercent = 0.01f;
 constexpr int32_t kFirstAnimation = 0;
@@ -95,7 +91,7 @@ void MakeDestruction(VNFEATUNIT* self, const VNFEATUNIT_TYPE* row) {
   }
   self->pDestruction->fFlags |= SPW_DOBJ_NOT_ANIMATED | SPW_DOBJ_HIDDEN | VNUNIT_WORLD_OBJECT;
   if (!(self->dwFlags & VNFEATUNIT_F_FADE)) return;
-  self->fFadeLevel = kFadeStart;
+  self->fFadeLevel = VNFEATUNIT_FADE_START;
   self->pDestruction->colourA = {kFadeColour, kFadeColour, kFadeColour, kFadeColour};
   self->fadeColour = self->pDestruction->colourA;
 }
@@ -208,18 +204,9 @@ void ShowBarForSoldiers(VNFEATUNIT* self) {
 }
 
 void Fade(SGE_TASK* task, VNFEATUNIT* self, float dt) {
-  self->fFadeLevel -= kFadePerSecond * dt;
-  if (self->fFadeLevel <= 0.0f) {
-    self->fFadeLevel = 0.0f;
-    self->bFading = 0;
-    SGE_Send(task, SGM_FEATUNIT_DESTROY, 0, 0);
-    return;
-  }
-  if (SPW_DOBJECT* o = self->pDestruction) {
-    const float k = self->fFadeLevel * kPercent;
-    const SPW_COLOUR& c = self->fadeColour;
-    o->colourA = {k * c.r, k * c.g, k * c.b, k * c.a};
-  }
+  if (vnFEATUNIT_FadeStep(&self->fFadeLevel, self->pDestruction, self->fadeColour, dt)) return;
+  self->bFading = 0;
+  SGE_Send(task, SGM_FEATUNIT_DESTROY, 0, 0);
 }
 
 int32_t Update(SGE_TASK* task, VNFEATUNIT* self, SGE_PARAM p1, SGE_PARAM p2) {
@@ -301,6 +288,19 @@ SGE_RESULT Answer(VNFEATUNIT* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, S
 }
 
 }  // namespace
+
+bool vnFEATUNIT_FadeStep(float* level, SPW_DOBJECT* object, const SPW_COLOUR& start, float dt) {
+  *level -= VNFEATUNIT_FADE_PER_SECOND * dt;
+  if (!(*level > 0.0f)) {
+    *level = 0.0f;
+    return false;
+  }
+  if (object) {
+    const float k = *level * kPercent;
+    object->colourA = {k * start.r, k * start.g, k * start.b, k * start.a};
+  }
+  return true;
+}
 
 SGE_RESULT vnFEATUNIT_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                               SGE_PARAM p2) {

@@ -82,6 +82,13 @@ struct VNFEATUNIT {
 SGE_RESULT vnFEATUNIT_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                               SGE_PARAM p2);
 
+// A destruction's fade, here and at doors: the level falls from VNFEATUNIT_FADE_START by
+// VNFEATUNIT_FADE_PER_SECOND (2.5 seconds), the object's colour as it was at the start scaled by
+// the level in percent. One frame of it: true while it lasts; once out, the level is 0 and false.
+constexpr float VNFEATUNIT_FADE_START = 100.0f;
+constexpr float VNFEATUNIT_FADE_PER_SECOND = 40.0f;
+bool vnFEATUNIT_FadeStep(float* level, SPW_DOBJECT* object, const SPW_COLOUR& start, float dt);
+
 // The class's row of the unit class table.
 inline constexpr VNUNIT_CLASSROW VNFEATUNIT_CLASSROW{
     VNTT_FEATURE_UNIT, vnFEATUNIT_Handler, sizeof(VNFEATUNIT)};

@@ -12,6 +12,7 @@
 #include "platform/trace.h"
 #include "world/bstar/bstar.h"
 #include "world/featunit/bar.h"
+#include "world/featunit/featunit.h"
 #include "world/fobj/common_play.h"
 #include "world/fobj/common_scenery.h"
 #include "world/marker/marker.h"
@@ -37,7 +38,6 @@ constexpr uint32_t kExplosionFlags =
 constexpr float kBarLift = 11.0f;
 constexpr float kBarLiftPlaced = 10.0f;
 constexpr float kGateLocatorDrop = 1.0f;
-constexpr float kPercent = 0.01f;
 // A mirrored start: ticks of the new animation to its 1/30-second frames.
 constexpr float kTicksToFrames = 0.00625f;
 
@@ -179,7 +179,7 @@ void MakeExplosion(VNDOOR* self) {
   o->fFlags |= kExplosionFlags;
   o->colourA = scene->ambient;
   self->fadeColour = o->colourA;
-  self->fFadeLevel = VNDOOR_FADE_START;
+  self->fFadeLevel = VNFEATUNIT_FADE_START;
 }
 
 // SGM_CAPSULE_RESET_PARTS (578): the model takes the unit's place, and the explosion is made ready.
@@ -227,16 +227,9 @@ void Damaged(SGE_TASK* task, VNDOOR* self) {
 }
 
 void Fade(SGE_TASK* task, VNDOOR* self, float dt) {
-  self->fFadeLevel -= VNDOOR_FADE_PER_SECOND * dt;
-  if (self->fFadeLevel > 0.0f) {
-    const float k = self->fFadeLevel * kPercent;
-    const SPW_COLOUR& c = self->fadeColour;
-    if (self->pExplosion) self->pExplosion->colourA = {k * c.r, k * c.g, k * c.b, k * c.a};
-    return;
-  }
+  if (vnFEATUNIT_FadeStep(&self->fFadeLevel, self->pExplosion, self->fadeColour, dt)) return;
   EndExplosion(self);
   self->dwFlags &= ~VNDOOR_F_FADING;
-  self->fFadeLevel = 0.0f;
   SGE_Send(task, SGM_CAPSULE_REMOVE, 0, 0);
 }
 

@@ -33,10 +33,6 @@ constexpr int32_t VNDOOR_KIND_GATE = 4;
 constexpr uint32_t VNDOOR_F_OPEN = 0x1;
 constexpr uint32_t VNDOOR_F_FADING = 0x8;
 
-// The fade of the explosion: from this level down by this much a second (2.5 seconds).
-constexpr float VNDOOR_FADE_START = 100.0f;
-constexpr float VNDOOR_FADE_PER_SECOND = 40.0f;
-
 struct VNDOOR {
   VNUNIT* pUnit;
   SPW_DOBJECT* pModel;

@@ -24,9 +24,11 @@ inline constexpr const char* VNFORMNODE_MARKER_FILES[VNUNITMAN_FORMATION_MARKERS
 
 // Node timer kinds: 1 after a formation or rank order, 2 after a group move; any other kind
 // leaves no timer.
-constexpr int32_t VNFORMNODE_TIMER_NONE = 0;
-constexpr int32_t VNFORMNODE_TIMER_FORMATION = 1;
-constexpr int32_t VNFORMNODE_TIMER_GROUP = 2;
+enum VNFORMNODE_TIMER : int32_t {
+  VNFORMNODE_TIMER_NONE,
+  VNFORMNODE_TIMER_FORMATION,
+  VNFORMNODE_TIMER_GROUP,
+};
 constexpr uint32_t VNFORMNODE_TIMER_MS = 500;
 
 // A node of the manager's node list: its marker object.
