@@ -1,6 +1,7 @@
 // Device creation and destruction behind a display, and the display-mode exports.
 #include "driver/device/device.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -139,6 +140,17 @@ int32_t CurrentMode(PLAT_GfxDisplayMode* m) {
   return SPPD_FAIL;
 }
 
+// The device's formats by the enumerator into f and their count, or -1 after the last error says
+// what failed in which call.
+int Formats(int (*enumerate)(const PLAT_GUID&, PLAT_GfxPixelFormat*, int), const PLAT_GUID& device,
+            PLAT_GfxPixelFormat (&f)[PLAT_GFX_MAX_FORMATS], const char* what, const char* where) {
+  const int n = enumerate(device, f, PLAT_GFX_MAX_FORMATS);
+  if (n >= 0) return std::min(n, PLAT_GFX_MAX_FORMATS);
+  SPPD_SetLastError("%s (%s)\nin(manage_gfxdrv:%s)", what,
+                    SPPD_ErrorDescription(PLAT_GfxResult::Failed), where);
+  return -1;
+}
+
 }  // namespace
 
 void SPPD_GFXDRV_FilterModes(SPPD_ENUMLISTS* lists, const PLAT_Gfx3DDevice& dev, int32_t bpp) {
@@ -160,13 +172,10 @@ void SPPD_GFXDRV_FilterModes(SPPD_ENUMLISTS* lists, const PLAT_Gfx3DDevice& dev,
 int32_t SPPD_GFXDRV_EnumZFormats(SPPD_ENUMLISTS* lists, const PLAT_Gfx3DDevice& dev) {
   lists->zFormats.clear();
   PLAT_GfxPixelFormat f[PLAT_GFX_MAX_FORMATS];
-  int n = PLAT_GfxEnumZFormats(dev.guid, f, PLAT_GFX_MAX_FORMATS);
-  if (n < 0) {
-    SPPD_SetLastError("Failure to enumerate z buffer formats (%s)\nin(manage_gfxdrv:SPPD_GFXDRV_EnumZFormats)",
-                      SPPD_ErrorDescription(PLAT_GfxResult::Failed));
-    return SPPD_FAIL;
-  }
-  for (int i = 0; i < n && i < PLAT_GFX_MAX_FORMATS; ++i) {
+  const int n = Formats(PLAT_GfxEnumZFormats, dev.guid, f, "Failure to enumerate z buffer formats",
+                        "SPPD_GFXDRV_EnumZFormats");
+  if (n < 0) return SPPD_FAIL;
+  for (int i = 0; i < n; ++i) {
     SPPD_ZFORMATENTRY e{};
     e.format = f[i];
     e.zBits = static_cast<int32_t>(f[i].bitCount);
@@ -185,13 +194,10 @@ int32_t EnumTextureFormats(SPPD_DRIVERSTATE* s, const PLAT_Gfx3DDevice& dev) {
   SPPD_ENUMLISTS* lists = s->pLists;
   lists->texFormats.clear();
   PLAT_GfxPixelFormat f[PLAT_GFX_MAX_FORMATS];
-  int n = PLAT_GfxEnumTextureFormats(dev.guid, f, PLAT_GFX_MAX_FORMATS);
-  if (n < 0) {
-    SPPD_SetLastError("Enumeration of texture formats failed (%s)\nin(manage_gfxdrv:SPPD_GFXDRV_CreateDevice)",
-                      SPPD_ErrorDescription(PLAT_GfxResult::Failed));
-    return SPPD_FAIL;
-  }
-  for (int i = 0; i < n && i < PLAT_GFX_MAX_FORMATS; ++i) {
+  const int n = Formats(PLAT_GfxEnumTextureFormats, dev.guid, f,
+                        "Enumeration of texture formats failed", "SPPD_GFXDRV_CreateDevice");
+  if (n < 0) return SPPD_FAIL;
+  for (int i = 0; i < n; ++i) {
     SPPD_TEXFORMATENTRY e{};
     e.format = f[i];
     bool palettised = (f[i].flags & PLAT_GFX_PF_PALETTEINDEXED8) != 0;
@@ -215,13 +221,10 @@ int32_t EnumTextureFormats(SPPD_DRIVERSTATE* s, const PLAT_Gfx3DDevice& dev) {
 
 bool Supports32BitTextures(const PLAT_GUID& device) {
   PLAT_GfxPixelFormat f[PLAT_GFX_MAX_FORMATS];
-  int n = PLAT_GfxEnumTextureFormats(device, f, PLAT_GFX_MAX_FORMATS);
-  if (n < 0) {
-    SPPD_SetLastError("Enumeration of texture formats failed (%s)\nin(manage_gfxdrv:SPPD_GFXDRV_DoesSupport32BitTextures)",
-                      SPPD_ErrorDescription(PLAT_GfxResult::Failed));
-    return false;
-  }
-  for (int i = 0; i < n && i < PLAT_GFX_MAX_FORMATS; ++i)
+  const int n = Formats(PLAT_GfxEnumTextureFormats, device, f,
+                        "Enumeration of texture formats failed",
+                        "SPPD_GFXDRV_DoesSupport32BitTextures");
+  for (int i = 0; i < n; ++i)
     if (!(f[i].flags & PLAT_GFX_PF_PALETTEINDEXED8) && f[i].bitCount == 32) return true;
   return false;
 }

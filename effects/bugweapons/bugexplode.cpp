@@ -92,12 +92,12 @@ void Glow(const VNBUGEXPLODE* self) {
 
 void Ring(VNBUGEXPLODE* self, SGE_TASK* task) {
   if (!vnShockwave_CreatePool(&self->pRing, 1)) return;
-  VNSHOCKWAVE_REQUEST ring{};
-  ring.pOwner = task;
-  ring.dwPass = kRingPass;
-  ring.fRingSize = kRingScale * Range(self);
-  ring.dwFlags = VNSHOCKWAVE_F_RING;
-  ring.vPos = {self->vPos.x, self->vPos.y, self->vPos.z + VNBUGEXPLODE_RING_RAISE};
+  const SPW_VECTOR& at = self->vPos;
+  const VNSHOCKWAVE_REQUEST ring{.pOwner = task,
+                                 .dwPass = kRingPass,
+                                 .fRingSize = kRingScale * Range(self),
+                                 .dwFlags = VNSHOCKWAVE_F_RING,
+                                 .vPos = {at.x, at.y, at.z + VNBUGEXPLODE_RING_RAISE}};
   vnShockwave_Start(self->pRing, &ring, 1);
 }
 

@@ -22,7 +22,12 @@ constexpr int32_t kNodeValue = 1;
 
 // The glow left at the launch point; the bolt keeps no hold on it.
 constexpr float kGlowRaise = 1.0f;
-constexpr VNPROJECTILE_SPRITE kGlow{25.0f, 25.0f, 0.4f, 0xFFFF9818u, 0x180a88u, {1.4f, 0.0f, 0.0f, 1.0f}};
+constexpr VNPROJECTILE_SPRITE kGlow{.fWidth = 25.0f,
+                                   .fHeight = 25.0f,
+                                   .fValue = 0.4f,
+                                   .dwColour = 0xFFFF9818u,
+                                   .dwFlags = VNPROJECTILE_SPRITE_COLOURED,
+                                   .afPlace = {1.4f, 0.0f, 0.0f, 1.0f}};
 
 // The streak's texture: 3 columns of 5 rows, each cell 85 x 51 of 256 texels less a texel's
 // margin so that a neighbour never bleeds in.

@@ -31,7 +31,8 @@ constexpr uint32_t kArmoured = 0x4;
 constexpr float kRaise = 0.3f;
 constexpr float kSplashRaise = 0.45f;
 constexpr float kGlobValuePerSecond = 20.0f;  // its animation value is this x the frame time
-constexpr VNPROJECTILE_SPRITE kSplash{3.0f, 3.0f, 1.0f, SPW_SPRITE_WHITE, 0x180888u, {0.0f, 0.0f, 0.0f, 50.0f}};
+constexpr VNPROJECTILE_SPRITE kSplash{
+    .fWidth = 3.0f, .fHeight = 3.0f, .afPlace = {0.0f, 0.0f, 0.0f, 50.0f}};
 constexpr uint32_t kGlobFlags = 0x1008c8u;
 constexpr uint32_t kDropFlags = 0x180888u;
 constexpr float kDropValue = 2.0f;

@@ -31,7 +31,7 @@ constexpr int32_t kImpactClass = 26;
 // A target whose flag word has this bit sounds hit as armour does.
 constexpr uint32_t kArmoured = 0x4;
 
-constexpr VNPROJECTILE_SPRITE kImpact{3.0f, 3.0f, 1.0f, 0xFFFFFFFFu, 0x180888u, {0.0f, 0.0f, 0.0f, 1.0f}};
+constexpr VNPROJECTILE_SPRITE kImpact{.fWidth = 3.0f, .fHeight = 3.0f};
 constexpr int32_t kArmourSound = 615, kArmourSounds = 3;
 constexpr int32_t kFleshSound = 613, kFleshSounds = 2;
 

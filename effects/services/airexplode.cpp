@@ -25,7 +25,6 @@ namespace {
 
 constexpr float kDrumFadeSeconds = 2.5f;
 
-constexpr float kDegree = SPW_PI / 180.0f;
 constexpr float kRingScale = 1.25f;
 constexpr float kRingSpeed = 100.0f;
 constexpr float kDrumDrop = 0.2f;
@@ -194,7 +193,7 @@ void AddDrum(MANAGER* self, const VNAIREXPLODE_REQUEST& r) {
   SPW_SCENE* scene = vnMISSCONT_GetScene();
   auto* drum = static_cast<DRUM*>(SGE_MemCalloc(SGE_GameMem, sizeof(DRUM)));
   if (!drum) return;
-  const float heading = static_cast<float>(PLAT_Rand() % 360) * kDegree;
+  const float heading = static_cast<float>(PLAT_Rand() % 360) * SPW_RADIANS_PER_DEGREE;
   const SPW_TRANSFORM at{{r.vDrumPos.x, r.vDrumPos.y, r.vDrumPos.z - kDrumDrop},
                          {0.0f, 0.0f, std::sin(0.5f * heading), std::cos(0.5f * heading)},
                          kDrumScale};

@@ -27,20 +27,21 @@ constexpr const char* VNAIREXPLODE_SMOKE_RING_FILE = "Export/Pows/SmokeWave.pow"
 constexpr const char* VNAIREXPLODE_SHOCK_RING_FILE = "Export/Pows/ShockWave.pow";
 constexpr const char* VNAIREXPLODE_DRUM_FILE = "Export/Pows/DrumExplode.pow";
 
+// Every field starts at zero, so a request names only what it sets.
 struct VNAIREXPLODE_REQUEST {
-  uint32_t dwFlags;        // VNAIREXPLODE_F_*
-  uint32_t dwTextureMask;  // bits 0-5: the textures a sprite may take
-  int32_t nPuffs;          // sprites of a burst under VNAIREXPLODE_F_PUFFS
-  float fSize;             // of the main puff
-  float fInterval;         // seconds between repeated bursts
-  float fDuration;         // seconds a kept explosion lives
-  float fScatter;          // extra puffs spread over twice this
-  const uint32_t* pColours;  // four ARGB vertex colours
-  float fSpriteValue;
-  float fRingScale;        // a ring grows to puff fraction x ring scale x 1.25
-  float fRingSpeed;        // ... at ring speed x 100 a second
-  SPW_VECTOR vPos;
-  SPW_VECTOR vDrumPos;
+  uint32_t dwFlags{};          // VNAIREXPLODE_F_*
+  uint32_t dwTextureMask{};    // bits 0-5: the textures a sprite may take
+  int32_t nPuffs{};            // sprites of a burst under VNAIREXPLODE_F_PUFFS
+  float fSize{};               // of the main puff
+  float fInterval{};           // seconds between repeated bursts
+  float fDuration{};           // seconds a kept explosion lives
+  float fScatter{};            // extra puffs spread over twice this
+  const uint32_t* pColours{};  // four ARGB vertex colours
+  float fSpriteValue{};
+  float fRingScale{};          // a ring grows to puff fraction x ring scale x 1.25
+  float fRingSpeed{};          // ... at ring speed x 100 a second
+  SPW_VECTOR vPos{};
+  SPW_VECTOR vDrumPos{};
 };
 
 int32_t vnAIREXPLODE_Register();

@@ -34,25 +34,26 @@ constexpr uint32_t VNJET_F_FORCE_DRAG = 0x2000;  // the velocity is dragged towa
 constexpr uint32_t VNJET_F_BOX = 0x4000;     // particles start on the segment between corners
 constexpr uint32_t VNJET_F_STOPPED = 0x8000; // no more particles; gone after the last one
 
-// The request, in the order clients fill it.
+// The request, in the order clients fill it. Every field starts at zero, so a request names only
+// what it sets.
 struct VNJET_REQUEST {
-  uint32_t dwFlags;
-  SPW_VECTOR vPos;     // in box mode the first corner
-  SPW_VECTOR vCorner;  // the second corner
-  SPW_VECTOR vDir;
-  float fSpread;       // the direction turns by up to spread x pi about x and about y
-  float fSpeed, fSpeedVar;
-  float fSize, fSizeVar, fHeightVar;
-  SPW_SPRITESET* pSet;  // an effect class
-  int32_t nFrames;
-  float fRate;          // particles a second
-  float fLife;          // seconds
-  SPW_VECTOR vForce;
-  float fWindDrag;
-  float fForceDrag;
-  float fSpinMin, fSpinMax;
-  float fGrowth;
-  float fRampTime;      // seconds
+  uint32_t dwFlags{};
+  SPW_VECTOR vPos{};      // in box mode the first corner
+  SPW_VECTOR vCorner{};   // the second corner
+  SPW_VECTOR vDir{};
+  float fSpread{};        // the direction turns by up to spread x pi about x and about y
+  float fSpeed{}, fSpeedVar{};
+  float fSize{}, fSizeVar{}, fHeightVar{};
+  SPW_SPRITESET* pSet{};  // an effect class
+  int32_t nFrames{};
+  float fRate{};          // particles a second
+  float fLife{};          // seconds
+  SPW_VECTOR vForce{};
+  float fWindDrag{};
+  float fForceDrag{};
+  float fSpinMin{}, fSpinMax{};
+  float fGrowth{};
+  float fRampTime{};      // seconds
 };
 
 struct VNJET_MANAGER;

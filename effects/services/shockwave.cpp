@@ -24,8 +24,6 @@ namespace {
 
 constexpr int32_t kSound = 700;
 
-constexpr float kDegree = SPW_PI / 180.0f;
-
 constexpr float kSphereScale = 70.0f;
 constexpr float kSphereRate = 6000.0f;
 constexpr float kRingScale = 1.25f;
@@ -170,8 +168,8 @@ void StartPieces(VNSHOCKWAVE& e, const VNSHOCKWAVE_REQUEST& r) {
     p.fPuffSize = l * size;
     p.vStart = p.vPos = r.vPos;
     const float speed = l * r.fPieceSpeed;
-    p.vVelocity = {std::cos(theta * kDegree) * speed, std::sin(theta * kDegree) * speed,
-                   kPieceRise * speed};
+    const float heading = theta * SPW_RADIANS_PER_DEGREE;
+    p.vVelocity = {std::cos(heading) * speed, std::sin(heading) * speed, kPieceRise * speed};
     p.vVelocity.x += Rand100() * 0.02f;
     p.vVelocity.y += Rand100() * 0.02f;
   }
@@ -275,7 +273,7 @@ void Scorch(const VNSHOCKWAVE& e, float r) {
   q.fSize = 5.0f * (0.5f + Rand100() * 0.01f);
   const int32_t start = PLAT_Rand() % 360;
   for (int32_t k = 0; k < kScorchMarks; ++k) {
-    const float a = static_cast<float>(start + k * kScorchStepDegrees) * kDegree;
+    const float a = static_cast<float>(start + k * kScorchStepDegrees) * SPW_RADIANS_PER_DEGREE;
     q.vPos = {e.vPos.x + r * std::cos(a), e.vPos.y + r * std::sin(a), e.vPos.z};
     SGE_Send(explosions, SGM_AIREXPLODE_START, SGE_PtrParam(&q), 0);
   }
@@ -373,6 +371,19 @@ int32_t vnShockwave_Start(VNSHOCKWAVE* pool, const VNSHOCKWAVE_REQUEST* request,
     break;
   }
   return 1;
+}
+
+void vnShockwave_StartWaves(VNSHOCKWAVE* pool, int32_t count, const VNSHOCKWAVE_REQUEST& base,
+                            std::span<const VNSHOCKWAVE_WAVE> waves) {
+  for (const VNSHOCKWAVE_WAVE& w : waves) {
+    VNSHOCKWAVE_REQUEST r = base;
+    r.dwPieces = w.dwPieces;
+    r.fPieceSize = w.fPieceSize;
+    r.fPieceSpeed = w.fPieceSpeed;
+    r.dwFlags = w.dwFlags;
+    r.vPos.z += w.fLift;
+    vnShockwave_Start(pool, &r, count);
+  }
 }
 
 int32_t vnShockwave_UpdatePool(VNSHOCKWAVE* pool, int32_t count) {

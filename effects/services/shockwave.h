@@ -5,6 +5,7 @@
 // grey sphere that swells, a flat ring along the ground, debris pieces flying in arcs and
 // trailing smoke, a smoke column, flash and fire sprites, scorch marks and a sound.
 #include <cstdint>
+#include <span>
 
 #include "effects/services/greymodel.h"
 #include "engine/kernel/kernel.h"
@@ -32,25 +33,26 @@ constexpr uint32_t VNSHOCKWAVE_F_SCORCH = 0x800;     // scorch marks while the s
 // dwSmokeKind of green smoke; any other kind is grey.
 constexpr int32_t VNSHOCKWAVE_SMOKE_GREEN = 3;
 
-// The start record, 19 words in this order.
+// The start record, 19 words in this order. Every field starts at zero, so a request names only
+// what it sets.
 struct VNSHOCKWAVE_REQUEST {
-  SGE_TASK* pOwner;    // draws the pool on SGM_TASK_DRAW from a node of value dwPass
-  int32_t dwPass;
-  float fSphereSize;   // the sphere ends at fSphereSize x 70
-  float fSphereRate;
-  uint32_t dwUnused;
-  float fRingSize;     // the ring ends at fRingSize x 1.25
-  float fRingRate;
-  int32_t dwPieces;
-  float fPieceSize;    // of the debris puffs, at least 0.1
-  float fPieceSpeed;
-  float fFireTime;
-  uint32_t dwFlags;    // VNSHOCKWAVE_F_*
-  float fSmokeUnused;
-  float fSmokeSize;
-  int32_t dwSmokeKind;
-  float fDuration;     // seconds after which the entry may end (VNSHOCKWAVE_F_SMOKE)
-  SPW_VECTOR vPos;
+  SGE_TASK* pOwner{};   // draws the pool on SGM_TASK_DRAW from a node of value dwPass
+  int32_t dwPass{};
+  float fSphereSize{};  // the sphere ends at fSphereSize x 70
+  float fSphereRate{};
+  uint32_t dwUnused{};
+  float fRingSize{};    // the ring ends at fRingSize x 1.25
+  float fRingRate{};
+  int32_t dwPieces{};
+  float fPieceSize{};   // of the debris puffs, at least 0.1
+  float fPieceSpeed{};
+  float fFireTime{};
+  uint32_t dwFlags{};   // VNSHOCKWAVE_F_*
+  float fSmokeUnused{};
+  float fSmokeSize{};
+  int32_t dwSmokeKind{};
+  float fDuration{};    // seconds after which the entry may end (VNSHOCKWAVE_F_SMOKE)
+  SPW_VECTOR vPos{};
 };
 
 // A debris piece: 13 floats.
@@ -103,6 +105,23 @@ struct VNSHOCKWAVE {
 int32_t vnShockwave_CreatePool(VNSHOCKWAVE** pool, int32_t count);
 // Starts the request in the first idle entry (none when every entry runs); 0 without a pool.
 int32_t vnShockwave_Start(VNSHOCKWAVE* pool, const VNSHOCKWAVE_REQUEST* request, int32_t count);
+
+// One wave of a blast: its debris, its parts and how far above the blast's centre it starts.
+struct VNSHOCKWAVE_WAVE {
+  int32_t dwPieces;
+  float fPieceSize, fPieceSpeed;
+  uint32_t dwFlags;
+  float fLift;
+};
+// The big blast: sphere, ring and debris a little above the centre, then more, smaller and
+// slower debris.
+inline constexpr VNSHOCKWAVE_WAVE VNSHOCKWAVE_BIG_BLAST[] = {
+    {10, 2.0f, 25.0f, VNSHOCKWAVE_F_SPHERE | VNSHOCKWAVE_F_PIECES | VNSHOCKWAVE_F_RING, 1.5f},
+    {20, 1.0f, 10.0f, VNSHOCKWAVE_F_PIECES, 2.0f},
+};
+// Starts each wave as the base request with the wave's debris and parts, raised by its lift.
+void vnShockwave_StartWaves(VNSHOCKWAVE* pool, int32_t count, const VNSHOCKWAVE_REQUEST& base,
+                            std::span<const VNSHOCKWAVE_WAVE> waves);
 // Advances every active entry by the frame time; 0 without a pool.
 int32_t vnShockwave_UpdatePool(VNSHOCKWAVE* pool, int32_t count);
 // Draws the sphere and ring of every active entry with a node; 0 without a pool.

@@ -351,15 +351,14 @@ SGE_RESULT Answer(VNSMOKETRAIL_MANAGER* m, SGE_TASK* task, int32_t msg, SGE_PARA
 }
 
 VNSMOKETRAIL_REQUEST BaseRequest(const SPW_VECTOR& at, int32_t subdivisions, uint32_t flags) {
-  VNSMOKETRAIL_REQUEST r{};
-  r.vPos = at;
-  r.fWidth1 = r.fWidth2 = kBeamWidth;
-  r.fWidth3 = kBeamWidth3;
-  r.nMaxSubdivisions = subdivisions;
-  r.nMinSides = VNSMOKETRAIL_MIN_SIDES;
-  r.nMaxSides = kStartSidesMax;
-  r.dwFlags = flags;
-  return r;
+  return {.vPos = at,
+          .fWidth1 = kBeamWidth,
+          .fWidth2 = kBeamWidth,
+          .fWidth3 = kBeamWidth3,
+          .nMaxSubdivisions = subdivisions,
+          .nMinSides = VNSMOKETRAIL_MIN_SIDES,
+          .nMaxSides = kStartSidesMax,
+          .dwFlags = flags};
 }
 
 }  // namespace

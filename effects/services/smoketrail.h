@@ -45,20 +45,21 @@ constexpr float VNSMOKETRAIL_TEXTURE_SECONDS = 0.1f;
 // Beams are raised this much off the points they join, clear of the ground.
 constexpr float VNSMOKETRAIL_BEAM_RAISE = 0.2f;
 
-// The block of SGM_SMOKETRAIL_START, in this order.
+// The block of SGM_SMOKETRAIL_START, in this order. Every field starts at zero, so a request
+// names only what it sets.
 struct VNSMOKETRAIL_REQUEST {
-  SPW_VECTOR vPos;     // the first point
-  SPW_VECTOR vVector;  // its tangent or handle point
-  float fWidth1, fWidth2, fWidth3;
-  float fLinger;       // added to the points' life and to a released trail's stay
-  int32_t nMaxSubdivisions;
-  float fLifetime;     // of a point; 0: points never expire by age
-  float fFadeStart;    // the share of the lifetime after which the fade begins
-  uint32_t dwUnused;
-  uint32_t dwColour1Start, dwColour1End, dwColour2Start, dwColour2End;  // ARGB
-  int32_t nMinSides, nMaxSides;
-  VNUNIT* pOwner;      // whose movement a predicted path copies
-  uint32_t dwFlags;    // VNSMOKETRAIL_F_*
+  SPW_VECTOR vPos{};     // the first point
+  SPW_VECTOR vVector{};  // its tangent or handle point
+  float fWidth1{}, fWidth2{}, fWidth3{};
+  float fLinger{};       // added to the points' life and to a released trail's stay
+  int32_t nMaxSubdivisions{};
+  float fLifetime{};     // of a point; 0: points never expire by age
+  float fFadeStart{};    // the share of the lifetime after which the fade begins
+  uint32_t dwUnused{};
+  uint32_t dwColour1Start{}, dwColour1End{}, dwColour2Start{}, dwColour2End{};  // ARGB
+  int32_t nMinSides{}, nMaxSides{};
+  VNUNIT* pOwner{};      // whose movement a predicted path copies
+  uint32_t dwFlags{};    // VNSMOKETRAIL_F_*
 };
 
 struct VNSMOKETRAIL_POINT {

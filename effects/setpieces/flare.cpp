@@ -28,23 +28,21 @@ constexpr VNSS_MSGNAME kMessages[] = {{"SetSize", VNSS_MESS_SETSIZE}};
 
 // The smoke: a downward puff that spins, grows and fades over a second and a half.
 VNJET_REQUEST SmokeRequest(SPW_SPRITESET* set) {
-  VNJET_REQUEST r{};
-  r.dwFlags = VNJET_F_FADE | VNJET_F_GROWTH | VNJET_F_SPIN | VNJET_F_LIFE;
-  r.vDir = {0.0f, 0.0f, -1.0f};
-  r.fSpread = 1.0f;
-  r.fSpeed = 1.0f;
-  r.fSpeedVar = 0.4f;
-  r.fSize = 1.0f;
-  r.fSizeVar = 0.3f;
-  r.pSet = set;
-  r.nFrames = 16;
-  r.fRate = 50.0f;
-  r.fLife = 1.5f;
-  r.fWindDrag = 0.4f;
-  r.fSpinMin = -4.0f;
-  r.fSpinMax = 4.0f;
-  r.fGrowth = 1.4f;
-  return r;
+  return {.dwFlags = VNJET_F_FADE | VNJET_F_GROWTH | VNJET_F_SPIN | VNJET_F_LIFE,
+          .vDir = {0.0f, 0.0f, -1.0f},
+          .fSpread = 1.0f,
+          .fSpeed = 1.0f,
+          .fSpeedVar = 0.4f,
+          .fSize = 1.0f,
+          .fSizeVar = 0.3f,
+          .pSet = set,
+          .nFrames = 16,
+          .fRate = 50.0f,
+          .fLife = 1.5f,
+          .fWindDrag = 0.4f,
+          .fSpinMin = -4.0f,
+          .fSpinMax = 4.0f,
+          .fGrowth = 1.4f};
 }
 
 SPW_VECTOR Position(const VNFLARE* self) {

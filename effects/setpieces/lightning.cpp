@@ -23,15 +23,18 @@ namespace {
 constexpr const char* kBoltTextures[VNLIGHTNING_BOLTS] = {
     "sprites/effects/LIGHTING1.ppm", "sprites/effects/LIGHTING2.ppm",
     "sprites/effects/LIGHTING3.ppm"};
-constexpr float kStrikeDistance = 300.0f;
-constexpr int32_t kStrikeSpread = 50;
-constexpr float kLightRadius = 30.0f;
-constexpr uint32_t kLightColour = 0xff647dffu;
-constexpr uint32_t kLightValue = 1;
-constexpr float kBoltRaise = 25.0f;
-constexpr float kBoltWidth = 15.0f;
-constexpr float kBoltHeight = 50.0f;
-constexpr uint32_t kBoltFlags = 0x100ac8;
+// A strike: where it lands, the light it casts there and its bolt above that spot.
+constexpr struct STRIKE {
+  float distance = 300.0f;  // from the camera, plus up to the spread
+  int32_t spread = 50;
+  float lightRadius = 30.0f;
+  uint32_t lightColour = 0xff647dffu;
+  uint32_t lightValue = 1;
+  float boltRaise = 25.0f;
+  float boltWidth = 15.0f;
+  float boltHeight = 50.0f;
+  uint32_t boltFlags = 0x100ac8;
+} kStrike{};
 constexpr uint32_t kOpaque = 0xff000000u;
 
 void SetAmbient(uint32_t grey) {
@@ -46,7 +49,7 @@ int32_t EndBolt(SPW_SPRITE* sprite, void*) {
   return 1;
 }
 
-float Distance() { return kStrikeDistance + static_cast<float>(PLAT_Rand() % kStrikeSpread); }
+float Distance() { return kStrike.distance + static_cast<float>(PLAT_Rand() % kStrike.spread); }
 
 }  // namespace
 
@@ -73,15 +76,17 @@ SPW_SPRITE* vnLIGHTNING_Strike(VNLIGHTNING* l) {
   vnEFFECT_DropPointToSurface(&ground);
   SPW_SCENE* scene = vnMISSCONT_GetScene();
   if (l->pLight) SPW_FreeLight(l->pLight);
-  l->pLight = SPW_CreateLight(scene, &ground, kLightRadius, kLightColour, kLightValue, 0);
+  l->pLight = SPW_CreateLight(scene, &ground, kStrike.lightRadius, kStrike.lightColour,
+                              kStrike.lightValue, 0);
   l->afBoltPos[0] = ground.x;
   l->afBoltPos[1] = ground.y;
-  l->afBoltPos[2] = ground.z + kBoltRaise;
-  l->fBoltWidth = kBoltWidth;
-  l->fBoltHeight = kBoltHeight;
+  l->afBoltPos[2] = ground.z + kStrike.boltRaise;
+  l->fBoltWidth = kStrike.boltWidth;
+  l->fBoltHeight = kStrike.boltHeight;
   const SPW_SPRITEPLACE place{l->afBoltPos[0], l->afBoltPos[1], l->afBoltPos[2], 0.0f, {0, 0}, 1.0f};
-  l->pBolt = scene && set ? SPW_CreateSprite(scene, set, &place, 0.5f * kBoltWidth,
-                                             0.5f * kBoltHeight, 1.0f, nullptr, kBoltFlags)
+  l->pBolt = scene && set ? SPW_CreateSprite(scene, set, &place, 0.5f * kStrike.boltWidth,
+                                             0.5f * kStrike.boltHeight, 1.0f, nullptr,
+                                             kStrike.boltFlags)
                           : nullptr;
   l->bActive = 1;
   return l->pBolt;

@@ -100,26 +100,24 @@ int32_t PlaceLone(SGE_TASK* jets, BSTAR_Node* node) {
 bool vnEFFECT_NodeEffectRequest(int32_t number, VNJET_REQUEST* out) {
   const NODEEFFECT* e = Row(number);
   if (!e || !out) return false;
-  VNJET_REQUEST r{};
-  r.dwFlags = e->dwFlags;
-  r.vDir = {0.0f, 0.0f, 1.0f};
-  r.fSpread = e->fSpread;
-  r.fSpeed = e->fSpeed;
-  r.fSpeedVar = e->fSpeedVar;
-  r.fSize = e->fSize;
-  r.fSizeVar = e->fSizeVar;
-  r.fHeightVar = e->fHeightVar;
-  r.pSet = vnEFFECT_GetClass(e->nClass);
-  r.nFrames = e->nFrames;
-  r.fRate = e->fRate;
-  r.fLife = e->fLife;
-  r.vForce = {0.0f, 0.0f, e->fForceZ};
-  r.fForceDrag = e->fForceDrag;
-  r.fWindDrag = e->fWindDrag;
-  r.fSpinMin = -e->fSpin;
-  r.fSpinMax = e->fSpin;
-  r.fGrowth = e->fGrowth;
-  *out = r;
+  *out = {.dwFlags = e->dwFlags,
+          .vDir = {0.0f, 0.0f, 1.0f},
+          .fSpread = e->fSpread,
+          .fSpeed = e->fSpeed,
+          .fSpeedVar = e->fSpeedVar,
+          .fSize = e->fSize,
+          .fSizeVar = e->fSizeVar,
+          .fHeightVar = e->fHeightVar,
+          .pSet = vnEFFECT_GetClass(e->nClass),
+          .nFrames = e->nFrames,
+          .fRate = e->fRate,
+          .fLife = e->fLife,
+          .vForce = {0.0f, 0.0f, e->fForceZ},
+          .fWindDrag = e->fWindDrag,
+          .fForceDrag = e->fForceDrag,
+          .fSpinMin = -e->fSpin,
+          .fSpinMax = e->fSpin,
+          .fGrowth = e->fGrowth};
   return true;
 }
 

@@ -37,19 +37,6 @@ constexpr float kSphereSize = 800.0f;
 constexpr float kRingSize = 40.0f;
 constexpr int32_t kBlastSound = 704;
 
-// The first blast shows sphere, ring and debris a little above the centre; the second only more,
-// smaller and slower debris.
-struct BLAST {
-  int32_t dwPieces;
-  float fPieceSize, fPieceSpeed;
-  uint32_t dwFlags;
-  float fLift;
-};
-constexpr BLAST kBlasts[2] = {
-    {10, 2.0f, 25.0f, VNSHOCKWAVE_F_SPHERE | VNSHOCKWAVE_F_PIECES | VNSHOCKWAVE_F_RING, 1.5f},
-    {20, 1.0f, 10.0f, VNSHOCKWAVE_F_PIECES, 2.0f},
-};
-
 int32_t RisingSmoke(SPW_SPRITE* s, void*) {
   s->place.fRotation += kSmokeSpin;
   s->fHalfWidth += 0.5f * kSmokeGrowth;
@@ -105,19 +92,9 @@ void Explode(VNNUKEFX* self, SGE_TASK* task, SGE_PARAM sender, const VNSS_COMMAN
   if (n == 2 || n == 5) sphere = v[0], ring = v[1];
   if (n == 3) centre = {v[0], v[1], v[2]};
   if (n == 5) centre = {v[2], v[3], v[4]};
-  for (const BLAST& b : kBlasts) {
-    VNSHOCKWAVE_REQUEST r{};
-    r.pOwner = task;
-    r.dwPass = kPass;
-    r.fSphereSize = sphere;
-    r.fRingSize = ring;
-    r.dwPieces = b.dwPieces;
-    r.fPieceSize = b.fPieceSize;
-    r.fPieceSpeed = b.fPieceSpeed;
-    r.dwFlags = b.dwFlags;
-    r.vPos = {centre.x, centre.y, centre.z + b.fLift};
-    vnShockwave_Start(self->pPool, &r, self->nPoolSize);
-  }
+  const VNSHOCKWAVE_REQUEST blast{
+      .pOwner = task, .dwPass = kPass, .fSphereSize = sphere, .fRingSize = ring, .vPos = centre};
+  vnShockwave_StartWaves(self->pPool, self->nPoolSize, blast, VNSHOCKWAVE_BIG_BLAST);
   self->bExploded = 1;
   const float pos[3] = {centre.x, centre.y, centre.z};
   vnSOUND_PlayEffectAt(kBlastSound, pos);

@@ -250,17 +250,16 @@ void Burst(VNAIRSTRIKE* self, int32_t j) {
   self->bBombDone[j] = 1;
   PlayAt(kBurstSounds[PLAT_Rand() % 7], at);
   --self->dwLiveBombs;
-  VNAIREXPLODE_REQUEST r{};
-  r.dwFlags = kFlashFlags;
-  r.dwTextureMask = 45;
-  r.nPuffs = 2;
-  r.fSize = 7.0f * Spread();
-  r.fInterval = 0.5f;
-  r.fDuration = 1.0f;
-  r.fScatter = 3.0f;
-  r.fRingScale = 20.0f;
-  r.fRingSpeed = 0.5f;
-  r.vPos = {at.x, at.y, at.z + kFlashRaise * Spread()};
+  const VNAIREXPLODE_REQUEST r{.dwFlags = kFlashFlags,
+                               .dwTextureMask = 45,
+                               .nPuffs = 2,
+                               .fSize = 7.0f * Spread(),
+                               .fInterval = 0.5f,
+                               .fDuration = 1.0f,
+                               .fScatter = 3.0f,
+                               .fRingScale = 20.0f,
+                               .fRingSpeed = 0.5f,
+                               .vPos = {at.x, at.y, at.z + kFlashRaise * Spread()}};
   vnAIRSUPPORT_Flash(r);
 }
 

@@ -73,19 +73,18 @@ uint32_t vnAIRSUPPORT_TrailColour(uint32_t alpha) {
 
 VNSMOKETRAIL* vnAIRSUPPORT_StartTrail(const VNAIRSUPPORT_TRAIL& look, const SPW_VECTOR& at,
                                       const SPW_VECTOR& handle) {
-  VNSMOKETRAIL_REQUEST r{};
-  r.vPos = at;
-  r.vVector = handle;
-  r.fWidth1 = look.fWidth1;
-  r.fWidth2 = look.fWidth2;
-  r.nMaxSubdivisions = look.nMaxSubdivisions;
-  r.fLifetime = look.fLifetime;
-  r.fFadeStart = look.fFadeStart;
-  r.dwColour1Start = vnAIRSUPPORT_TrailColour(kTrailAlpha);
-  r.dwColour1End = vnAIRSUPPORT_TrailColour(0);
-  r.nMinSides = look.nMinSides;
-  r.nMaxSides = look.nMaxSides;
-  r.dwFlags = look.dwFlags;
+  const VNSMOKETRAIL_REQUEST r{.vPos = at,
+                               .vVector = handle,
+                               .fWidth1 = look.fWidth1,
+                               .fWidth2 = look.fWidth2,
+                               .nMaxSubdivisions = look.nMaxSubdivisions,
+                               .fLifetime = look.fLifetime,
+                               .fFadeStart = look.fFadeStart,
+                               .dwColour1Start = vnAIRSUPPORT_TrailColour(kTrailAlpha),
+                               .dwColour1End = vnAIRSUPPORT_TrailColour(0),
+                               .nMinSides = look.nMinSides,
+                               .nMaxSides = look.nMaxSides,
+                               .dwFlags = look.dwFlags};
   VNSMOKETRAIL* trail = vnSmokeTrail_Start(&r);
   if (trail) vnSmokeTrail_AddPoint(trail, &at, &handle);
   return trail;

@@ -53,8 +53,9 @@ constexpr float kLightPerSmallSize = 3.75f;
 constexpr float kMarkerPair[2] = {19.0f, 4.0f};
 // Glow and sparkle sprites.
 constexpr float kGlowTurn = 0.05f;
-constexpr VNPROJECTILE_SPRITE kGlowSprite{1.0f, 1.0f, 1.0f, 0xff80ff00u, 0x100ac8u, {0, 0, 0, 1}};
-constexpr VNPROJECTILE_SPRITE kSparkle{1.0f, 1.0f, 1.0f, 0xffffff00u, 0x180a88u, {0, 0, 0, 1}};
+constexpr VNPROJECTILE_SPRITE kGlowSprite{.dwColour = 0xff80ff00u, .dwFlags = 0x100ac8u};
+constexpr VNPROJECTILE_SPRITE kSparkle{
+    .dwColour = 0xffffff00u, .dwFlags = VNPROJECTILE_SPRITE_COLOURED};
 
 struct SETDEF {
   const char* pszTexture;

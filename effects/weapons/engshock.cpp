@@ -39,8 +39,9 @@ constexpr float kHalfWidth = 0.3f;
 constexpr int32_t kNodeValue = 1;
 
 constexpr int32_t kSparkClass = 19;
-constexpr VNPROJECTILE_SPRITE kStartSpark{1.0f, 1.0f, 1.0f, 0xFFFFFFFFu, 0x180888u, {0.0f, 0.0f, 0.0f, 1.0f}};
-constexpr VNPROJECTILE_SPRITE kEndSpark{0.5f, 0.5f, 1.0f, 0xFFFFFFFFu, 0x180a88u, {0.0f, 0.0f, 0.0f, 1.0f}};
+constexpr VNPROJECTILE_SPRITE kStartSpark{};
+constexpr VNPROJECTILE_SPRITE kEndSpark{
+    .fWidth = 0.5f, .fHeight = 0.5f, .dwFlags = VNPROJECTILE_SPRITE_COLOURED};
 // The arc is never held back by a shot interval.
 constexpr float kSinceShot = 1.0f, kInterval = 0.0f;
 

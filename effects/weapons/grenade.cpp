@@ -41,8 +41,8 @@ constexpr uint32_t kIncludeCreatures = 0x20000;
 
 constexpr int32_t kPuffClass = 12;
 constexpr int32_t kBurstClass = 34;
-constexpr VNPROJECTILE_SPRITE kPuff{1.0f, 1.0f, 1.0f, 0xFFFFFFFFu, 0x180888u, {0.0f, 0.0f, 0.0f, 1.0f}};
-constexpr VNPROJECTILE_SPRITE kBurst{2.0f, 2.0f, 1.0f, 0xFFFFFFFFu, 0x180888u, {0.0f, 0.0f, 0.0f, 1.0f}};
+constexpr VNPROJECTILE_SPRITE kPuff{};
+constexpr VNPROJECTILE_SPRITE kBurst{.fWidth = 2.0f, .fHeight = 2.0f};
 constexpr int32_t kLaunchSound = 698;
 constexpr int32_t kBurstSounds = 700;  // three from here, one at random
 constexpr int32_t kBurstSoundCount = 3;

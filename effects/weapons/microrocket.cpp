@@ -162,15 +162,14 @@ bool Hits(const SPW_VECTOR& from, const SPW_VECTOR& to) {
 }
 
 void Flash(const SPW_VECTOR& at) {
-  VNAIREXPLODE_REQUEST r{};
-  r.dwFlags = VNAIREXPLODE_F_PUFFS;
-  r.dwTextureMask = 45;
-  r.nPuffs = 3;
-  r.fSize = 3.0f;
-  r.fInterval = 0.09f;
-  r.fDuration = 0.2f;
-  r.fScatter = 3.0f;
-  r.vPos = at;
+  const VNAIREXPLODE_REQUEST r{.dwFlags = VNAIREXPLODE_F_PUFFS,
+                               .dwTextureMask = 45,
+                               .nPuffs = 3,
+                               .fSize = 3.0f,
+                               .fInterval = 0.09f,
+                               .fDuration = 0.2f,
+                               .fScatter = 3.0f,
+                               .vPos = at};
   vnAIRSUPPORT_Flash(r);
 }
 

@@ -28,8 +28,10 @@ constexpr float kModelRaise = 0.45f, kBlinkRaise = 0.25f;
 constexpr uint32_t kIncludeCreatures = 0x20000;
 constexpr int32_t kLandSound = 706;
 constexpr int32_t kBurstSounds = 694, kBurstSoundCount = 3;  // one of the three at random
-constexpr VNPROJECTILE_SPRITE kBurst{4.0f, 4.0f, 1.0f, 0xFFFFFFFFu, 0x180a88u, {0.0f, 0.0f, 0.0f, 1.0f}};
-constexpr VNPROJECTILE_SPRITE kBlink{0.25f, 0.25f, 1.0f, 0xFFFFFFFFu, 0x180a88u, {0.0f, 0.0f, 0.0f, 1.0f}};
+constexpr VNPROJECTILE_SPRITE kBurst{
+    .fWidth = 4.0f, .fHeight = 4.0f, .dwFlags = VNPROJECTILE_SPRITE_COLOURED};
+constexpr VNPROJECTILE_SPRITE kBlink{
+    .fWidth = 0.25f, .fHeight = 0.25f, .dwFlags = VNPROJECTILE_SPRITE_COLOURED};
 
 struct SETDEF {
   const char* pszTexture;

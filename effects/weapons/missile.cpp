@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "effects/services/airexplode.h"
 #include "effects/services/effectclass.h"
@@ -84,12 +85,19 @@ constexpr VNAIREXPLODE_REQUEST kFlash{VNAIREXPLODE_F_VALUE | VNAIREXPLODE_F_RING
 constexpr float kBlastRaise = 8.0f;
 constexpr int32_t kBlastClass = 34;
 constexpr int32_t kGlareClass = 19;
-constexpr VNPROJECTILE_SPRITE kBlast{10.0f, 8.0f, 1.0f, 0xFFFFFFFFu, 0x180888u, {0.0f, 0.0f, 0.0f, 1.0f}};
-constexpr VNPROJECTILE_SPRITE kGlare{15.0f, 15.0f, 1.0f, 0xFFFFFFFFu, 0x180888u, {0.0f, 0.0f, 0.0f, 1.0f}};
-constexpr uint32_t kMainWaveFlags = VNSHOCKWAVE_F_SCORCH | VNSHOCKWAVE_F_SPHERE_RATE |
-                                    VNSHOCKWAVE_F_SPHERE | VNSHOCKWAVE_F_PIECES |
-                                    VNSHOCKWAVE_F_RING_RATE | VNSHOCKWAVE_F_RING;
-static_assert(kMainWaveFlags == 0x8ce);
+constexpr VNPROJECTILE_SPRITE kBlast{.fWidth = 10.0f, .fHeight = 8.0f};
+constexpr VNPROJECTILE_SPRITE kGlare{.fWidth = 15.0f, .fHeight = 15.0f};
+// The nuke's blast is the big blast whose first wave also scorches and grows its sphere and ring
+// at its own rates.
+constexpr VNSHOCKWAVE_WAVE WithFlags(VNSHOCKWAVE_WAVE w, uint32_t more) {
+  w.dwFlags |= more;
+  return w;
+}
+constexpr VNSHOCKWAVE_WAVE kWaves[] = {
+    WithFlags(VNSHOCKWAVE_BIG_BLAST[0],
+              VNSHOCKWAVE_F_SCORCH | VNSHOCKWAVE_F_SPHERE_RATE | VNSHOCKWAVE_F_RING_RATE),
+    VNSHOCKWAVE_BIG_BLAST[1]};
+static_assert(kWaves[0].dwFlags == 0x8ce && std::size(kWaves) == VNNUKE_SHOCKWAVES);
 constexpr VNCAMERA_SHAKE_REQUEST kShake{{}, 1.0f, 3.0f, 1, 200.0f, 50};
 // The nuclear missile may go once neither of these still runs.
 constexpr uint32_t kLastingParts = VNSHOCKWAVE_F_RING | VNSHOCKWAVE_F_SPHERE;
@@ -342,28 +350,14 @@ void Blast(VNMISSILE* self, SGE_TASK* task, const SPW_VECTOR& at) {
   vnPROJECTILE_Sprite(vnEFFECT_GetClass(kGlareClass), high, kGlare);
   vnPROJECTILE_Sprite(vnEFFECT_GetClass(kGlareClass), high, kGlare);
   const float range = vnUNIT_AttrFloat(self->pUnit, VN_ATTR_RANGE);
-  VNSHOCKWAVE_REQUEST main{};
-  main.pOwner = task;
-  main.dwPass = VNNUKE_NODE_VALUE;
-  main.fSphereSize = 2.0f * range;
-  main.fSphereRate = 0.7f;
-  main.fRingSize = 3.0f * range;
-  main.fRingRate = 0.7f;
-  main.dwPieces = 10;
-  main.fPieceSize = 2.0f;
-  main.fPieceSpeed = 25.0f;
-  main.dwFlags = kMainWaveFlags;
-  main.vPos = {at.x, at.y, at.z + 1.5f};
-  vnShockwave_Start(self->pPool, &main, VNNUKE_SHOCKWAVES);
-  VNSHOCKWAVE_REQUEST spray{};
-  spray.pOwner = task;
-  spray.dwPass = VNNUKE_NODE_VALUE;
-  spray.dwPieces = 20;
-  spray.fPieceSize = 1.0f;
-  spray.fPieceSpeed = 10.0f;
-  spray.dwFlags = VNSHOCKWAVE_F_PIECES;
-  spray.vPos = {at.x, at.y, at.z + 2.0f};
-  vnShockwave_Start(self->pPool, &spray, VNNUKE_SHOCKWAVES);
+  const VNSHOCKWAVE_REQUEST blast{.pOwner = task,
+                                  .dwPass = VNNUKE_NODE_VALUE,
+                                  .fSphereSize = 2.0f * range,
+                                  .fSphereRate = 0.7f,
+                                  .fRingSize = 3.0f * range,
+                                  .fRingRate = 0.7f,
+                                  .vPos = at};
+  vnShockwave_StartWaves(self->pPool, VNNUKE_SHOCKWAVES, blast, kWaves);
   self->bShockwaves = 1;
   if (SGE_TASK* camera = vnMISSCONT_GetCameraTask()) {
     VNCAMERA_SHAKE_REQUEST shake = kShake;
@@ -429,19 +423,17 @@ SGE_RESULT Handle(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, 
 VNSMOKETRAIL_REQUEST vnMISSILE_TrailRequest(const SPW_VECTOR& at, const SPW_COLOUR& ambient) {
   const uint32_t rgb =
       SPW_Argb(0, TrailChannel(ambient.r), TrailChannel(ambient.g), TrailChannel(ambient.b));
-  VNSMOKETRAIL_REQUEST r{};
-  r.vPos = at;
-  r.fWidth1 = 0.1f;
-  r.fWidth2 = 0.75f;
-  r.nMaxSubdivisions = 25;
-  r.fLifetime = 1.0f;
-  r.fFadeStart = 0.5f;
-  r.dwColour1Start = kTrailAlpha << 24 | rgb;
-  r.dwColour1End = rgb;
-  r.nMinSides = 6;
-  r.nMaxSides = 12;
-  r.dwFlags = kTrailFlags;
-  return r;
+  return {.vPos = at,
+          .fWidth1 = 0.1f,
+          .fWidth2 = 0.75f,
+          .nMaxSubdivisions = 25,
+          .fLifetime = 1.0f,
+          .fFadeStart = 0.5f,
+          .dwColour1Start = kTrailAlpha << 24 | rgb,
+          .dwColour1End = rgb,
+          .nMinSides = 6,
+          .nMaxSides = 12,
+          .dwFlags = kTrailFlags};
 }
 
 SGE_RESULT vnMISSILE_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,

@@ -92,15 +92,16 @@ int32_t Throw(VNNERVEGAS* self, uint32_t holeId) {
 
 void StartGas(VNNERVEGAS* self, SGE_TASK* task, VNUNIT* hole) {
   RemoveCanister(self);
-  VNSHOCKWAVE_REQUEST gas{};
-  gas.pOwner = task;
-  gas.dwPass = kGasPass;
-  gas.fSphereSize = gas.fRingSize = gas.fSmokeSize = kGasScale;
-  gas.fPieceSize = kGasRate;
-  gas.dwFlags = VNSHOCKWAVE_F_SMOKE;
-  gas.dwSmokeKind = VNSHOCKWAVE_SMOKE_GREEN;
-  gas.fDuration = kEndless;
-  gas.vPos = hole->vPos;
+  const VNSHOCKWAVE_REQUEST gas{.pOwner = task,
+                                .dwPass = kGasPass,
+                                .fSphereSize = kGasScale,
+                                .fRingSize = kGasScale,
+                                .fPieceSize = kGasRate,
+                                .dwFlags = VNSHOCKWAVE_F_SMOKE,
+                                .fSmokeSize = kGasScale,
+                                .dwSmokeKind = VNSHOCKWAVE_SMOKE_GREEN,
+                                .fDuration = kEndless,
+                                .vPos = hole->vPos};
   vnShockwave_Start(self->pPool, &gas, kShockwaves);
   if (hole->pController) {
     SGE_Send(hole->pController, SGM_BUGHOLE_DEACTIVATE, 0, 0);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
@@ -30,18 +31,9 @@ constexpr int32_t kSound = 694;
 constexpr uint32_t kLastingParts = VNSHOCKWAVE_F_SPHERE | VNSHOCKWAVE_F_RING;
 
 constexpr VNCAMERA_SHAKE_REQUEST kShake{{}, 1.0f, 3.0f, 1, 200.0f, 50};
-// The blast: sphere, ring and ten pieces, 1.5 over the bomb; then a spray of twenty slower
-// pieces 2 over it. Both are as big as one and a half times the bomb's range.
+// The big blast, as big as one and a half times the bomb's range, a wave to an entry.
 constexpr float kBlastScale = 1.5f;
-constexpr uint32_t kBlastFlags = VNSHOCKWAVE_F_SPHERE | VNSHOCKWAVE_F_PIECES | VNSHOCKWAVE_F_RING;
-static_assert(kBlastFlags == 74);
-struct WAVE {
-  int32_t pieces;
-  float pieceSize, pieceSpeed, raise;
-  uint32_t flags;
-};
-constexpr WAVE kWaves[VNNOVABOMB_SHOCKWAVES] = {{10, 2.0f, 25.0f, 1.5f, kBlastFlags},
-                                               {20, 1.0f, 10.0f, 2.0f, VNSHOCKWAVE_F_PIECES}};
+static_assert(std::size(VNSHOCKWAVE_BIG_BLAST) == VNNOVABOMB_SHOCKWAVES);
 
 void Create(VNNOVABOMB* self, VNUNIT* unit, const VNUNIT_CREATE*) {
   std::memset(static_cast<void*>(self), 0, sizeof *self);
@@ -115,18 +107,12 @@ int32_t Blast(void* data, VNUNIT* unit, void*) {
 
 void StartWaves(VNNOVABOMB* self, SGE_TASK* task) {
   const float size = vnUNIT_AttrFloat(self->pUnit, VN_ATTR_RANGE) * kBlastScale;
-  for (const WAVE& w : kWaves) {
-    VNSHOCKWAVE_REQUEST r{};
-    r.pOwner = task;
-    r.dwPass = VNNOVABOMB_NODE_VALUE;
-    r.fSphereSize = r.fRingSize = size;
-    r.dwPieces = w.pieces;
-    r.fPieceSize = w.pieceSize;
-    r.fPieceSpeed = w.pieceSpeed;
-    r.dwFlags = w.flags;
-    r.vPos = {self->vPlaced.x, self->vPlaced.y, self->vPlaced.z + w.raise};
-    vnShockwave_Start(self->pPool, &r, VNNOVABOMB_SHOCKWAVES);
-  }
+  const VNSHOCKWAVE_REQUEST blast{.pOwner = task,
+                                  .dwPass = VNNOVABOMB_NODE_VALUE,
+                                  .fSphereSize = size,
+                                  .fRingSize = size,
+                                  .vPos = self->vPlaced};
+  vnShockwave_StartWaves(self->pPool, VNNOVABOMB_SHOCKWAVES, blast, VNSHOCKWAVE_BIG_BLAST);
 }
 
 void Detonate(VNNOVABOMB* self, SGE_TASK* task, const SGE_TIMER* timer) {

@@ -6,17 +6,23 @@
 #include <cstdint>
 
 #include "engine/math/vecmath.h"
+#include "engine/sprite/sprite.h"
 
 struct VNUNIT;
 struct SPW_SPRITE;
 struct SPW_SPRITESET;
 
+// Most bursts draw a white sheet added to what is behind it, once through, then gone.
+constexpr uint32_t VNPROJECTILE_SPRITE_FLAGS = 0x180888u;
+constexpr uint32_t VNPROJECTILE_SPRITE_COLOURED = VNPROJECTILE_SPRITE_FLAGS | SPW_SPRITE_COLOURED;
+
 // A sprite to make: its size, animation value, colour, flags and the placement values after its
-// position.
+// position. A row names only what differs from the common burst.
 struct VNPROJECTILE_SPRITE {
-  float fWidth, fHeight, fValue;
-  uint32_t dwColour, dwFlags;  // ARGB; SPW_SPRITE_*
-  float afPlace[4];            // rotation, two spare values, scale
+  float fWidth = 1.0f, fHeight = 1.0f, fValue = 1.0f;
+  uint32_t dwColour = SPW_SPRITE_WHITE;            // ARGB
+  uint32_t dwFlags = VNPROJECTILE_SPRITE_FLAGS;    // SPW_SPRITE_*
+  float afPlace[4] = {0.0f, 0.0f, 0.0f, 1.0f};     // rotation, two spare values, scale
 };
 
 // Posts the unit's removal (SGM_UNITMAN_DESTROY_UNIT) to the unit manager unless *posted says it

@@ -37,13 +37,14 @@ constexpr float kIconU = 0.75f, kIconV = 0.0f, kIconCell = 0.25f;
 constexpr float kIconSpacing = 0.025f;  // of the screen's width
 constexpr float kIconSize = 12.0f, kIconY = 430.0f;
 constexpr int32_t kMaxIcons = 40;
-// The lock box: its half-size around the target once settled, how fast its corners close (share
-// of the way a second) and how near counts as there.
-constexpr float kBoxHalf = 24.0f;
-constexpr float kBoxClose = 6.0f;
-constexpr float kBoxThere = 1.0f;
-constexpr float kBoxLine = 2.0f;
-constexpr float kPulseRate = 160.0f;
+// The lock box.
+constexpr struct LOCKBOX {
+  float half = 24.0f;  // around the target once settled
+  float close = 6.0f;  // share of the way its corners close a second
+  float there = 1.0f;  // how near counts as there
+  float line = 2.0f;
+  float pulseRate = 160.0f;
+} kBox{};
 
 struct Canvas {
   SPW_DISPLAYNODE* node;
@@ -118,7 +119,7 @@ bool OnScreen(const Canvas& c, const SPW_VECTOR& world, float* x, float* y) {
 
 float Toward(float from, float to, float k) {
   const float next = from + (to - from) * k;
-  return std::fabs(to - next) < kBoxThere ? to : next;
+  return std::fabs(to - next) < kBox.there ? to : next;
 }
 
 // The corners close on the locked unit; where they meet its box it is tinted and the box settles.
@@ -127,9 +128,9 @@ void LockBox(const Canvas& c, VNSNIPER* self) {
   float tx = 0.0f, ty = 0.0f;
   if (!OnScreen(c, self->box.vTarget, &tx, &ty)) return;
   VNSNIPER_LOCKBOX& b = self->box;
-  const float half = kBoxHalf * c.sy;
+  const float half = kBox.half * c.sy;
   if (!(self->dwState & VNSNIPER_SETTLED)) {
-    const float k = std::min(1.0f, kBoxClose * SGE_GetFrameTime());
+    const float k = std::min(1.0f, kBox.close * SGE_GetFrameTime());
     b.fLeft = Toward(b.fLeft, tx - half, k);
     b.fTop = Toward(b.fTop, ty - half, k);
     b.fRight = Toward(b.fRight, tx + half, k);
@@ -141,7 +142,7 @@ void LockBox(const Canvas& c, VNSNIPER* self) {
     }
   }
   const uint32_t colour = self->adwPulse[0];
-  const float t = kBoxLine;
+  const float t = kBox.line;
   Quad(c, b.fLeft, b.fTop, b.fRight, b.fTop + t, colour, kNoTexture);
   Quad(c, b.fLeft, b.fBottom - t, b.fRight, b.fBottom, colour, kNoTexture);
   Quad(c, b.fLeft, b.fTop, b.fLeft + t, b.fBottom, colour, kNoTexture);
@@ -182,7 +183,7 @@ void vnSNIPER_DrawOverlay(VNSNIPER* self, const VNFX_ATTACHNODE* node) {
   SPW_DISPLAY* display = view ? view->pDisplay : nullptr;
   SPPD_DRIVERTABLE* drv = display ? SPW_GetDisplayDriver(display) : nullptr;
   if (!drv || !(display->fWidth > 0.0f) || !(display->fHeight > 0.0f)) return;
-  vnSNIPER_PulseStep(self, kPulseRate * SGE_GetFrameTime());
+  vnSNIPER_PulseStep(self, kBox.pulseRate * SGE_GetFrameTime());
   const SPW_VDISPLAY* camera = SPW_GetVDisplay(view);
   const Canvas c{view,
                  display,

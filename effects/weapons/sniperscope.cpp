@@ -23,7 +23,6 @@
 namespace {
 
 constexpr int32_t kOverlayPass = 3;
-constexpr float kDegrees = SPW_PI / 180.0f;
 constexpr float kFovBase = 40.0f, kFovPerZoom = 10.0f;  // degrees
 constexpr float kDefaultStep = 0.1f;
 constexpr float kHundredth = 0.01f;
@@ -81,7 +80,7 @@ void Track(VNSNIPER* self, const VNUNIT* unit, float dt) {
 
 void vnSNIPER_ApplyFov(SPW_VDISPLAY* view, float zoom) {
   if (!view) return;
-  const float fovY = (kFovBase - kFovPerZoom * zoom) * kDegrees;
+  const float fovY = (kFovBase - kFovPerZoom * zoom) * SPW_RADIANS_PER_DEGREE;
   SetFov(view, SPW_GetHorizontalFov(vnMAIN_GetDisplay(), fovY), fovY);
 }
 

@@ -57,6 +57,7 @@ static_assert(sizeof(SPW_VECTOR) == 12 && sizeof(SPW_QUAT) == 16 && sizeof(SPW_M
 static_assert(sizeof(SPW_TRANSFORM) == 32);
 
 constexpr float SPW_PI = 3.14159265358979f;
+constexpr float SPW_RADIANS_PER_DEGREE = SPW_PI / 180.0f;
 
 // Scalars.
 float SPW_Sin(float a);
