@@ -26,7 +26,6 @@
 namespace {
 
 constexpr int32_t kLayer = 7;
-constexpr float kNodeValue = 10.0f;
 constexpr int32_t kPointerShape = 0;
 constexpr int32_t kPressSound = 56;
 constexpr int32_t kHighlightSound = 55;
@@ -50,9 +49,7 @@ int32_t DrawState(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF*) {
 }
 
 void MakeNode(VNFE_ROOT_DATA* fe) {
-  fe->pNode = SPW_CreateFullScreenNode(vnMAIN_GetDisplay(), kLayer, kNodeValue);
-  if (!fe->pNode) return;  // headless: nothing to draw on
-  fe->pDrawCb = SPW_AddDisplayNode(fe->pNode, DrawState, 0, nullptr);
+  vnFRONTEND_MakeSurface(fe, kLayer, DrawState, nullptr);  // headless: nothing to draw on
 }
 
 const GUI_NAMEVALUE* NameTable() {
@@ -358,13 +355,8 @@ void OnDestroy(VNFE_ROOT_DATA* fe) {
   // The screens give their controls back to the interface screen and put back the looks they
   // changed as they end, so they end while it is loaded.
   SGE_EndChildTasks(fe->pTask);
-  if (fe->pTimer) SGE_KillTimer(fe->pTimer);
-  fe->pTimer = nullptr;
   FreeScreen(fe);
-  if (fe->pDrawCb) SPW_FreeDisplayCallback(fe->pDrawCb);
-  fe->pDrawCb = nullptr;
-  if (fe->pNode) SPW_DestroyDisplayNode(fe->pNode);
-  fe->pNode = nullptr;
+  vnFRONTEND_EndSurface(fe);
   vnSOUND_FreeGroup(VN_SOUND_GROUP_FRONTEND);
   // The mission reads the platoon from its file; the record the front end held goes with it.
   ReleasePlatoon(fe);
@@ -411,16 +403,6 @@ SGE_RESULT vnFRONTEND_TaskHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg
       break;
   }
   return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
-}
-
-void vnFRONTEND_EndDrawing(SGE_TIMER** timer, SPW_DISPLAYCB** callback, SPW_DISPLAYNODE** node) {
-  if (*timer) SGE_KillTimer(*timer);
-  *timer = nullptr;
-  // Frees the reference the callback holds on the record it draws, so the record goes with its task.
-  if (*callback) SPW_FreeDisplayCallback(*callback);
-  *callback = nullptr;
-  if (*node) SPW_DestroyDisplayNode(*node);
-  *node = nullptr;
 }
 
 int32_t vnFRONTEND_RegisterTasks() {

@@ -8,6 +8,7 @@
 #include "engine/kernel/tasktypes.h"
 #include "frontend/interface.h"
 #include "frontend/missioninterface.h"
+#include "frontend/surface.h"
 #include "world/platoon/platman.h"
 
 struct GUI_SCREEN;
@@ -55,11 +56,8 @@ constexpr float VNFRONTEND_FADE_SECONDS = 0.4f;
 constexpr int32_t VNFE_MAX_BUG_ICONS = 64;
 
 // The front end's own record.
-struct VNFE_ROOT_DATA {
+struct VNFE_ROOT_DATA : VNFE_SURFACE {
   SGE_TASK* pTask;
-  SPW_DISPLAYNODE* pNode;
-  SPW_DISPLAYCB* pDrawCb;
-  SGE_TIMER* pTimer;
   GUI_SCREEN* pScreen;  // "Interface/Interface.b2d"; none headless or when it did not load
   float fElapsed;
   VNPLATOON* pPlatoon;  // the platoon in use, or none
@@ -106,8 +104,6 @@ struct VNFE_DEBUG_SWITCH {
 
 // Registers type 34 and, when it took, the screens' types; 1 when the kernel took type 34.
 int32_t vnFRONTEND_RegisterTasks();
-// Ends a screen's or panel's drawing: its timer, its node's callback and its node, each left null.
-void vnFRONTEND_EndDrawing(SGE_TIMER** timer, SPW_DISPLAYCB** callback, SPW_DISPLAYNODE** node);
 SGE_RESULT vnFRONTEND_TaskHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                   SGE_PARAM p2);
 

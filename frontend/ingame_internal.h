@@ -6,6 +6,7 @@
 #include "engine/display/display.h"
 #include "engine/kernel/kernel.h"
 #include "frontend/ingame.h"
+#include "frontend/surface.h"
 
 struct VNINGAME_PANEL;
 
@@ -29,10 +30,7 @@ struct VNINGAME_KIND {
   void (*pfnDraw)(const VNINGAME_PANEL* panel, SPW_DISPLAYNODE* node, const SPW_B2DSET* set);
 };
 
-struct VNINGAME_PANEL {
-  SPW_DISPLAYNODE* pNode;
-  SPW_DISPLAYCB* pDrawCb;
-  SGE_TIMER* pTimer;
+struct VNINGAME_PANEL : VNFE_SURFACE {
   float fElapsed;
   SGE_TASK* pPrevTarget;
   SGE_PARAM prevShape;

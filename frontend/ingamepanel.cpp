@@ -22,7 +22,6 @@
 namespace {
 
 constexpr int32_t kLayer = 0;
-constexpr float kNodeValue = 10.0f;
 constexpr int32_t kEscapeKey = 1;
 constexpr int32_t kPointerShape = 0;
 constexpr int32_t kPointerColour = 0;
@@ -41,9 +40,7 @@ int32_t DrawPanel(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
 }
 
 void MakeNode(VNINGAME_PANEL* panel, SGE_DATAREF* data) {
-  panel->pNode = SPW_CreateFullScreenNode(vnMAIN_GetDisplay(), kLayer, kNodeValue);
-  if (!panel->pNode) return;  // headless: nothing to draw on
-  panel->pDrawCb = SPW_AddDisplayNode(panel->pNode, DrawPanel, 0, data);
+  vnFRONTEND_MakeSurface(panel, kLayer, DrawPanel, data);  // headless: nothing to draw on
 }
 
 // The set's buttons come to the panel, active, shown and centred on the display with the
@@ -135,7 +132,7 @@ void Destroy(VNINGAME_PANEL* panel) {
   vnPOINTER_SetInputTarget(panel->pPrevTarget);
   if (panel->pKind->bSettings) vnFADE_To(nullptr, 0, 0, kLit, VNINGAME_SETTINGS_FADE_SECONDS);
   GiveBackButtons(panel);
-  vnFRONTEND_EndDrawing(&panel->pTimer, &panel->pDrawCb, &panel->pNode);
+  vnFRONTEND_EndSurface(panel);
 }
 
 void Input(VNINGAME_PANEL* panel, SGE_PARAM device) {

@@ -31,7 +31,6 @@
 namespace {
 
 constexpr int32_t kLayer = 3;
-constexpr float kNodeValue = 10.0f;
 constexpr int32_t kBarFrame = 101;
 constexpr uint32_t kBarColour = 0xFF000000u;
 constexpr float kBarDepth = 1.0f;
@@ -65,14 +64,13 @@ int32_t Draw(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
 }
 
 void Create(VNLETTERBOX_DATA* self, SGE_TASK* task) {
-  self->pNode = SPW_CreateFullScreenNode(vnMAIN_GetDisplay(), kLayer, kNodeValue);
   // Headless there is nothing to draw on; the bars still move and the interface still goes.
-  if (self->pNode) self->pDrawCb = SPW_AddDisplayNode(self->pNode, Draw, 0, task->pInstance);
+  vnFRONTEND_MakeSurface(self, kLayer, Draw, task->pInstance);
   self->pTimer = SGE_AddFrameTimer(task, 1, nullptr, SGE_TIMER_REPEAT);
 }
 
 void Destroy(VNLETTERBOX_DATA* self) {
-  vnFRONTEND_EndDrawing(&self->pTimer, &self->pDrawCb, &self->pNode);
+  vnFRONTEND_EndSurface(self);
 }
 
 void OnSet(VNLETTERBOX_DATA* self, const VNLETTERBOX_REQUEST* request) {

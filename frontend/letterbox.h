@@ -6,9 +6,7 @@
 #include <cstdint>
 
 #include "engine/kernel/kernel.h"
-
-struct SPW_DISPLAYNODE;
-struct SPW_DISPLAYCB;
+#include "frontend/surface.h"
 
 // p1 a VNLETTERBOX_REQUEST: the bars out (taking the interface away at once) or in.
 constexpr int32_t SGM_LETTERBOX_SET = 4627;
@@ -30,10 +28,7 @@ constexpr float VNLETTERBOX_BAR_HEIGHT = 64.0f;
 constexpr float VNLETTERBOX_FOV_DEGREES = 40.0f;
 constexpr float VNLETTERBOX_FOV_NARROWING = 10.0f;
 
-struct VNLETTERBOX_DATA {
-  SPW_DISPLAYNODE* pNode;
-  SPW_DISPLAYCB* pDrawCb;
-  SGE_TIMER* pTimer;
+struct VNLETTERBOX_DATA : VNFE_SURFACE {
   int32_t nUnused;
   float fCurrent;  // 0 no bars .. 1 full bars
   float fTarget;   // 0 or 1

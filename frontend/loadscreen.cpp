@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int32_t kLayer = 2;
-constexpr float kNodeValue = 10.0f;
 constexpr float kDepth = 1.0f;
 constexpr uint32_t kBlack = 0xff000000u;
 constexpr uint32_t kBarColour = 0xffffffffu;
@@ -113,9 +112,7 @@ int32_t Draw(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
 }
 
 void CreateNode(VNLOADSCREEN_DATA* screen, SGE_DATAREF* data) {
-  screen->pNode = SPW_CreateFullScreenNode(vnMAIN_GetDisplay(), kLayer, kNodeValue);
-  if (!screen->pNode) return;  // headless: nothing to cover
-  screen->pDrawCb = SPW_AddDisplayNode(screen->pNode, Draw, 0, data);
+  if (!vnFRONTEND_MakeSurface(screen, kLayer, Draw, data)) return;  // headless: nothing to cover
   screen->pScreen = GUI_LoadScreen(VNFE_INTERFACE_FILE, screen->pTask, screen->pNode, kSets,
                                    nullptr, VNLOADSCREEN_SETS);
   if (screen->pScreen && !screen->pScreen->pFile)
@@ -156,11 +153,7 @@ void OnCreate(VNLOADSCREEN_DATA* screen, SGE_TASK* task, SGE_PARAM p1, SGE_PARAM
 void OnDestroy(VNLOADSCREEN_DATA* screen) {
   if (screen->pScreen) GUI_FreeScreen(screen->pScreen);
   screen->pScreen = nullptr;
-  // Frees the reference the callback holds on this record, so the record goes with the task.
-  SPW_FreeDisplayCallback(screen->pDrawCb);
-  screen->pDrawCb = nullptr;
-  SPW_DestroyDisplayNode(screen->pNode);
-  screen->pNode = nullptr;
+  vnFRONTEND_EndSurface(screen);
   if (g_screen == screen->pTask) g_screen = nullptr;
 }
 

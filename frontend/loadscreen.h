@@ -8,6 +8,7 @@
 
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/tasktypes.h"
+#include "frontend/surface.h"
 
 struct SPW_DISPLAYNODE;
 struct SPW_DISPLAYCB;
@@ -41,10 +42,9 @@ constexpr int32_t VNLOADSCREEN_FRAME_CAPTION2 = 2;
 constexpr int32_t VNLOADSCREEN_CAPTION_SIZE = 256;
 constexpr float VNLOADSCREEN_FADE_SECONDS = 0.4f;
 
-struct VNLOADSCREEN_DATA {
+// Its surface has no timer.
+struct VNLOADSCREEN_DATA : VNFE_SURFACE {
   SGE_TASK* pTask;
-  SPW_DISPLAYNODE* pNode;
-  SPW_DISPLAYCB* pDrawCb;
   GUI_SCREEN* pScreen;  // the four sets; none headless or when the file lacks them
   int32_t nEndedType;  // the creator's pair, handed back with 4371 and 4372
   SGE_PARAM result;

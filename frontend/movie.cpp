@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int32_t kLayer = 2;
-constexpr float kNodeValue = 10.0f;
 constexpr float kDepth = 2.0f;
 constexpr int32_t kEscapeKey = 1, kSpaceKey = 57;
 constexpr int32_t kFadeTag = 1;
@@ -28,11 +27,8 @@ constexpr const char* kMovies[VNFE_MOVIES + 1] = {"FMV/Ostrand Logo.avi", "FMV/K
 
 char g_basePath[VNFRONTEND_PATH_SIZE] = "";
 
-struct MOVIE {
+struct MOVIE : VNFE_SURFACE {
   SGE_TASK* pTask;
-  SPW_DISPLAYNODE* pNode;
-  SPW_DISPLAYCB* pDrawCb;
-  SGE_TIMER* pTimer;
   SPW_B2DFILE* pFile;
   SPW_B2DSET* pSet;
   SGE_TASK* pPrevTarget;
@@ -56,9 +52,7 @@ int32_t Draw(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
 }
 
 void MakeNode(MOVIE* movie, SGE_DATAREF* data) {
-  movie->pNode = SPW_CreateFullScreenNode(vnMAIN_GetDisplay(), kLayer, kNodeValue);
-  if (!movie->pNode) return;  // headless: nothing to show on
-  movie->pDrawCb = SPW_AddDisplayNode(movie->pNode, Draw, 0, data);
+  vnFRONTEND_MakeSurface(movie, kLayer, Draw, data);  // headless: nothing to show on
 }
 
 void Play(MOVIE* movie) {
@@ -130,16 +124,10 @@ void OnDestroy(MOVIE* movie) {
   movie->pVideo = nullptr;
   vnPOINTER_EnableToolTip(movie->bPrevToolTips);
   vnPOINTER_SetInputTarget(movie->pPrevTarget);
-  if (movie->pTimer) SGE_KillTimer(movie->pTimer);
-  movie->pTimer = nullptr;
+  vnFRONTEND_EndSurface(movie);
   if (movie->pFile) SPW_B2D_Free(movie->pFile);
   movie->pFile = nullptr;
   movie->pSet = nullptr;
-  // Frees the reference the callback holds on this record, so the record goes with the task.
-  if (movie->pDrawCb) SPW_FreeDisplayCallback(movie->pDrawCb);
-  movie->pDrawCb = nullptr;
-  if (movie->pNode) SPW_DestroyDisplayNode(movie->pNode);
-  movie->pNode = nullptr;
 }
 
 SGE_RESULT Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int32_t kLayer = 7;
-constexpr float kNodeValue = 10.0f;
 constexpr float kScreenWidth = 640.0f, kScreenHeight = 480.0f;
 constexpr int32_t kPointerShape = 0;
 constexpr int32_t kFadeTag = 1;
@@ -41,9 +40,7 @@ int32_t Draw(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
 }
 
 void MakeNode(VNFE_SCREEN* screen, SGE_DATAREF* data) {
-  screen->pNode = SPW_CreateFullScreenNode(vnMAIN_GetDisplay(), kLayer, kNodeValue);
-  if (!screen->pNode) return;  // headless: nothing to draw on
-  screen->pDrawCb = SPW_AddDisplayNode(screen->pNode, Draw, 0, data);
+  vnFRONTEND_MakeSurface(screen, kLayer, Draw, data);  // headless: nothing to draw on
 }
 
 GUI_SCREEN* RootScreen(const VNFE_SCREEN* screen) {
@@ -130,7 +127,7 @@ void Destroy(VNFE_SCREEN* screen, SGE_PARAM result) {
   if (TakesInput(screen)) vnPOINTER_SetInputTarget(screen->pPrevTarget);
   GiveBackControls(screen);
   screen->bClosed = 1;
-  vnFRONTEND_EndDrawing(&screen->pTimer, &screen->pDrawCb, &screen->pNode);
+  vnFRONTEND_EndSurface(screen);
   if (screen->pKind->pfnGone) screen->pKind->pfnGone(screen);
 }
 

@@ -99,12 +99,9 @@ struct VNFE_HUB {
 constexpr int32_t VNFE_SLOT_NAME_SIZE = 64;
 constexpr int32_t VNFE_SLOT_TEXT_SIZE = 512;
 
-struct VNFE_SCREEN {
+struct VNFE_SCREEN : VNFE_SURFACE {
   VNFE_ROOT_DATA* pRoot;
   SGE_TASK* pTask;
-  SPW_DISPLAYNODE* pNode;
-  SPW_DISPLAYCB* pDrawCb;
-  SGE_TIMER* pTimer;
   float fElapsed;
   SGE_TASK* pPrevTarget;
   SGE_DLLNODE* pControls;  // the set's controls in the root's screen; none without it

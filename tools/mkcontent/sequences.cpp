@@ -139,6 +139,11 @@ std::vector<VNWRITE_SSE_COMMAND> vnMKCONTENT_RetrievalBoatStart(
 
 namespace {
 VNWRITE_SSE_COMMAND SendBoat(const char* message) { return vnMKCONTENT_SendTask("RetBoat", message); }
+// The boat's 6 s flight through its keys.
+VNWRITE_SSE BoatFlight(const char* name, std::vector<VNWRITE_SSE_POSKEY> keys,
+                       std::vector<VNWRITE_SSE_CMDKEY> commands) {
+  return {name, 6 * kTicks, {vnMKCONTENT_Component("Boat", std::move(keys), std::move(commands))}};
+}
 }  // namespace
 
 std::vector<VNWRITE_SSE_CMDKEY> vnMKCONTENT_RetrievalBoatInKeys() {
@@ -159,19 +164,13 @@ std::vector<VNWRITE_SSE_CMDKEY> vnMKCONTENT_RetrievalBoatOutKeys() {
 VNWRITE_SSE vnMKCONTENT_RetrievalBoatIn(const char* name, const SPW_VECTOR& at, float dx,
                                         float dy) {
   const SPW_VECTOR from{at.x + 60.0f * dx, at.y + 60.0f * dy, at.z};
-  return {name, 6 * kTicks,
-          {vnMKCONTENT_Component("Boat",
-                                 {vnMKCONTENT_KeyAt(0, from, 40.0f), vnMKCONTENT_KeyAt(4, at, 2.0f),
-                                  vnMKCONTENT_KeyAt(6, at, 2.0f)},
-                                 vnMKCONTENT_RetrievalBoatInKeys())}};
+  return BoatFlight(name, {vnMKCONTENT_KeyAt(0, from, 40.0f), vnMKCONTENT_KeyAt(4, at, 2.0f), vnMKCONTENT_KeyAt(6, at, 2.0f)},
+                    vnMKCONTENT_RetrievalBoatInKeys());
 }
 
 VNWRITE_SSE vnMKCONTENT_RetrievalBoatOut(const char* name, const SPW_VECTOR& at, float dx,
                                          float dy) {
   const SPW_VECTOR to{at.x + 80.0f * dx, at.y + 80.0f * dy, at.z};
-  return {name, 6 * kTicks,
-          {vnMKCONTENT_Component("Boat",
-                                 {vnMKCONTENT_KeyAt(0, at, 2.0f), vnMKCONTENT_KeyAt(2, at, 10.0f),
-                                  vnMKCONTENT_KeyAt(6, to, 60.0f)},
-                                 vnMKCONTENT_RetrievalBoatOutKeys())}};
+  return BoatFlight(name, {vnMKCONTENT_KeyAt(0, at, 2.0f), vnMKCONTENT_KeyAt(2, at, 10.0f), vnMKCONTENT_KeyAt(6, to, 60.0f)},
+                    vnMKCONTENT_RetrievalBoatOutKeys());
 }

@@ -61,54 +61,60 @@ vnMODEL vnMODELS_BugBody(const std::string& name, uint32_t id, const char* const
   m.lods[0].nodes.push_back(hull);
   ++m.lods[0].nodes[0].childCount;
   for (int32_t i = 0; i < count; ++i) {
-    vnMODEL_ANIM a;
-    a.name = anims[i];
-    a.length = LengthOf(a.name, longer);
-    vnMODEL_KEY rest, up;
+    vnMODEL_KEY up;
     up.pos[2] = 10;
-    up.time = a.length;
-    a.channels.push_back({0, {rest, up}});
-    m.anims.push_back(a);
+    up.time = LengthOf(anims[i], longer);
+    m.anims.push_back(vnMODELS_Anim(anims[i], up.time, {}, up));
   }
   return m;
 }
 
-std::vector<std::pair<std::string, vnMODEL>> vnMODELS_FightingBugs() {
+namespace {
+
+// A body the game loads from "<name>.pow", as vnMODELS_BugBody makes it.
+struct BODY {
+  const char* name;
+  uint32_t id;
+  const char* const* anims;
+  int32_t count;
+  std::vector<std::pair<std::string, uint32_t>> longer;
+};
+
+std::vector<std::pair<std::string, vnMODEL>> Bodies(const std::vector<BODY>& rows) {
   std::vector<std::pair<std::string, vnMODEL>> out;
-  out.emplace_back("cwarm.pow", vnMODELS_BugBody("cwarm", VNTT_BUG_WARRIOR, VNWARRIOR_ANIM_NAMES,
-                                                 VNWARRIOR_ANIMS, {}));
-  out.emplace_back("crhim.pow",
-                   vnMODELS_BugBody("crhim", VNTT_BUG_RHINO, VNRHINO_ANIM_NAMES, VNRHINO_ANIMS,
-                                    {{"walk", VNMODELS_RHINO_TICKS}, {"attack1", VNMODELS_RHINO_TICKS}}));
-  out.emplace_back("crwarm.pow", vnMODELS_BugBody("crwarm", VNTT_BUG_ROYALWARRIOR, VNROYAL_ANIM_NAMES,
-                                                  VNROYAL_ANIMS,
-                                                  {{"pounceleap", VNMODELS_POUNCE_LEAP_TICKS}}));
-  out.emplace_back("CspitM.pow", vnMODELS_BugBody("CspitM", VNTT_BUG_SPITBUG, VNSPITBUG_ANIM_NAMES,
-                                                  VNSPITBUG_ANIMS, {}));
+  for (const BODY& b : rows)
+    out.emplace_back(std::string(b.name) + ".pow", vnMODELS_BugBody(b.name, b.id, b.anims, b.count, b.longer));
   return out;
 }
 
+// The bug explosion's model: one burst.
+constexpr const char* kBurst[] = {"KABOOM"};
+
+}  // namespace
+
+std::vector<std::pair<std::string, vnMODEL>> vnMODELS_FightingBugs() {
+  return Bodies({
+      {"cwarm", VNTT_BUG_WARRIOR, VNWARRIOR_ANIM_NAMES, VNWARRIOR_ANIMS, {}},
+      {"crhim", VNTT_BUG_RHINO, VNRHINO_ANIM_NAMES, VNRHINO_ANIMS,
+       {{"walk", VNMODELS_RHINO_TICKS}, {"attack1", VNMODELS_RHINO_TICKS}}},
+      {"crwarm", VNTT_BUG_ROYALWARRIOR, VNROYAL_ANIM_NAMES, VNROYAL_ANIMS,
+       {{"pounceleap", VNMODELS_POUNCE_LEAP_TICKS}}},
+      {"CspitM", VNTT_BUG_SPITBUG, VNSPITBUG_ANIM_NAMES, VNSPITBUG_ANIMS, {}},
+  });
+}
+
 std::vector<std::pair<std::string, vnMODEL>> vnMODELS_BugBodies() {
-  std::vector<std::pair<std::string, vnMODEL>> out;
-  out.emplace_back("ccham.pow", vnMODELS_BugBody("ccham", VNTT_BUG_CHAMELEON, VNCHAMELEON_ANIM_NAMES,
-                                                 VNCHAMELEON_ANIMS,
-                                                 {{"attack2", VNMODELS_CHAMELEON_ATTACK2_TICKS}}));
-  out.emplace_back("chariot.pow", vnMODELS_BugBody("chariot", VNTT_BUG_CHARIOT, VNCHARIOT_ANIM_NAMES,
-                                                   VNCHARIOT_ANIMS, {}));
-  out.emplace_back("cchem.pow", vnMODELS_BugBody("cchem", VNTT_BUG_BLISTERBOMBER, VNBLISTER_ANIM_NAMES,
-                                                 VNBLISTER_ANIMS,
-                                                 {{"turn", VNMODELS_BLISTER_TURN_TICKS}}));
-  out.emplace_back("cconm.pow", vnMODELS_BugBody("cconm", VNTT_BUG_CONSORT, VNCONSORT_ANIM_NAMES,
-                                                 VNCONSORT_ANIMS,
-                                                 {{"attack1", VNMODELS_CONSORT_ATTACK_TICKS}}));
-  out.emplace_back("clarvm.pow", vnMODELS_BugBody("clarvm", VNTT_BUG_LARVAL, VNLARVAL_ANIM_NAMES,
-                                                  VNLARVAL_ANIMS, {}));
-  out.emplace_back("cworkm.pow", vnMODELS_BugBody("cworkm", VNTT_BUG_WORKER, VNWORKER_ANIM_NAMES,
-                                                  VNWORKER_ANIMS,
-                                                  {{"pickupheavy", VNMODELS_WORKER_PICKUP_TICKS},
-                                                   {"drop", VNMODELS_WORKER_DROP_TICKS}}));
-  // The bug explosion's model: one burst.
-  static constexpr const char* kBurst[] = {"KABOOM"};
-  out.emplace_back("blister_exp.pow", vnMODELS_BugBody("blister_exp", VNTT_WEAPON_BUGEXPLODE, kBurst, 1, {}));
-  return out;
+  return Bodies({
+      {"ccham", VNTT_BUG_CHAMELEON, VNCHAMELEON_ANIM_NAMES, VNCHAMELEON_ANIMS,
+       {{"attack2", VNMODELS_CHAMELEON_ATTACK2_TICKS}}},
+      {"chariot", VNTT_BUG_CHARIOT, VNCHARIOT_ANIM_NAMES, VNCHARIOT_ANIMS, {}},
+      {"cchem", VNTT_BUG_BLISTERBOMBER, VNBLISTER_ANIM_NAMES, VNBLISTER_ANIMS,
+       {{"turn", VNMODELS_BLISTER_TURN_TICKS}}},
+      {"cconm", VNTT_BUG_CONSORT, VNCONSORT_ANIM_NAMES, VNCONSORT_ANIMS,
+       {{"attack1", VNMODELS_CONSORT_ATTACK_TICKS}}},
+      {"clarvm", VNTT_BUG_LARVAL, VNLARVAL_ANIM_NAMES, VNLARVAL_ANIMS, {}},
+      {"cworkm", VNTT_BUG_WORKER, VNWORKER_ANIM_NAMES, VNWORKER_ANIMS,
+       {{"pickupheavy", VNMODELS_WORKER_PICKUP_TICKS}, {"drop", VNMODELS_WORKER_DROP_TICKS}}},
+      {"blister_exp", VNTT_WEAPON_BUGEXPLODE, kBurst, 1, {}},
+  });
 }

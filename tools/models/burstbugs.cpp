@@ -32,14 +32,10 @@ vnMODEL Body(const std::string& name, uint32_t id, float radius, const float c[3
 
 // A small bob of the body over the animation's length.
 vnMODEL_ANIM Bob(const std::string& name, uint32_t ticks) {
-  vnMODEL_KEY from, to;
+  vnMODEL_KEY to;
   to.pos[2] = 10.0f;
   to.time = ticks;
-  vnMODEL_ANIM a;
-  a.name = name;
-  a.length = ticks;
-  a.channels.push_back({0, {from, to}});
-  return a;
+  return vnMODELS_Anim(name, ticks, {}, to);
 }
 
 uint32_t PlasmaTicks(const std::string& name) {

@@ -252,3 +252,12 @@ vnMODEL vnMODELS_Start(const std::string& name, uint32_t id, float radius,
   m.materials.push_back(vnMODELS_Material(material, texture));
   return m;
 }
+
+vnMODEL_ANIM vnMODELS_Anim(const std::string& name, uint32_t ticks, const vnMODEL_KEY& from,
+                           const vnMODEL_KEY& to) {
+  vnMODEL_ANIM a;
+  a.name = name;
+  a.length = ticks;
+  a.channels.push_back({0, {from, to}});
+  return a;
+}

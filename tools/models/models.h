@@ -31,6 +31,9 @@ vnMODEL_MATERIAL vnMODELS_Material(const std::string& name,
 // A node at (x, y, z) under its parent (-1 none), of that kind.
 vnMODEL_NODE vnMODELS_Node(int32_t id, const std::string& name, int32_t parent, float x, float y,
                            float z, uint32_t kind = 0);
+// An animation of node 0 between two keys, ticks long.
+vnMODEL_ANIM vnMODELS_Anim(const std::string& name, uint32_t ticks, const vnMODEL_KEY& from,
+                           const vnMODEL_KEY& to);
 // A model with its name, id and radius and one material of one texture, no nodes yet.
 vnMODEL vnMODELS_Start(const std::string& name, uint32_t id, float radius,
                        const std::string& material,

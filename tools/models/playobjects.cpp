@@ -46,16 +46,6 @@ vnMODEL_KEY Key(float x, float y, float z, float qx, float qw, uint32_t time) {
   return k;
 }
 
-// An animation of node 0 between two keys.
-vnMODEL_ANIM Anim(const std::string& name, uint32_t ticks, const vnMODEL_KEY& from,
-                  const vnMODEL_KEY& to) {
-  vnMODEL_ANIM a;
-  a.name = name;
-  a.length = ticks;
-  a.channels.push_back({0, {from, to}});
-  return a;
-}
-
 // A boxed body with child nodes under it.
 vnMODEL WithChildren(vnMODEL m, const std::vector<vnMODEL_NODE>& children) {
   std::vector<vnMODEL_NODE>& nodes = m.lods[0].nodes;
@@ -69,15 +59,15 @@ vnMODEL WithChildren(vnMODEL m, const std::vector<vnMODEL_NODE>& children) {
 vnMODEL vnMODELS_Door(const std::string& name, uint32_t ticks) {
   const float c[3] = {0, 0, 150}, h[3] = {150, 20, 150};
   vnMODEL m = Boxed(name, 130, 220, c, h);
-  m.anims.push_back(Anim("open", ticks, Key(0, 0, 0, 0, 1, 0), Key(0, 0, 300, 0, 1, ticks)));
-  m.anims.push_back(Anim("close", ticks, Key(0, 0, 300, 0, 1, 0), Key(0, 0, 0, 0, 1, ticks)));
+  m.anims.push_back(vnMODELS_Anim("open", ticks, Key(0, 0, 0, 0, 1, 0), Key(0, 0, 300, 0, 1, ticks)));
+  m.anims.push_back(vnMODELS_Anim("close", ticks, Key(0, 0, 300, 0, 1, 0), Key(0, 0, 0, 0, 1, ticks)));
   return m;
 }
 
 vnMODEL vnMODELS_OneShot(const std::string& name, const std::string& anim, uint32_t ticks) {
   const float c[3] = {0, 0, 100}, h[3] = {100, 100, 100};
   vnMODEL m = Boxed(name, 131, 180, c, h);
-  m.anims.push_back(Anim(anim, ticks, Key(0, 0, 0, 0, 1, 0), Key(0, 0, -200, 0, 1, ticks)));
+  m.anims.push_back(vnMODELS_Anim(anim, ticks, Key(0, 0, 0, 0, 1, 0), Key(0, 0, -200, 0, 1, ticks)));
   return m;
 }
 
@@ -95,7 +85,7 @@ vnMODEL vnMODELS_Hopper() {
     const uint32_t t = name == "launch"          ? VNMODELS_HOPPER_LAUNCH_TICKS
                        : name == "threatdisplay" ? VNMODELS_HOPPER_THREAT_TICKS
                                                  : VNMODELS_HOPPER_TICKS;
-    m.anims.push_back(Anim(name, t, Key(0, 0, 0, 0, 1, 0), Key(0, 0, 10, 0, 1, t)));
+    m.anims.push_back(vnMODELS_Anim(name, t, Key(0, 0, 0, 0, 1, 0), Key(0, 0, 10, 0, 1, t)));
   }
   return m;
 }
@@ -113,7 +103,7 @@ vnMODEL vnMODELS_Cortex(const std::string& name, uint32_t id) {
     const std::string a = anim;
     const float z = a.starts_with("death") ? -100.0f : 15.0f;
     const uint32_t t = VNMODELS_CORTEX_TICKS;
-    m.anims.push_back(Anim(a, t, Key(0, 0, 0, 0, 1, 0), Key(0, 0, z, 0, 1, t)));
+    m.anims.push_back(vnMODELS_Anim(a, t, Key(0, 0, 0, 0, 1, 0), Key(0, 0, z, 0, 1, t)));
   }
   return m;
 }
@@ -123,9 +113,9 @@ vnMODEL vnMODELS_Transport() {
   vnMODEL m = Boxed("ZrTransport", 132, 450, c, h);
   const uint32_t t = VNMODELS_TRANSPORT_TICKS;
   // A gentle bob while it drives, a lean to each side in the turns.
-  m.anims.push_back(Anim("go", t, Key(0, 0, 0, 0, 1, 0), Key(0, 0, 5, 0, 1, t)));
-  m.anims.push_back(Anim("turnLeft", t, Key(0, 0, 0, 0, 1, 0), Key(0, 0, 0, 0.05f, 0.99875f, t)));
-  m.anims.push_back(Anim("turnRight", t, Key(0, 0, 0, 0, 1, 0), Key(0, 0, 0, -0.05f, 0.99875f, t)));
+  m.anims.push_back(vnMODELS_Anim("go", t, Key(0, 0, 0, 0, 1, 0), Key(0, 0, 5, 0, 1, t)));
+  m.anims.push_back(vnMODELS_Anim("turnLeft", t, Key(0, 0, 0, 0, 1, 0), Key(0, 0, 0, 0.05f, 0.99875f, t)));
+  m.anims.push_back(vnMODELS_Anim("turnRight", t, Key(0, 0, 0, 0, 1, 0), Key(0, 0, 0, -0.05f, 0.99875f, t)));
   return m;
 }
 
@@ -139,8 +129,8 @@ vnMODEL vnMODELS_PopTarget(const std::string& name, uint32_t ticks) {
   std::swap(board.faces, m.lods[0].nodes[0].faces);
   m = WithChildren(m, {board});
   // Laid flat is a quarter turn about x.
-  m.anims.push_back(Anim("up", ticks, Key(0, 0, 0, 0.70710678f, 0.70710678f, 0), Key(0, 0, 0, 0, 1, ticks)));
-  m.anims.push_back(Anim("down", ticks, Key(0, 0, 0, 0, 1, 0), Key(0, 0, 0, 0.70710678f, 0.70710678f, ticks)));
+  m.anims.push_back(vnMODELS_Anim("up", ticks, Key(0, 0, 0, 0.70710678f, 0.70710678f, 0), Key(0, 0, 0, 0, 1, ticks)));
+  m.anims.push_back(vnMODELS_Anim("down", ticks, Key(0, 0, 0, 0, 1, 0), Key(0, 0, 0, 0.70710678f, 0.70710678f, ticks)));
   return m;
 }
 
@@ -177,9 +167,9 @@ vnMODEL vnMODELS_BugHole(const std::string& name, uint32_t id) {
   m.lods[0].nodes[0] = vnMODELS_Node(0, "Root", -1, 0, 0, 0);
   m = WithChildren(m, {mound, Locator(2, "d1", 0, 250, 0, 100), Locator(3, "d2", 0, -150, 200, 100),
                        Locator(4, "d3", 0, -150, -200, 100)});
-  m.anims.push_back(Anim("bugholeopen", kHoleOpenTicks, Key(0, 0, -100, 0, 1, 0),
+  m.anims.push_back(vnMODELS_Anim("bugholeopen", kHoleOpenTicks, Key(0, 0, -100, 0, 1, 0),
                          Key(0, 0, 0, 0, 1, kHoleOpenTicks)));
-  m.anims.push_back(Anim("close", kHoleCloseTicks, Key(0, 0, 0, 0, 1, 0),
+  m.anims.push_back(vnMODELS_Anim("close", kHoleCloseTicks, Key(0, 0, 0, 0, 1, 0),
                          Key(0, 0, -100, 0, 1, kHoleCloseTicks)));
   return m;
 }

@@ -23,13 +23,9 @@ void AddHull(vnMODEL_NODE& node, float halfSpan, float length) {
 }
 
 vnMODEL_ANIM Still(const std::string& name) {
-  vnMODEL_KEY from, to;
+  vnMODEL_KEY to;
   to.time = kAnimTicks;
-  vnMODEL_ANIM a;
-  a.name = name;
-  a.length = kAnimTicks;
-  a.channels.push_back({0, {from, to}});
-  return a;
+  return vnMODELS_Anim(name, kAnimTicks, {}, to);
 }
 
 // Thruster locators under a hull: "thrustbrake1" .. n spread along both sides, 100 below.

@@ -1,6 +1,5 @@
 #include "tools/writers/bstar_writer.h"
 
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -12,16 +11,6 @@ namespace {
 
 constexpr uint32_t kVertexKind = 1u << 16;
 constexpr uint32_t kDisabled = 0x4;
-
-void Append(std::string& out, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-void Append(std::string& out, const char* fmt, ...) {
-  char line[512];
-  va_list args;
-  va_start(args, fmt);
-  std::vsnprintf(line, sizeof line, fmt, args);
-  va_end(args);
-  out += line;
-}
 
 struct Side {
   int32_t other;
@@ -49,7 +38,7 @@ std::string vnWRITE_BstarNetworkText(const VNWRITE_BSTARNET& net) {
     order.push_back(i);
   };
   std::string out;
-  Append(out, BSTAR_FMT_HEADER, '/', '/');
+  vnWRITE_Append(out, BSTAR_FMT_HEADER, '/', '/');
   int32_t links = 0, bindings = 0;
   size_t nextGiven = 0;
   for (size_t k = 0;; ++k) {
@@ -59,7 +48,7 @@ std::string vnWRITE_BstarNetworkText(const VNWRITE_BSTARNET& net) {
       place(nextGiven);
     }
     const VNWRITE_BSTARNODE& n = net.nodes[order[k]];
-    Append(out, BSTAR_FMT_NODE, 'N', n.id, static_cast<int32_t>(n.flags), n.x, n.y, n.z, n.radius);
+    vnWRITE_Append(out, BSTAR_FMT_NODE, 'N', n.id, static_cast<int32_t>(n.flags), n.x, n.y, n.z, n.radius);
     // Links made by earlier nodes come first, in those nodes' order, then this node's own.
     std::multimap<size_t, Side> earlier;
     std::vector<Side> own;
@@ -79,16 +68,16 @@ std::string vnWRITE_BstarNetworkText(const VNWRITE_BSTARNET& net) {
     sides.insert(sides.end(), own.begin(), own.end());
     for (const Side& s : sides) {
       const uint32_t flags = BSTAR_FileLinkFlags(s.link->disabled ? kDisabled : 0, s.mine, s.theirs);
-      Append(out, BSTAR_FMT_LINK, 'L', n.id, s.other, static_cast<int32_t>(flags), s.mine,
+      vnWRITE_Append(out, BSTAR_FMT_LINK, 'L', n.id, s.other, static_cast<int32_t>(flags), s.mine,
              s.link->type);
       ++links;
     }
-    for (const std::string& f : n.features) Append(out, BSTAR_FMT_FEATURE, 'F', f.c_str());
+    for (const std::string& f : n.features) vnWRITE_Append(out, BSTAR_FMT_FEATURE, 'F', f.c_str());
     bindings += static_cast<int32_t>(n.features.size());
-    if (n.bValue) Append(out, BSTAR_FMT_BVALUE, 'B', n.id, static_cast<int32_t>(n.bValue));
-    if (!n.name.empty()) Append(out, BSTAR_FMT_NAME, 'A', n.id, n.name.c_str());
+    if (n.bValue) vnWRITE_Append(out, BSTAR_FMT_BVALUE, 'B', n.id, static_cast<int32_t>(n.bValue));
+    if (!n.name.empty()) vnWRITE_Append(out, BSTAR_FMT_NAME, 'A', n.id, n.name.c_str());
   }
-  Append(out, BSTAR_FMT_FOOTER, '/', '/', static_cast<int32_t>(net.nodes.size()), links, bindings);
+  vnWRITE_Append(out, BSTAR_FMT_FOOTER, '/', '/', static_cast<int32_t>(net.nodes.size()), links, bindings);
   return out;
 }
 

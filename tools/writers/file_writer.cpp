@@ -1,5 +1,6 @@
 #include "tools/writers/file_writer.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 #include "platform/files.h"
@@ -34,4 +35,13 @@ bool vnWRITE_MissionFile(const char* who, const std::string& root, const std::st
   std::string folder;
   if (!vnWRITE_MissionFolder(who, root, mission, &folder)) return false;
   return vnWRITE_WholeFile(who, folder + "/" + name, text.data(), text.size());
+}
+
+void vnWRITE_Append(std::string& out, const char* fmt, ...) {
+  char line[512];
+  va_list args;
+  va_start(args, fmt);
+  std::vsnprintf(line, sizeof line, fmt, args);
+  va_end(args);
+  out += line;
 }

@@ -1,6 +1,5 @@
 #include "tools/writers/unitattr_writer.h"
 
-#include <cstdarg>
 #include <cstdio>
 
 #include "platform/files.h"
@@ -12,18 +11,8 @@ namespace {
 constexpr size_t kMaxLinked = 8;
 constexpr int32_t kIndicesPerLine = 10;
 
-void Append(std::string& out, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-void Append(std::string& out, const char* fmt, ...) {
-  char text[64];
-  va_list args;
-  va_start(args, fmt);
-  std::vsnprintf(text, sizeof text, fmt, args);
-  va_end(args);
-  out += text;
-}
-
 // Nine significant digits give back the same float.
-void AppendFloat(std::string& out, float v) { Append(out, " %.9g", static_cast<double>(v)); }
+void AppendFloat(std::string& out, float v) { vnWRITE_Append(out, " %.9g", static_cast<double>(v)); }
 
 bool WriteUnder(const char* who, const std::string& root, const char* name,
                 const std::string& text) {
@@ -41,13 +30,13 @@ std::string vnWRITE_UnitAttrText(const std::vector<VNWRITE_UNITATTR>& rows) {
   std::string out =
       "// type, values 2-4, 6-8, supply, value 10, values 11-29, flags, linked types\n";
   for (const VNWRITE_UNITATTR& r : rows) {
-    Append(out, "%d", r.type);
-    for (int32_t v : r.ints) Append(out, " %d", v);
+    vnWRITE_Append(out, "%d", r.type);
+    for (int32_t v : r.ints) vnWRITE_Append(out, " %d", v);
     AppendFloat(out, r.supply);
-    Append(out, " %d", r.value10);
+    vnWRITE_Append(out, " %d", r.value10);
     for (float v : r.floats) AppendFloat(out, v);
-    Append(out, " %d", static_cast<int32_t>(r.flags));
-    for (size_t i = 0; i < r.linked.size() && i < kMaxLinked; ++i) Append(out, " %d", r.linked[i]);
+    vnWRITE_Append(out, " %d", static_cast<int32_t>(r.flags));
+    for (size_t i = 0; i < r.linked.size() && i < kMaxLinked; ++i) vnWRITE_Append(out, " %d", r.linked[i]);
     out += '\n';
   }
   out += '\n';
@@ -72,7 +61,7 @@ std::string vnWRITE_WeaponModsText(const VNWRITE_WEAPONMODS& mods) {
   }
   for (const auto* indices : {&mods.rowOfType, &mods.colOfType}) {
     for (int32_t t = 0; t < VNWRITE_UNIT_TYPES; ++t) {
-      Append(out, " %d", (*indices)[static_cast<size_t>(t)]);
+      vnWRITE_Append(out, " %d", (*indices)[static_cast<size_t>(t)]);
       if (t % kIndicesPerLine == kIndicesPerLine - 1 || t == VNWRITE_UNIT_TYPES - 1) out += '\n';
     }
   }
