@@ -31,7 +31,8 @@ constexpr int32_t kSound = 694;
 constexpr uint32_t kLastingParts = VNSHOCKWAVE_F_SPHERE | VNSHOCKWAVE_F_RING;
 
 constexpr VNCAMERA_SHAKE_REQUEST kShake{{}, 1.0f, 3.0f, 1, 200.0f, 50};
-// The big blast, as big as one and a half times the bomb's range, a wave to an entry.
+// The bomb bursts in the big blast, as big as one and a half times its range; its pool holds
+// an entry for each wave.
 constexpr float kBlastScale = 1.5f;
 static_assert(std::size(VNSHOCKWAVE_BIG_BLAST) == VNNOVABOMB_SHOCKWAVES);
 
