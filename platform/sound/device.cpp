@@ -13,6 +13,18 @@
 
 PLAT_SoundState g_sound;
 
+PLAT_SoundState::~PLAT_SoundState() {
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    stopWorker = true;
+  }
+  wake.notify_all();
+  if (!worker.joinable()) return;
+  // An exit() on the worker's own thread cannot wait for itself.
+  if (worker.get_id() == std::this_thread::get_id()) worker.detach();
+  else worker.join();
+}
+
 namespace {
 
 using Lock = std::lock_guard<std::mutex>;

@@ -68,6 +68,10 @@ struct PLAT_SoundChannel {
 using PLAT_RenderFn = void(ALC_APIENTRY*)(ALCdevice*, ALCvoid*, ALCsizei);
 
 struct PLAT_SoundState {
+  // A program may end by exit() with the sound running (Xlib ends one so when its display goes):
+  // the worker stops here, as a thread still running at its destruction ends the process by an
+  // abort.
+  ~PLAT_SoundState();
   std::mutex mutex;
   bool started = false;
   PLAT_SoundOutput output = PLAT_SoundOutput::Auto;   // asked for

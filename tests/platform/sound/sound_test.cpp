@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/bytes.h"
@@ -375,6 +376,13 @@ TEST_F(SoundLayer, SetUpIsRefusedOnceStartedAndUnknownDevicesAreRefused) {
   PLAT_SoundClose();
   EXPECT_EQ(PLAT_SoundPlay(PLAT_SOUND_FREE, nullptr, 22050, 255, 128), -1);
   EXPECT_EQ(PLAT_SoundGetError(), PLAT_SOUND_ERR_NOT_STARTED);
+}
+
+// Xlib ends a game whose display went by exit(), with the sound running: the game ends with
+// that code, not by an abort from the mixing thread.
+TEST_F(SoundLayer, AProgramThatExitsWithTheSoundRunningEndsWithItsCode) {
+  EXPECT_EXIT(std::exit(PLAT_SoundSetOutput(PLAT_SoundOutput::Null) && PLAT_SoundInit(kRate, 8) ? 3 : 1),
+              ::testing::ExitedWithCode(3), "");
 }
 
 }  // namespace
