@@ -86,6 +86,9 @@ void AddSequences(VNMKCONTENT_CONTENT* c) {
   }
   intro.components.front().commands = {
       vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC3M1SS1", "Platoon")})};
+  // Under the cinema bars: the landing camera looks at the team from a mark at the landing zone.
+  intro.components.push_back(vnMKCONTENT_Component("Ship", {vnMKCONTENT_KeyAt(0, lz)}));
+  intro.components.push_back(vnMKCONTENT_DropShipCamera(lz.x, lz.y, lz.z, intro.ticks));
   const VNWRITE_SSE sergeant{
       "ss_dunwell", 3 * vnsse::kSecond,
       {vnMKCONTENT_Component("Point01", {vnMKCONTENT_KeyAt(0, sgt)},
