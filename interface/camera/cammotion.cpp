@@ -154,23 +154,31 @@ void Measure(VNCAMERA_MOTION* self) {
 
 void EndTransition(VNCAMERA_MOTION* self) { self->dwFlags &= ~VNCAMMOTION_TRANSITION; }
 
+// A blend ends where the view handed back stood, which a sequence's camera may have left
+// farther off than the zoom reaches: the view that follows keeps to the zoom's range.
+void EndBlend(VNCAMERA_MOTION* self) {
+  EndTransition(self);
+  if (IsCurrent(self))
+    self->pState->fZoom = std::clamp(self->pState->fZoom, VNCAMERA_ZOOM_MIN, VNCAMERA_ZOOM_MAX);
+}
+
 void Blend(VNCAMERA_MOTION* self) {
   const float dt = SGE_GetFrameTime();
   const float rate = kBlendRate * dt;
   self->fClock += dt;
-  if (self->fClock > VNCAMERA_BLEND_SECONDS) return EndTransition(self);
+  if (self->fClock > VNCAMERA_BLEND_SECONDS) return EndBlend(self);
   const bool pitch = Approach(&self->fPitch, self->fRestPitch, kPitchThreshold, rate);
   const bool zoom =
       !IsCurrent(self) ||
       Approach(&self->pState->fZoom, self->fFitDistance, kZoomThreshold, rate);
-  if (pitch && zoom) return EndTransition(self);
+  if (pitch && zoom) return EndBlend(self);
   self->vPos = Orbit(self, self->pState->fZoom);
   Wanted(self);
   bool arrived = true;
   arrived &= ApproachAngle(&self->vAngles.x, self->vWanted.x, kAngleThreshold, rate);
   arrived &= ApproachAngle(&self->vAngles.y, self->vWanted.y, kAngleThreshold, rate);
   arrived &= ApproachAngle(&self->vAngles.z, self->vWanted.z, kAngleThreshold, rate);
-  if (arrived) EndTransition(self);
+  if (arrived) EndBlend(self);
 }
 
 void Follow(VNCAMERA_MOTION* self) {

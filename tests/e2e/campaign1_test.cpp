@@ -235,15 +235,11 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
     shown = game.picture(std::chrono::seconds(10));
     ASSERT_TRUE(shown) << game.log();
   };
-  // Bars over a drawn view: the mission fades in from a black picture, which has "bars" too.
-  const auto middleDrawn = [&] {
-    return CountColour(*shown, 0, 200, kPictureWidth, 280, {0, 0, 0}, 4) < kPictureWidth * 40;
-  };
   bool bars = false;
   for (auto end = Clock::now() + std::chrono::seconds(90); Clock::now() < end && !bars;) {
     picture();
     if (HasFatalFailure()) return;
-    bars = MissionLoaded(game.log()) && TopBarUp(*shown) && middleDrawn();
+    bars = MissionLoaded(game.log()) && TopBarUp(*shown) && MiddleDrawn(*shown);
   }
   ASSERT_TRUE(bars) << "no bars over the opening\n" << game.log();
   EXPECT_NE(game.log().find("C1M1C: HUD \""), std::string::npos) << "the script showed no line";

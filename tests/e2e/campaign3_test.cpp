@@ -9,6 +9,40 @@ using namespace vne2e;
 // A bug's blip on the maps.
 constexpr std::array<int, 3> kBugBlip{255, 0, 0};
 
+// C3M1 as "scripts/run-game C3M1" leaves it: the opening stands the team at the landing zone
+// under the cinema bars, with the ground drawn between them, not a black picture; then the bars
+// go and the HUD's line asks for the bomb.
+TEST_F(PlayerTest, C3M1OpensUnderTheBarsOverTheGroundAndThenAsksForTheBomb) {
+  PutInPlay("C3M1");
+  Game game(dir, kWindow, "");
+  EnterMission(game);
+  if (HasFatalFailure()) return;
+  // Small steps of the game's clock: the opening lasts 3 s of it.
+  game.send("step 10");
+  std::optional<Picture> shown;
+  const auto picture = [&] {
+    shown = game.picture(std::chrono::seconds(10));
+    ASSERT_TRUE(shown) << game.log();
+  };
+  bool bars = false;
+  for (auto end = Clock::now() + std::chrono::seconds(90); Clock::now() < end && !bars;) {
+    picture();
+    if (HasFatalFailure()) return;
+    bars = MissionLoaded(game.log()) && BothBarsUp(*shown) && MiddleDrawn(*shown);
+  }
+  ASSERT_TRUE(bars) << "no bars over a drawn opening\n" << game.log();
+  game.send("step 40");
+  std::vector<int> line;
+  for (int i = 0; i < 300 && line.empty(); ++i) {
+    picture();
+    if (HasFatalFailure()) return;
+    if (TopBarGone(*shown)) line = HudLineText(*shown);
+  }
+  EXPECT_FALSE(line.empty()) << "no HUD line once the bars went\n" << game.log();
+  EXPECT_NE(game.log().find("C3M1: HUD \"Set off the nova bomb"), std::string::npos) << game.log();
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
 // C3M2 in the real game, played from the briefing and the HUD ("Ring the gongs and clear the
 // islands."): the drop ship sets the team down and the script waits for the islands to be
 // cleared; where it landed the team brings down the first island's only bug, the warrior by the

@@ -251,6 +251,10 @@ bool TopBarGone(const Picture& p) { return TopBarPixels(p) < kPictureWidth * 10;
 
 bool BothBarsUp(const Picture& p) { return TopBarUp(p) && BottomBarPixels(p) > kPictureWidth * 38; }
 
+bool MiddleDrawn(const Picture& p) {
+  return CountColour(p, 0, 200, kPictureWidth, 280, {0, 0, 0}, 4) < kPictureWidth * 40;
+}
+
 int BigMapColour(const Picture& p, std::array<int, 3> rgb, int tolerance) {
   return CountColour(p, kBigMapLeft, kBigMapTop, kBigMapLeft + kBigMapSide, kBigMapTop + kBigMapSide, rgb,
                      tolerance);

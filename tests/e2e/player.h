@@ -247,6 +247,9 @@ int BottomBarPixels(const Picture& p);
 bool TopBarUp(const Picture& p);
 bool TopBarGone(const Picture& p);
 bool BothBarsUp(const Picture& p);
+// The view between the bars is drawn: a mission fades in from a black picture, which has "bars"
+// too.
+bool MiddleDrawn(const Picture& p);
 
 // Pixels of the big map near the colour.
 int BigMapColour(const Picture& p, std::array<int, 3> rgb, int tolerance);

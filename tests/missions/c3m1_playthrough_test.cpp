@@ -159,8 +159,8 @@ TEST_F(C3M1Playthrough, ABombAstrayAndTheSergeantsDeathLoseThenTheTeamBlastsTheH
   Walk(post, clear);
   ASSERT_TRUE(Until([] { return Zombie() == nullptr; }, 120)) << "a zombie stood the bomb";
   ASSERT_EQ(s->nSpots, VNMKCONTENT_BLAST_ZOMBIES);
-  // Where each fell, reached by the soldier nearest it, picked out with a click, "M" and a click
-  // on the ground there.
+  // Where each fell, reached by the soldier nearest it, picked out with a click, the view turned
+  // towards the place when it does not show, "M" and a click on the ground there.
   for (int32_t i = 0; i < s->nSpots && !HasFatalFailure(); ++i) {
     const SPW_VECTOR at = s->aSpots[i].vPos;
     const int32_t& icon = s->anIcons[VNC3M1_ICON_SPOT + i];
@@ -171,6 +171,7 @@ TEST_F(C3M1Playthrough, ABombAstrayAndTheSergeantsDeathLoseThenTheTeamBlastsTheH
       ASSERT_NE(nearest, nullptr);
       if (!ClickUnitUntil(nearest, [&] { return SelectedAlone(nearest); })) continue;
       drawn = true;
+      if (Pixel shown{}; !OnScreen(at, &shown)) TurnViewTowards(nearest->vPos, at);
       Tap(kMKey);
       SPW_VECTOR clicked{};
       if (ClickGroundTowards(nearest->vPos, at, &clicked))

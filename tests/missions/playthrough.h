@@ -407,11 +407,38 @@ class Playthrough : public Scenario {
       if (!hud) return false;
       ClickControlAt(SGE_TaskData<VNHUD_DATA>(hud)->apControls[VNHUD_CTRL_TECH + button]);
       if (HasFatalFailure()) return false;
+      if (Pixel shown{}; !OnScreen(at, &shown)) TurnViewTowards(carrier->vPos, at);
       SPW_VECTOR clicked{};
       if (!ClickGroundTowards(carrier->vPos, at, &clicked)) continue;
       Until([&] { return ItemsUsed(carrier) != before; }, 200);
     }
     return ItemsUsed(carrier) != before;
+  }
+  // The right button held and the mouse moved turn the view about its target, a pixel a
+  // hundredth of a radian and at most 30 pixels a frame as a player's hand moves, until it looks
+  // from `from` towards `at` at a slant: a place beyond the edge of the view from above shows.
+  void TurnViewTowards(const SPW_VECTOR& from, const SPW_VECTOR& at) {
+    constexpr float kRadiansPerPixel = 0.01f, kSlant = 0.6f;
+    SGE_TASK* camera = vnMISSCONT_GetCameraStateTask();
+    const auto* state = camera ? SGE_TaskData<VNCAMERA_STATE>(camera) : nullptr;
+    const auto* view =
+        state && state->pCurrent ? SGE_TaskData<VNCAMERA_MOTION>(state->pCurrent->pMotion) : nullptr;
+    if (!view) return;
+    // The view looks along (sin yaw, -cos yaw); a drag right lowers the yaw, a drag down raises
+    // the pitch.
+    const float yaw = std::atan2(at.x - from.x, from.y - at.y);
+    const float turn = std::remainder(view->fYaw - yaw, 2.0f * SPW_PI);
+    int32_t dx = static_cast<int32_t>(std::lround(turn / kRadiansPerPixel));
+    int32_t dy = static_cast<int32_t>(std::lround((kSlant - view->fPitch) / kRadiansPerPixel));
+    MoveTo({320, 200});
+    Buttons(KOINPUT_MOUSE_RIGHT);
+    while ((dx || dy) && !HasFatalFailure()) {
+      const int32_t sx = std::clamp(dx, -30, 30), sy = std::clamp(dy, -30, 30);
+      PLAT_InputInjectMouse(sx, sy, 0, buttons);
+      Frame();
+      dx -= sx, dy -= sy;
+    }
+    Buttons(0);
   }
   // The unit's soldier's used-item bits.
   static uint32_t ItemsUsed(const VNUNIT* unit) {
@@ -441,7 +468,9 @@ class Playthrough : public Scenario {
     if (d < 1.0f) dx = 0.0f, dy = -1.0f;
     else dx /= d, dy /= d;
     const SPW_VECTOR away{at.x + dx * kAway, at.y + dy * kAway, at.z};
+    // A bomb whose end has come already (a loss for one set astray) leaves nothing to walk off.
     MoveTeamFromAbove(away, [&] {
+      if (goneOff()) return true;
       for (const VNUNIT* unit : Team())
         if (SPW_VecDist(&unit->vPos, &at) < kClear) return false;
       return true;

@@ -75,8 +75,9 @@ vnFEATURE_SET Props(const std::string& terrainFolder) {
 
 void AddSequences(VNMKCONTENT_CONTENT* c) {
   const SPW_VECTOR lz = Place("LZ"), sgt = Place("SgtDun");
-  // The opening stands each fielded soldier at his point ("Point01" on) about the landing zone.
-  VNWRITE_SSE intro{"Ss_Intro", 3 * vnsse::kSecond, {}};
+  // The opening stands each fielded soldier at his point ("Point01" on) about the landing zone,
+  // as long as a drop ship's landing: the mission's fade in takes its first seconds.
+  VNWRITE_SSE intro{"Ss_Intro", 8 * vnsse::kSecond, {}};
   for (int32_t i = 0; i < VNPLATOON_FIELDED; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "Point%02d", i + 1);
@@ -86,6 +87,9 @@ void AddSequences(VNMKCONTENT_CONTENT* c) {
   }
   intro.components.front().commands = {
       vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC3M1SS1", "Platoon")})};
+  // Under the cinema bars: the landing camera looks at the team from a mark at the landing zone.
+  intro.components.push_back(vnMKCONTENT_Component("Ship", {vnMKCONTENT_KeyAt(0, lz)}));
+  intro.components.push_back(vnMKCONTENT_DropShipCamera(lz.x, lz.y, lz.z, intro.ticks));
   const VNWRITE_SSE sergeant{
       "ss_dunwell", 3 * vnsse::kSecond,
       {vnMKCONTENT_Component("Point01", {vnMKCONTENT_KeyAt(0, sgt)},

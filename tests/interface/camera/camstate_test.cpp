@@ -270,6 +270,36 @@ TEST_F(Camera, ResumingBlendsBackToTheFittingZoomWithinThreeSeconds) {
   EXPECT_NEAR(SPW_VLength(SPW_VSub(eye.t.vPos, CurrentMotion()->vTarget)), VNCAMERA_ZOOM_MIN, 1e-3f);
 }
 
+// A sequence's camera lets go wherever its flight ended, often farther than the zoom reaches, and
+// the player zooms while the view comes back: the view that follows is within the zoom's range,
+// at a short frame as at a long one.
+TEST_F(Camera, AViewHandedBackFromBeyondTheZoomsRangeComesWithinIt) {
+  const struct {
+    float distance, frame;
+  } cases[] = {{57.0f, 1.0f / 60.0f}, {80.0f, 0.1f}};
+  Selected({80, 60, 0});
+  w.RunFrames(1);
+  const SPW_VECTOR target{80, 60, VNCAMERA_TARGET_LIFT};
+  for (const auto& c : cases) {
+    clock.Set(c.frame);
+    // The sequence's last pose: that far off, looking at the group.
+    constexpr float kYaw = SPW_PI / 4.0f, kPitch = 0.55f;
+    eye.t.vPos = {target.x - c.distance * std::sin(kYaw) * std::cos(kPitch),
+                  target.y + c.distance * std::cos(kYaw) * std::cos(kPitch),
+                  target.z + c.distance * std::sin(kPitch)};
+    const SPW_VECTOR angles{SPW_PI / 2.0f - kPitch, 0.0f, kYaw + SPW_PI};
+    SPW_QuatFromEuler(&angles, &eye.t.qRot);
+    Tell(SGM_CAMERA_RESUME);
+    Tell(SGM_CAMERA_ZOOM_OUT_STEP);
+    for (int frames = 0; (CurrentMotion()->dwFlags & VNCAMMOTION_TRANSITION) && frames < 400; ++frames)
+      w.RunFrames(1);
+    w.RunFrames(2);
+    EXPECT_GE(State()->fZoom, VNCAMERA_ZOOM_MIN) << c.distance;
+    EXPECT_LE(State()->fZoom, VNCAMERA_ZOOM_MAX) << c.distance;
+    EXPECT_LE(SPW_VLength(SPW_VSub(eye.t.vPos, target)), VNCAMERA_ZOOM_MAX + 1e-3f) << c.distance;
+  }
+}
+
 TEST_F(Camera, FreezingLeavesTheViewToAnotherAndFreeLookIsCleared) {
   Selected({80, 60, 0});
   w.RunFrames(1);
