@@ -196,9 +196,11 @@ bool ClipToTarget(const PLAT_GfxDevice* dev, int* x0, int* y0, int* x1, int* y1)
 }  // namespace
 
 
+// The window too: a context current on another window still draws, but its swaps go nowhere.
 void PLATG_MakeCurrent(PLAT_GfxDevice* dev) {
   if (dev->isNull) return;
-  if (SDL_GL_GetCurrentContext() != dev->context) SDL_GL_MakeCurrent(dev->sdl, dev->context);
+  if (SDL_GL_GetCurrentContext() != dev->context || SDL_GL_GetCurrentWindow() != dev->sdl)
+    SDL_GL_MakeCurrent(dev->sdl, dev->context);
 }
 
 void PLATG_BindBack(PLAT_GfxDevice* dev) {

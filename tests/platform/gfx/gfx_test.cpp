@@ -1,9 +1,11 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
 #include "platform/gfx/gfx.h"
+#include "platform/window/internal.h"
 #include "platform/window/window.h"
 
 namespace VN_UNITY_ID {
@@ -525,6 +527,22 @@ TEST_F(GfxTest, AStateSetAgainToItsValueDrawsTheSame) {
   PLAT_GfxSetState(dev, PLAT_GfxState::DestBlend, PLAT_GFX_BLEND_INVSRCALPHA);
   Quad(4, 0, 8, 4, 0x80FFFFFF);
   EXPECT_NEAR(static_cast<int>((Pixel(5, 1) >> 16) & 0xFF), 128, 1);
+}
+
+// Another window made current with the device's context (a dialog's teardown could leave it so):
+// the device's next call takes its own window back, or its flips would show nowhere.
+TEST_F(GfxTest, TheDeviceTakesItsWindowBackFromAnotherHoldingItsContext) {
+  SDL_Window* other = SDL_CreateWindow("other", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  ASSERT_NE(other, nullptr) << SDL_GetError();
+  SDL_GLContext context = SDL_GL_GetCurrentContext();
+  ASSERT_NE(context, nullptr);
+  ASSERT_EQ(SDL_GL_MakeCurrent(other, context), 0) << SDL_GetError();
+  ASSERT_EQ(SDL_GL_GetCurrentWindow(), other);
+  ASSERT_EQ(PLAT_GfxClear(dev, PLAT_GFX_CLEAR_TARGET, nullptr, 0, 0xFF336699, 1.0f, 0),
+            PLAT_GfxResult::Ok);
+  EXPECT_EQ(SDL_GL_GetCurrentWindow(), window->sdl);
+  EXPECT_EQ(SDL_GL_GetCurrentContext(), context);
+  SDL_DestroyWindow(other);
 }
 
 TEST(GfxDevice, StencilClearNeedsAStencilBuffer) {
