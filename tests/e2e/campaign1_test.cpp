@@ -71,12 +71,8 @@ TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) 
   // The game's clock goes on by steps: the course played as fast as the game draws; the opening
   // flight, the bars over it until they go, in larger steps, for fewer pictures of its 14 s.
   game.send("step 200");
-  bool bars = false;
-  for (auto end = Clock::now() + std::chrono::seconds(90); Clock::now() < end && !bars;) {
-    picture();
-    if (HasFatalFailure()) return;
-    bars = MissionLoaded(game.log()) && TopBarUp(*shown);
-  }
+  const bool bars = LookUntilOpening(game, picture, shown, TopBarUp);
+  if (HasFatalFailure()) return;
   EXPECT_TRUE(bars) << "no bars over the opening flight";
   // The lieutenant is the first soldier the strike team's report names.
   unsigned cadet = 0;
@@ -235,22 +231,16 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
     shown = game.picture(std::chrono::seconds(10));
     ASSERT_TRUE(shown) << game.log();
   };
-  bool bars = false;
-  for (auto end = Clock::now() + std::chrono::seconds(90); Clock::now() < end && !bars;) {
-    picture();
-    if (HasFatalFailure()) return;
-    bars = MissionLoaded(game.log()) && TopBarUp(*shown) && MiddleDrawn(*shown);
-  }
+  const bool bars = LookUntilOpening(game, picture, shown, [](const Picture& p) {
+    return TopBarUp(p) && MiddleDrawn(p);
+  });
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(bars) << "no bars over the opening\n" << game.log();
   EXPECT_NE(game.log().find("C1M1C: HUD \""), std::string::npos) << "the script showed no line";
   KeepScreenshot(game, "mission-c1m1c-opening.png");
   // The introduction over, the bars go and the HUD's line shows.
-  std::vector<int> line;
-  for (int i = 0; i < 600 && line.empty(); ++i) {
-    picture();
-    if (HasFatalFailure()) return;
-    if (TopBarGone(*shown)) line = HudLineText(*shown);
-  }
+  const std::vector<int> line = HudLineOnceTheBarsGo(picture, shown, 600);
+  if (HasFatalFailure()) return;
   EXPECT_FALSE(line.empty()) << "no HUD line once the bars went\n" << game.log();
   if (HasFatalFailure()) return;
 

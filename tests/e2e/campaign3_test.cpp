@@ -24,20 +24,14 @@ TEST_F(PlayerTest, C3M1OpensUnderTheBarsOverTheGroundAndThenAsksForTheBomb) {
     shown = game.picture(std::chrono::seconds(10));
     ASSERT_TRUE(shown) << game.log();
   };
-  bool bars = false;
-  for (auto end = Clock::now() + std::chrono::seconds(90); Clock::now() < end && !bars;) {
-    picture();
-    if (HasFatalFailure()) return;
-    bars = MissionLoaded(game.log()) && BothBarsUp(*shown) && MiddleDrawn(*shown);
-  }
+  const bool bars = LookUntilOpening(game, picture, shown, [](const Picture& p) {
+    return BothBarsUp(p) && MiddleDrawn(p);
+  });
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(bars) << "no bars over a drawn opening\n" << game.log();
   game.send("step 40");
-  std::vector<int> line;
-  for (int i = 0; i < 300 && line.empty(); ++i) {
-    picture();
-    if (HasFatalFailure()) return;
-    if (TopBarGone(*shown)) line = HudLineText(*shown);
-  }
+  const std::vector<int> line = HudLineOnceTheBarsGo(picture, shown, 300);
+  if (HasFatalFailure()) return;
   EXPECT_FALSE(line.empty()) << "no HUD line once the bars went\n" << game.log();
   EXPECT_NE(game.log().find("C3M1: HUD \"Set off the nova bomb"), std::string::npos) << game.log();
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();

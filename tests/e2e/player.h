@@ -634,6 +634,31 @@ class PlayerTest : public ::testing::Test {
     EXPECT_NEAR(panel.x, kPictureWidth / 2.0, 4);
     EXPECT_NEAR(panel.y, kPictureHeight / 2.0, 4);
   }
+  // Looks by `look` (which keeps the picture it took in `shown`) until the mission has loaded and
+  // its picture shows what `opening` asks of it, for up to 90 s; false when it never did.
+  template <typename Look, typename Opening>
+  static bool LookUntilOpening(const Game& game, Look look, const std::optional<Picture>& shown,
+                               Opening opening) {
+    for (auto end = Clock::now() + std::chrono::seconds(90); Clock::now() < end;) {
+      look();
+      if (::testing::Test::HasFatalFailure()) return false;
+      if (MissionLoaded(game.log()) && opening(*shown)) return true;
+    }
+    return false;
+  }
+  // The HUD's line once the top bar has gone, looking up to that many times; empty when none.
+  template <typename Look>
+  static std::vector<int> HudLineOnceTheBarsGo(Look look, const std::optional<Picture>& shown, int looks) {
+    for (int i = 0; i < looks; ++i) {
+      look();
+      if (::testing::Test::HasFatalFailure()) return {};
+      if (TopBarGone(*shown)) {
+        std::vector<int> line = HudLineText(*shown);
+        if (!line.empty()) return line;
+      }
+    }
+    return {};
+  }
   // A front end screen's picture once its fade in is over, that many pictures on.
   static std::optional<Picture> PictureAfterFade(Game& game, int pictures = 15) {
     std::optional<Picture> shown;
