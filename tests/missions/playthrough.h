@@ -428,16 +428,11 @@ class Playthrough : public Scenario {
     // the pitch.
     const float yaw = std::atan2(at.x - from.x, from.y - at.y);
     const float turn = std::remainder(view->fYaw - yaw, 2.0f * SPW_PI);
-    int32_t dx = static_cast<int32_t>(std::lround(turn / kRadiansPerPixel));
-    int32_t dy = static_cast<int32_t>(std::lround((kSlant - view->fPitch) / kRadiansPerPixel));
+    const auto dx = static_cast<int32_t>(std::lround(turn / kRadiansPerPixel));
+    const auto dy = static_cast<int32_t>(std::lround((kSlant - view->fPitch) / kRadiansPerPixel));
     MoveTo({320, 200});
     Buttons(KOINPUT_MOUSE_RIGHT);
-    while ((dx || dy) && !HasFatalFailure()) {
-      const int32_t sx = std::clamp(dx, -30, 30), sy = std::clamp(dy, -30, 30);
-      PLAT_InputInjectMouse(sx, sy, 0, buttons);
-      Frame();
-      dx -= sx, dy -= sy;
-    }
+    MoveBy(dx, dy);
     Buttons(0);
   }
   // The unit's soldier's used-item bits.

@@ -80,16 +80,11 @@ class EffectsScenario : public PictureScenario {
     constexpr float kRadiansPerPixel = 0.01f;
     const Aim now = AimOf(ViewForward());
     const float turn = std::remainder(to.heading - now.heading, 2.0f * SPW_PI);
-    int32_t dx = static_cast<int32_t>(std::lround(-turn / kRadiansPerPixel));
-    int32_t dy = static_cast<int32_t>(std::lround((now.elevation - to.elevation) / kRadiansPerPixel));
+    const auto dx = static_cast<int32_t>(std::lround(-turn / kRadiansPerPixel));
+    const auto dy = static_cast<int32_t>(std::lround((now.elevation - to.elevation) / kRadiansPerPixel));
     PLAT_InputInjectKey(kShiftKey, true);
     Buttons(KOINPUT_MOUSE_RIGHT);
-    while ((dx || dy) && !HasFatalFailure()) {
-      const int32_t sx = std::clamp(dx, -30, 30), sy = std::clamp(dy, -30, 30);
-      PLAT_InputInjectMouse(sx, sy, 0, buttons);
-      Frame();
-      dx -= sx, dy -= sy;
-    }
+    MoveBy(dx, dy);
     Frames(2);
   }
 

@@ -253,6 +253,16 @@ class Scenario : public ::testing::Test {
     inputFrame = true;
     Frame();
   }
+  // The mouse moved by (dx, dy), at most 30 pixels a frame as a player's hand moves it, its
+  // buttons held as they are.
+  void MoveBy(int32_t dx, int32_t dy) {
+    while ((dx || dy) && !HasFatalFailure()) {
+      const int32_t sx = std::clamp(dx, -30, 30), sy = std::clamp(dy, -30, 30);
+      PLAT_InputInjectMouse(sx, sy, 0, buttons);
+      Frame();
+      dx -= sx, dy -= sy;
+    }
+  }
   void Tap(int32_t key) {
     PLAT_InputInjectKey(key, true);
     inputFrame = true;
