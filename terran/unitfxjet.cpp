@@ -32,7 +32,6 @@ constexpr float kPuffClimb = 5.0f;     // metres a second
 constexpr float kGlowSwing = 2.0f;
 constexpr float kGlowLargest = 0.8f;
 constexpr float kGlowSmallest = 0.2f;
-constexpr float kDegrees = SPW_PI / 180.0f;
 
 SPW_SPRITESET* SharedSet(uint32_t id, const char* texture, const SPW_UV* grid) {
   if (SPW_SPRITESET* set = SPW_FindSpriteSet(id)) return set;
@@ -95,7 +94,7 @@ void MovePuff(VNFX_JETPUFF& p, const VNUNIT* unit, float dt) {
 void SpawnPuff(VNFX_JET* jet, VNFX_JETPUFF& p, const VNUNIT* unit) {
   p = {};
   p.live = 1;
-  p.angle = static_cast<float>(PLAT_Rand() % 360) * kDegrees;
+  p.angle = static_cast<float>(PLAT_Rand() % 360) * SPW_RADIANS_PER_DEGREE;
   std::memcpy(p.colour, kPuffColour, sizeof p.colour);
   p.position = unit->vPos;
   SPW_SCENE* scene = vnMISSCONT_GetScene();

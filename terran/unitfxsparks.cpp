@@ -23,9 +23,8 @@ constexpr float kScaleBase = 0.4f, kScaleStep = 0.01f, kNudgeStep = 0.02f;
 constexpr int32_t kScaleSteps = 60, kNudgeSteps = 100, kSizeSteps = 1000;
 constexpr float kSizeBase = 0.5f, kSizeStep = 0.0005f, kSizeFactor = 0.05f;
 constexpr uint8_t kSparkColour[4] = {255, 160, 128, 255};
-constexpr float kDegrees = SPW_PI / 180.0f;
 
-float RandomAngle() { return static_cast<float>(PLAT_Rand() % 360) * kDegrees; }
+float RandomAngle() { return static_cast<float>(PLAT_Rand() % 360) * SPW_RADIANS_PER_DEGREE; }
 
 // A speed component after the spark's random scaling and nudge.
 float Scaled(float component, float speedScale) {
