@@ -697,7 +697,9 @@ class PlayerTest : public ::testing::Test {
     // second on.
     const size_t clicks = Count(game.log(), "TACTMAP: big map click");
     for (int i = 0; i < 40 && Count(game.log(), "TACTMAP: big map click") == clicks; ++i) {
-      if (i > 0) ASSERT_TRUE(game.pictureAfter(5, std::chrono::seconds(30))) << game.log();
+      if (i > 0) {
+        ASSERT_TRUE(game.pictureAfter(5, std::chrono::seconds(30))) << game.log();
+      }
       ClickPicture(game, kWindow, kMapLeft + int((vnMODELS_TERRAIN_PAD_X + dx) * kMapScale),
                    kMapTop + kMapSide - int((vnMODELS_TERRAIN_PAD_Y + dy) * kMapScale));
       if (::testing::Test::HasFatalFailure()) return;
