@@ -15,7 +15,7 @@
 #include "tests/world/support/testworld.h"
 #include "world/unittype/unittype.h"
 
-namespace {
+namespace VN_UNITY_ID {
 
 constexpr float kFrame = 0.05f;
 constexpr SPW_VECTOR kLaunchPoint{110.0f, 112.0f, 0.0f};
@@ -232,4 +232,4 @@ TEST(Flight, TheYawTowardsAPointFacesItAlongMinusYAtZero) {
     EXPECT_NEAR(vnFlight_YawTowards(&from, &c.to, 0.7f), c.yaw, 1e-5f) << c.to.x << "," << c.to.y;
 }
 
-}  // namespace
+}  // namespace VN_UNITY_ID

@@ -19,7 +19,7 @@
 #include "world/unittype/unittype.h"
 #include "world/weapon/weapon.h"
 
-inline constexpr float kFrame = 0.05f;
+inline constexpr float kHopperFrame = 0.05f;
 
 class HopperTest : public DemoBugTest {
  protected:
@@ -56,7 +56,7 @@ class HopperTest : public DemoBugTest {
   // The model's animations run on by that many animation frames (of 1/30 s), a game frame at a
   // time, with the callbacks they raise.
   void Animate(float animFrames) {
-    const int32_t steps = static_cast<int32_t>(std::ceil(animFrames / (kFrame * 30.0f)));
+    const int32_t steps = static_cast<int32_t>(std::ceil(animFrames / (kHopperFrame * 30.0f)));
     for (int32_t i = 0; i < steps; ++i) {
       SPW_AnimateObjects(h->ai.sceneObject);
       SPW_EventPass();
@@ -70,7 +70,7 @@ class HopperTest : public DemoBugTest {
     Animate(static_cast<float>(VNMODELS_HOPPER_LAUNCH_TICKS) / SPW_TICKS_PER_FRAME + 1.0f);
   }
 
-  vnworld::FrameClock clock{kFrame};
+  vnworld::FrameClock clock{kHopperFrame};
   VNUNIT* unit = nullptr;
   VNHOPPER* h = nullptr;
   uint32_t soldierId = 0;

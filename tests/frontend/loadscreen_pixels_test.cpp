@@ -15,7 +15,7 @@
 #include "tools/mkcontent/common.h"
 
 namespace screentest {
-namespace {
+namespace VN_UNITY_ID {
 
 constexpr uint32_t kWhite = 0xFFFFFFFF, kBlack = 0xFF000000;
 uint32_t Argb(const unsigned char (&rgb)[3]) {
@@ -109,5 +109,5 @@ TEST_F(LoadScreenPixels, ItSwitchesThePointersInputOff) {
   EXPECT_EQ(vnPOINTER_EnableInput(1), 0);
 }
 
-}  // namespace
+}  // namespace VN_UNITY_ID
 }  // namespace screentest

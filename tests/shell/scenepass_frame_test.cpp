@@ -14,7 +14,7 @@
 #include "shell/state.h"
 #include "tests/engine/scenepass/scene_fixture.h"
 
-namespace {
+namespace VN_UNITY_ID {
 
 constexpr int32_t kClass = 7;
 uint32_t g_now = 5000;
@@ -112,4 +112,4 @@ TEST_F(ScenePassFrameTest, EachUnpausedFrameRunsThePassesInOrderAtTheLastFramesT
   EXPECT_EQ(SPW_TimeScale, SPW_MAX_TIMESCALE) << "a paused frame leaves the scale";
 }
 
-}  // namespace
+}  // namespace VN_UNITY_ID
