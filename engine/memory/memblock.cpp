@@ -93,6 +93,9 @@ void UnlinkFree(SGE_MEMBLOCK* b, Chunk* c) {
 }
 
 // Cuts a free chunk after `size` bytes of c's data when the rest can carry a header and data.
+// The rest lies in what was a free chunk (c itself, or the one c grows into), poisoned whole
+// already: poisoning it again cost a write over an eighth of the rest at every allocation, two
+// megabytes each from a fresh mission's level block.
 void SplitAfter(SGE_MEMBLOCK* b, Chunk* c, uint32_t total, uint32_t size) {
   const uint32_t inUse = c->dwSize & kInUse;
   if (total - size > SGE_MEMCHUNK_HEADER_SIZE) {
@@ -102,7 +105,6 @@ void SplitAfter(SGE_MEMBLOCK* b, Chunk* c, uint32_t total, uint32_t size) {
     After(b, rest)->w3 = Off(b, rest);
     c->dwSize = size | inUse;
     PushFree(b, rest);
-    VN_POISON(rest, SGE_MEMCHUNK_HEADER_SIZE + Size(rest));
   } else {
     c->dwSize = total | inUse;
     After(b, c)->w3 = Off(b, c);

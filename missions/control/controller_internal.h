@@ -1,6 +1,8 @@
 #pragma once
 // What the controller's files share beyond the state record: the words kept outside it.
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "engine/kernel/kernel.h"
@@ -15,7 +17,10 @@ struct VNMISSCONT_OUTSIDE {
   int32_t nRetriesUsed;  // kept past the mission's end: the debriefing reads it
   // The record the parent is handed at the end: the exit code and the strike team's kills.
   VNMISSION_RESULTS results;
-  std::vector<uint8_t> levelMemory;
+  struct FreeMemory {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint8_t[], FreeMemory> levelMemory;
   SGE_MEMBLOCK* pLevelBlock;
   char szLoadFailure[VNMISSCONT_LOAD_FAILURE_SIZE];  // the reason a load gave up, else empty
 };

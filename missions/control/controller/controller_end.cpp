@@ -322,8 +322,7 @@ void vnMISSCONT_Teardown() {
   // taken for one of its chunks.
   if (o.pLevelBlock) SGE_ReleaseMemBlock(o.pLevelBlock);
   o.pLevelBlock = nullptr;
-  o.levelMemory.clear();
-  o.levelMemory.shrink_to_fit();
+  o.levelMemory.reset();
   vnMISSCONT_SetPlayState(0);
   // The load paused the game until the root resumes the mission; a mission ended before that
   // (a result while the loading screen is still up) must not leave the next screen paused.

@@ -2,6 +2,7 @@
 // order, with the loading screen counting the steps.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 
 #include "effects/setpieces/nodeeffects.h"
@@ -165,10 +166,14 @@ bool OpenPlatoonAndDefinition(VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c) {
   return true;
 }
 
+// Zeroed as the system hands it over: a block this large comes as fresh pages that calloc
+// need not write, where filling a vector wrote all 16 MB (and faulted every page in) at each load.
 bool MakeLevelMemory() {
-  g_outside.levelMemory.assign(VNMISSCONT_LEVEL_MEMORY, 0);
-  g_outside.pLevelBlock = SGE_FormatMemBlock(g_outside.levelMemory.data(),
-                                             VNMISSCONT_LEVEL_MEMORY, "VNMISCONT_LevelMem");
+  g_outside.levelMemory.reset(static_cast<uint8_t*>(std::calloc(VNMISSCONT_LEVEL_MEMORY, 1)));
+  g_outside.pLevelBlock =
+      g_outside.levelMemory ? SGE_FormatMemBlock(g_outside.levelMemory.get(),
+                                                 VNMISSCONT_LEVEL_MEMORY, "VNMISCONT_LevelMem")
+                            : nullptr;
   if (g_outside.pLevelBlock) return true;
   PLAT_Trace("MISSCONT: no level memory\n");
   return GiveUp("There is no memory for the mission.");

@@ -244,6 +244,35 @@ TEST_F(BlockTest, UnderTheSanitizerAFreedChunkIsPoisonedUntilItIsHandedOutAgain)
   EXPECT_EQ(__asan_region_is_poisoned(grown, 600), nullptr);
 }
 
+// Every byte from p up to the block's end marker, which is a header, is poisoned.
+bool PoisonedToTheEnd(const SGE_MEMBLOCK* block, const char* p) {
+  const char* end = reinterpret_cast<const char*>(block) + block->dwTotalSize;
+  for (; p < end; p += 8)
+    if (!__asan_address_is_poisoned(p)) return false;
+  return true;
+}
+
+// What an allocation or a grow in place leaves of a free chunk is free, and stays poisoned.
+TEST_F(BlockTest, UnderTheSanitizerTheRestOfAFreeChunkCutByAnAllocationStaysPoisoned) {
+  auto* a = static_cast<char*>(SGE_MemAlloc(block_, 100));
+  ASSERT_NE(a, nullptr);
+  EXPECT_TRUE(PoisonedToTheEnd(block_, a + 100));
+  auto* grown = static_cast<char*>(SGE_MemRealloc(a, 600));
+  ASSERT_EQ(grown, a);
+  EXPECT_TRUE(PoisonedToTheEnd(block_, a + 600));
+  auto* b = static_cast<char*>(SGE_MemAlloc(block_, 40));
+  ASSERT_NE(b, nullptr);
+  EXPECT_TRUE(PoisonedToTheEnd(block_, b + 40));
+  // A chunk freed between two used ones and cut again by a smaller request.
+  auto* c = static_cast<char*>(SGE_MemAlloc(block_, 16));
+  ASSERT_EQ(SGE_MemFree(b), 1);
+  auto* d = static_cast<char*>(SGE_MemAlloc(block_, 8));
+  ASSERT_EQ(d, b);
+  for (const char* p = d + 8; p < c - SGE_MEMCHUNK_HEADER_SIZE; p += 8)
+    EXPECT_TRUE(__asan_address_is_poisoned(p)) << p - d;
+  EXPECT_TRUE(PoisonedToTheEnd(block_, c + 16));
+}
+
 TEST_F(BlockTest, UnderTheSanitizerTheSlackAndTheHeadersArePoisoned) {
   // 100 bytes take a chunk of 104: the 4 behind the request are slack.
   auto* a = static_cast<char*>(SGE_MemCalloc(block_, 100));
