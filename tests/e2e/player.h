@@ -316,7 +316,7 @@ class Game {
     }
   }
   // The end of a wait on the game: once `wait` of real time has passed and the game has had that
-  // much CPU time since the wait began, or five times `wait` at the most. A machine loaded so
+  // much CPU time since the wait began, or three times `wait` at the most. A machine loaded so
   // that it starves the game (a mission's load then takes minutes) stretches the wait; a game
   // that spins without answering does not.
   class Deadline {
@@ -326,7 +326,7 @@ class Game {
     bool over() const {
       const Clock::duration spent = Clock::now() - start_;
       if (spent < wait_) return false;
-      if (spent >= 5 * wait_) return true;
+      if (spent >= 3 * wait_) return true;
       return game_.cpuSeconds() - cpu_ >= std::chrono::duration<double>(wait_).count();
     }
 
@@ -725,17 +725,25 @@ class PlayerTest : public ::testing::Test {
         last = at;
     return big != std::string::npos && (last == std::string::npos || big > last);
   }
+  // Whether the big map shows, by the game's log: it comes and goes with the talking heads and
+  // the locks of a sequence as well as with F10, and a click on it lands while it shows.
+  static bool BigMapTakesClicks(const std::string& log) {
+    const size_t shown = log.rfind("TACTMAP: big map shown\n"), hidden = log.rfind("TACTMAP: big map hidden\n");
+    return shown != std::string::npos && (hidden == std::string::npos || shown > hidden);
+  }
   // F10 until the big map shows in the top-right corner of a stepped game. While a talking head
-  // plays the maps are held and F10 does nothing: the key is tried again half a second apart.
+  // plays the maps are held and F10 does nothing: the key is tried again half a second apart. A
+  // turn of the map bar that the map did not follow (a show the map took for held in the frame a
+  // head stopped speaking) is no map: the key goes on round the bar.
   static void BringUpBigMap(Game& game) {
-    for (int i = 0; i < 40 && !BigMapUp(game.log()); ++i) {
+    for (int i = 0; i < 40 && !BigMapTakesClicks(game.log()); ++i) {
       PressKey(game, KOINPUT_KEY_F10);
       if (::testing::Test::HasFatalFailure()) return;
-      if (!BigMapUp(game.log())) {
+      if (!BigMapTakesClicks(game.log())) {
         ASSERT_TRUE(game.pictureAfter(5, std::chrono::seconds(30))) << game.log();
       }
     }
-    ASSERT_TRUE(BigMapUp(game.log())) << "F10 never brought up the big map\n" << game.log();
+    ASSERT_TRUE(BigMapTakesClicks(game.log())) << "F10 never brought up the big map\n" << game.log();
   }
   // A click on C1M2's big map at a place that far from the landing area's centre, which the map
   // takes. The landing's ground is a whole map picture, 256 cells of 3 units: its big map is 320
@@ -744,12 +752,17 @@ class PlayerTest : public ::testing::Test {
     constexpr double kGroundSide = 256 * VNMKCONTENT_LANDING_CELL / 100.0;
     constexpr int kMapSide = 320, kMapLeft = kPictureWidth - 11 - kMapSide, kMapTop = 15;
     constexpr double kMapScale = kMapSide / kGroundSide;
-    // While a talking head plays the map holds its clicks: the player clicks again half a
-    // second on.
+    // The player clicks on the map he sees: one that a talking head or a sequence's lock took
+    // away comes back by itself or by F10 first. A click the map did not take is tried again
+    // half a second on.
     const size_t clicks = Count(game.log(), "TACTMAP: big map click");
     for (int i = 0; i < 40 && Count(game.log(), "TACTMAP: big map click") == clicks; ++i) {
       if (i > 0) {
         ASSERT_TRUE(game.pictureAfter(5, std::chrono::seconds(30))) << game.log();
+      }
+      if (!BigMapTakesClicks(game.log())) {
+        BringUpBigMap(game);
+        if (::testing::Test::HasFatalFailure()) return;
       }
       ClickPicture(game, kWindow, kMapLeft + int((vnMODELS_TERRAIN_PAD_X + dx) * kMapScale),
                    kMapTop + kMapSide - int((vnMODELS_TERRAIN_PAD_Y + dy) * kMapScale));
