@@ -329,8 +329,8 @@ void PLATW_NotePresent() {
 namespace {
 
 // A PNG of the picture's colours, its image data in stored deflate blocks: writing one costs
-// the copy of its rows and two checksums, where compressing took more CPU than drawing the
-// frame, and a test reads it back as cheaply. About 0.9 MB a picture at 640 x 480.
+// the copy of its rows and two checksums, where compressing them was a sixth of the CPU time of
+// a game under test, and a test reads it back as cheaply. About 0.9 MB a picture at 640 x 480.
 class PngWriter {
  public:
   bool Write(const std::string& path, const uint8_t* rgbBottomUp, int width, int height) {
