@@ -53,16 +53,22 @@ bool PointerOver(const VNTACTMAP_BIG* self) {
   return vnPOINTER_GetView(&p) && Over(self, static_cast<float>(p.x), static_cast<float>(p.y));
 }
 
+// The log tells when the map comes and goes: what a player sees, and where a click lands.
 void Show(VNTACTMAP_BIG* self) {
   if (self->view.nNextView != VNTACTMAP_VIEW_FULL) return;
+  if (!self->view.bShown) PLAT_Trace("TACTMAP: big map shown\n");
   self->view.bShown = 1;
   if (PointerOver(self)) self->dwFlags |= VNTACTMAP_BIG_OVER;
 }
 
 // A map already held hidden (a lock and a talking head at once) keeps what it will show again.
 void Hide(VNTACTMAP_BIG* self) {
-  if (self->view.bShown) self->view.nNextView = VNTACTMAP_VIEW_FULL;
-  else if (!Held(self)) self->view.nNextView = VNTACTMAP_VIEW_NONE;
+  if (self->view.bShown) {
+    self->view.nNextView = VNTACTMAP_VIEW_FULL;
+    PLAT_Trace("TACTMAP: big map hidden\n");
+  } else if (!Held(self)) {
+    self->view.nNextView = VNTACTMAP_VIEW_NONE;
+  }
   self->view.bShown = 0;
   self->dwFlags &= ~VNTACTMAP_BIG_OVER;
 }
@@ -305,6 +311,9 @@ SGE_RESULT Answer(VNTACTMAP_BIG* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1
     case SGM_TASK_DESTROY: Destroy(self); return 0;
     case SGM_TASK_FRAME: OnFrame(self); return 0;
     case SGM_TACTMAP_SHOW:
+      // Held by a head that speaks now, not by one the map's last frame heard: a show asked
+      // in the frame a head stopped (F10 just after it) is not lost.
+      TalkingHead(self);
       if (Held(self)) return 0;
       if (p1) self->view.nNextView = VNTACTMAP_VIEW_FULL;
       Show(self);
@@ -313,6 +322,7 @@ SGE_RESULT Answer(VNTACTMAP_BIG* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1
       if (!Held(self)) Hide(self);
       return 0;
     case SGM_TACTMAP_TOGGLE:
+      TalkingHead(self);
       if (Held(self)) return 0;
       if (self->view.bShown) Hide(self);
       else self->view.nNextView = VNTACTMAP_VIEW_FULL, Show(self);

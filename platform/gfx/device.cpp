@@ -85,17 +85,13 @@ void ShareView(PLAT_GfxDevice* dev, const View& view, int ww, int wh) {
 }
 
 void DumpDrawable(int ww, int wh, bool fromBuffer) {
-  std::vector<uint8_t> rows(static_cast<size_t>(ww) * wh * 4);
-  std::vector<uint8_t> flipped(rows.size());
+  // Kept from one picture to the next: a test asks for hundreds.
+  static std::vector<uint8_t> rows;
+  rows.resize(static_cast<size_t>(ww) * wh * 3);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadBuffer(fromBuffer ? GL_COLOR_ATTACHMENT0 : GL_BACK);
-  glReadPixels(0, 0, ww, wh, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-  const size_t row = static_cast<size_t>(ww) * 4;
-  for (int y = 0; y < wh; ++y)
-    std::memcpy(&flipped[static_cast<size_t>(y) * row], &rows[static_cast<size_t>(wh - 1 - y) * row],
-                row);
-  for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
-  PLATW_DeliverFrameDump(flipped.data(), ww, wh);
+  glReadPixels(0, 0, ww, wh, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+  PLATW_DeliverFrameDump(rows.data(), ww, wh);
 }
 
 void StartPacing(PLAT_GfxDevice* dev) {

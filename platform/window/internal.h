@@ -26,7 +26,8 @@ void PLATW_PumpEvents();
 void PLATW_TakeTestControl();
 void PLATW_ReadTestControl();
 bool PLATW_FrameDumpWanted();
-void PLATW_DeliverFrameDump(const uint8_t* rgbaTopDown, int width, int height);
+// The presented picture as GL reads it: red, green and blue bytes, the bottom row first.
+void PLATW_DeliverFrameDump(const uint8_t* rgbBottomUp, int width, int height);
 // A picture went to the screen: the test control's lines held back by "frame" go on.
 void PLATW_NotePresent();
 void PLATW_QueueEvent(const PLAT_Event& ev);

@@ -20,18 +20,28 @@
 //   step MS      from then on the program's clock goes on by MS milliseconds at each presented
 //                picture, whatever the real time: a long wait in the game played as fast as the
 //                program draws
+//   pace MS      from then on, while no line asks for the next picture (a held "frame", a
+//                "dump", a "mark") and none comes, a picture is presented no sooner than MS
+//                milliseconds of real time after the last: a test reading a picture, or
+//                waiting on the game's log, leaves the program a slow frame rate rather than
+//                every frame it can draw; 0 (the start) draws at the program's own rate
 // VANTORIA_TEST_STEP_MS=MS steps the clock so from the program's start (PLAT_TakeTestClock), from
 // a fixed first reading, and through every control file: a run then reads no real time at all,
 // so what the program seeds from the clock and every timer start are the same in each run of one
 // input, whenever the machine started and however loaded it is.
 #include <SDL.h>
-#include <stb/stb_image_write.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/trace.h"
@@ -50,6 +60,9 @@ struct Control {
   bool held = false;   // a "frame" line waits for the next present
   uint32_t stepMs = 0;  // the clock's step at each present, 0 while it runs with the real time
   uint32_t clockMs = 0;
+  int paceMs = 0;       // the least real time between pictures nobody asked for, 0 for none
+  std::chrono::steady_clock::time_point presentedAt{};  // the last present, none before it
+  bool paced = false;   // this frame has waited for the pace
 };
 
 Control g_control;
@@ -173,6 +186,8 @@ void Act(const std::string& line) {
     g_control.mark = path;
   else if (std::sscanf(line.c_str(), "step %d", &dx) == 1)
     Step(dx);
+  else if (std::sscanf(line.c_str(), "pace %d", &dx) == 1)
+    g_control.paceMs = dx > 0 ? dx : 0;
   else if (line == "close")
     Close();
   else if (!line.empty())
@@ -230,8 +245,10 @@ void PLATW_TakeTestControl() {
   }
 }
 
-void PLATW_ReadTestControl() {
-  if (g_control.file.empty() || g_control.held) return;
+namespace {
+
+// Acts on the whole lines appended since the last read, up to a "frame" line.
+void ReadLines() {
   FILE* f = std::fopen(g_control.file.c_str(), "rb");
   if (!f) return;
   std::string text;
@@ -262,10 +279,42 @@ void PLATW_ReadTestControl() {
   g_control.offset += static_cast<long>(start);
 }
 
+bool Grown() {
+  struct stat st {};
+  return stat(g_control.file.c_str(), &st) == 0 && st.st_size > g_control.offset;
+}
+
+// With a pace, a frame nobody asked anything of waits once, until the pace has passed since the
+// last picture or the test writes more; true when it wrote more. The file is looked at every
+// few milliseconds: an asked-for picture comes as soon as without the pace.
+bool WaitForPace() {
+  using namespace std::chrono;
+  if (!g_control.paceMs || g_control.paced || g_control.presentedAt == steady_clock::time_point{} ||
+      !g_control.dump.empty() || !g_control.mark.empty())
+    return false;
+  g_control.paced = true;
+  const steady_clock::time_point due = g_control.presentedAt + milliseconds(g_control.paceMs);
+  for (steady_clock::time_point now = steady_clock::now(); now < due; now = steady_clock::now()) {
+    if (Grown()) return true;
+    std::this_thread::sleep_for(std::min<steady_clock::duration>(due - now, milliseconds(2)));
+  }
+  return false;
+}
+
+}  // namespace
+
+void PLATW_ReadTestControl() {
+  if (g_control.file.empty() || g_control.held) return;
+  ReadLines();
+  if (!g_control.held && WaitForPace()) ReadLines();
+}
+
 bool PLATW_FrameDumpWanted() { return !g_control.dump.empty(); }
 
 void PLATW_NotePresent() {
   g_control.held = false;
+  g_control.presentedAt = std::chrono::steady_clock::now();
+  g_control.paced = false;
   g_control.clockMs += g_control.stepMs;
   if (g_control.mark.empty()) return;
   std::string path;
@@ -277,17 +326,107 @@ void PLATW_NotePresent() {
   }
 }
 
-void PLATW_DeliverFrameDump(const uint8_t* rgbaTopDown, int width, int height) {
+namespace {
+
+// A PNG of the picture's colours, its image data in stored deflate blocks: writing one costs
+// the copy of its rows and two checksums, where compressing them was a sixth of the CPU time of
+// a game under test, and a test reads it back as cheaply. About 0.9 MB a picture at 640 x 480.
+class PngWriter {
+ public:
+  bool Write(const std::string& path, const uint8_t* rgbBottomUp, int width, int height) {
+    // The rows top down, each after its filter byte (none).
+    const size_t line = static_cast<size_t>(width) * 3;
+    raw_.resize((line + 1) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+      uint8_t* out = &raw_[(line + 1) * static_cast<size_t>(y)];
+      out[0] = 0;
+      std::memcpy(out + 1, rgbBottomUp + line * static_cast<size_t>(height - 1 - y), line);
+    }
+    constexpr size_t kBlock = 65535;
+    data_.clear();
+    data_.reserve(raw_.size() + (raw_.size() / kBlock + 1) * 5 + 6);
+    data_.push_back(0x78);  // deflate, 32 KB window, no dictionary, fastest
+    data_.push_back(0x01);
+    for (size_t at = 0; at < raw_.size() || at == 0; at += kBlock) {
+      const size_t n = std::min(kBlock, raw_.size() - at);
+      const uint8_t header[] = {uint8_t(at + n == raw_.size() ? 1 : 0), uint8_t(n), uint8_t(n >> 8),
+                                uint8_t(~n), uint8_t(~n >> 8)};
+      data_.insert(data_.end(), header, header + sizeof header);
+      data_.insert(data_.end(), raw_.begin() + at, raw_.begin() + at + n);
+    }
+    const uint32_t adler = Adler(raw_.data(), raw_.size());
+    for (int shift = 24; shift >= 0; shift -= 8) data_.push_back(uint8_t(adler >> shift));
+
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    static const uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::fwrite(kSignature, 1, sizeof kSignature, f);
+    uint8_t header[13] = {};
+    Big32(header, static_cast<uint32_t>(width));
+    Big32(header + 4, static_cast<uint32_t>(height));
+    header[8] = 8;  // bits a channel
+    header[9] = 2;  // red, green, blue
+    Chunk(f, "IHDR", header, sizeof header);
+    Chunk(f, "IDAT", data_.data(), data_.size());
+    Chunk(f, "IEND", nullptr, 0);
+    const bool written = !std::ferror(f);
+    return std::fclose(f) == 0 && written;
+  }
+
+ private:
+  static void Big32(uint8_t* out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[i] = uint8_t(v >> (24 - 8 * i));
+  }
+  // Sums of up to 5552 bytes fit 32 bits before the modulo.
+  static uint32_t Adler(const uint8_t* p, size_t n) {
+    uint32_t a = 1, b = 0;
+    while (n) {
+      const size_t part = std::min<size_t>(n, 5552);
+      for (size_t i = 0; i < part; ++i) b += a += p[i];
+      a %= 65521;
+      b %= 65521;
+      p += part;
+      n -= part;
+    }
+    return b << 16 | a;
+  }
+  static uint32_t Crc(uint32_t crc, const uint8_t* p, size_t n) {
+    static const std::array<uint32_t, 256> table = [] {
+      std::array<uint32_t, 256> t{};
+      for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t c = i;
+        for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        t[i] = c;
+      }
+      return t;
+    }();
+    for (size_t i = 0; i < n; ++i) crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
+    return crc;
+  }
+  static void Chunk(FILE* f, const char* type, const uint8_t* body, size_t n) {
+    uint8_t length[4], crc[4];
+    Big32(length, static_cast<uint32_t>(n));
+    const auto* name = reinterpret_cast<const uint8_t*>(type);
+    Big32(crc, ~Crc(Crc(0xFFFFFFFFu, name, 4), body, n));
+    std::fwrite(length, 1, 4, f);
+    std::fwrite(name, 1, 4, f);
+    if (n) std::fwrite(body, 1, n, f);
+    std::fwrite(crc, 1, 4, f);
+  }
+
+  std::vector<uint8_t> raw_, data_;  // kept: a test asks for hundreds of pictures
+};
+
+PngWriter g_png;
+
+}  // namespace
+
+void PLATW_DeliverFrameDump(const uint8_t* rgbBottomUp, int width, int height) {
   std::string path;
   path.swap(g_control.dump);
   if (path.empty()) return;
-  // Written beside its place and renamed, so that a reader never sees half a file. The lightest
-  // compression without row filters writes a picture in half the time of the defaults, whose
-  // search for each row's filter was most of the cost; a test asks for hundreds of pictures.
-  std::string part = path + ".part";
-  stbi_write_png_compression_level = 1;
-  stbi_write_force_png_filter = 0;
-  if (!stbi_write_png(part.c_str(), width, height, 4, rgbaTopDown, width * 4) ||
-      std::rename(part.c_str(), path.c_str()) != 0)
+  // Written beside its place and renamed, so that a reader never sees half a file.
+  const std::string part = path + ".part";
+  if (!g_png.Write(part, rgbBottomUp, width, height) || std::rename(part.c_str(), path.c_str()) != 0)
     PLAT_Trace("PLATWIN: test control: cannot write %s\n", path.c_str());
 }

@@ -126,8 +126,8 @@ TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) 
   // game runs on the real clock, so the wait is the longest line's seconds, however fast the
   // pictures come.
   const auto bigMap = [&] {
-    const auto until = Clock::now() + std::chrono::seconds(40);
-    for (int i = 0; i < 48 || Clock::now() < until; ++i) {
+    const Game::Deadline until(game, std::chrono::seconds(40));
+    for (int i = 0; i < 48 || !until.over(); ++i) {
       picture();
       if (HasFatalFailure()) return;
       if (BigMapShown(*shown)) return;
@@ -672,7 +672,7 @@ TEST_F(PlayerTest, InTheHopperMissionHoppersComeOutOfTheHoleAndTheSoldiersBringT
     const auto top = std::max_element(counts.begin(), counts.end());
     return top != counts.end() && *std::min_element(top, counts.end()) < *top;
   };
-  for (auto end = Clock::now() + std::chrono::seconds(75); Clock::now() < end && !fell();) {
+  for (const Game::Deadline end(game, std::chrono::seconds(75)); !end.over() && !fell();) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     counts = SpawnedBugCounts(game.log());
   }
@@ -929,7 +929,7 @@ TEST_F(PlayerTest, ANewPlatoonLandsInC1M2UnderTheBarsAndWinsItByItsFirstWholeTea
   };
   bool opening = false;
   int pictures = 0, mostHull = 0;
-  for (auto end = Clock::now() + std::chrono::seconds(90); Clock::now() < end && !opening;) {
+  for (const Game::Deadline end(game, std::chrono::seconds(90)); !end.over() && !opening;) {
     shown = game.picture(std::chrono::seconds(30));
     ASSERT_TRUE(shown) << game.log();
     // From the sequence's first frame, which binds the camera to the drop ship.

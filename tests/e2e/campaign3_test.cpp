@@ -56,10 +56,10 @@ TEST_F(PlayerTest, C3M2SetsTheTeamDownWhichClearsTheFirstIslandKeepingItsLieuten
   if (HasFatalFailure()) return;
   EXPECT_NE(game.log().find("goes into C3M2"), std::string::npos) << game.log();
   // The drop ship's sequence ends: the script has the team deployed and waits for the last bug.
+  // Looked for over two minutes of the game's time, however slowly a loaded machine draws it.
   constexpr char kWaiting[] = "C3M2 Changed State [VN_C3M2_STATE_WAIT_ALL_BUGS_DEAD]";
-  for (auto end = Clock::now() + std::chrono::seconds(25);
-       Clock::now() < end && game.log().find(kWaiting) == std::string::npos;)
-    ASSERT_TRUE(game.picture(std::chrono::seconds(30))) << game.log();
+  for (int i = 0; i < 120 && game.log().find(kWaiting) == std::string::npos; ++i)
+    ASSERT_TRUE(game.pictureAfter(20, std::chrono::minutes(1))) << game.log();
   EXPECT_NE(game.log().find(kWaiting), std::string::npos) << game.log();
   KeepScreenshot(game, "mission-c3m2-islands.png");
   game.send("step 100");
@@ -276,7 +276,7 @@ TEST_F(PlayerTest, TheEndGameSlotPlaysItsSequenceThenTheCreditsScrollUpAndEscape
   // The camera flies with the fighters: once the mission's picture shows, it changes while the
   // sequence plays.
   std::optional<Picture> first, later;
-  for (auto end = Clock::now() + std::chrono::seconds(90); Clock::now() < end;) {
+  for (const Game::Deadline end(game, std::chrono::seconds(90)); !end.over();) {
     first = game.picture(std::chrono::seconds(10));
     ASSERT_TRUE(first) << game.log();
     if (MissionLoaded(game.log()) && LitShare(*first) > 0.5) break;
@@ -291,7 +291,7 @@ TEST_F(PlayerTest, TheEndGameSlotPlaysItsSequenceThenTheCreditsScrollUpAndEscape
   // The credits: a red heading comes up from the bottom and a few frames later stands higher.
   std::optional<int> seen;
   std::optional<Picture> credits;
-  for (auto end = Clock::now() + std::chrono::seconds(120); Clock::now() < end && !seen;) {
+  for (const Game::Deadline end(game, std::chrono::seconds(120)); !end.over() && !seen;) {
     credits = game.picture(std::chrono::seconds(10));
     ASSERT_TRUE(credits) << game.log();
     if (game.log().find("Scripted Sequence [EndSeq] dying.") != std::string::npos) seen = TopRedRow(*credits);

@@ -298,7 +298,7 @@ TEST_F(PlayerTest, TheDisplayModeChosenOnTheOptionsScreenIsTheNextMissionsMode) 
   // The fade in is over in half a second; the chosen entry's text is red.
   std::optional<Picture> chosen;
   int red = 0;
-  for (auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end && red <= 20;) {
+  for (const Game::Deadline end(game, std::chrono::seconds(10)); !end.over() && red <= 20;) {
     chosen = game.picture(std::chrono::seconds(10));
     ASSERT_TRUE(chosen) << game.log();
     red = RedPixels(*chosen, kEntryX, kEntryY, kEntryX + 200, kEntryY + 28, 80);
@@ -380,7 +380,7 @@ TEST_F(PlayerTest, ASaveOnPlatoonFilesThatTheFullDiskRefusesIsSaidOnTheScreen) {
   ClickUntil(game, kWindow, {FilesSlot(kEmptySlot), kFilesAction}, {"FRONTEND: platoon not saved to"});
   if (HasFatalFailure()) return;
   int red = 0;
-  for (auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end && red <= RefusalRed(*before) + 100;) {
+  for (const Game::Deadline end(game, std::chrono::seconds(10)); !end.over() && red <= RefusalRed(*before) + 100;) {
     const std::optional<Picture> p = game.picture(std::chrono::seconds(10));
     ASSERT_TRUE(p) << game.log();
     red = RefusalRed(*p);

@@ -27,7 +27,7 @@ TEST_F(PlayerTest, InTheMissionABoxAndAMoveOrderWalkTheSelectedSoldiers) {
   EnterMission(game);
   if (HasFatalFailure()) return;
   std::optional<Picture> shown;
-  for (auto end = Clock::now() + std::chrono::seconds(90); Clock::now() < end;) {
+  for (const Game::Deadline end(game, std::chrono::seconds(90)); !end.over();) {
     shown = game.picture(std::chrono::seconds(60));
     ASSERT_TRUE(shown) << game.log();
     if (MissionLoaded(game.log()) && LitShare(*shown) > 0.5 && FindSoldiers(*shown, kHudTop))
@@ -374,7 +374,7 @@ TEST_F(PlayerTest, EscapeShowsTheSettingsPanelAndItsQuitGoesBackToTheStartScreen
   // The player has the game once the mission's opening has handed it over: until then Escape
   // does nothing, so it is pressed again a second later.
   std::optional<Point> panel;
-  for (auto end = Clock::now() + std::chrono::seconds(60); Clock::now() < end && !panel;) {
+  for (const Game::Deadline end(game, std::chrono::seconds(60)); !end.over() && !panel;) {
     PressKey(game, KOINPUT_KEY_ESCAPE);
     panel = WaitForPanel(game, 30);
     if (!panel) std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -453,7 +453,7 @@ TEST_F(PlayerTest, F10ShowsTheTimerBarThenTheBigMapWhereAClickWalksTheSoldiersTh
   Step(game, "button 0");
   TeamReport after;
   std::string settled;
-  for (auto end = Clock::now() + std::chrono::seconds(40); Clock::now() < end;) {
+  for (const Game::Deadline end(game, std::chrono::seconds(40)); !end.over();) {
     std::this_thread::sleep_for(std::chrono::seconds(3));
     after = ReadTeamReport(game.log());
     const std::string now = Places(after.last);

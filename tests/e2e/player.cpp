@@ -129,7 +129,7 @@ double Brightness(const Picture& p) {
 
 void WaitForLitMission(Game& game, std::optional<Picture>* shown) {
   double last = -1;
-  for (auto end = Clock::now() + std::chrono::seconds(90); Clock::now() < end;) {
+  for (const Game::Deadline end(game, std::chrono::seconds(90)); !end.over();) {
     *shown = game.picture(std::chrono::seconds(60));
     ASSERT_TRUE(*shown) << game.log();
     const double now = Brightness(**shown);
@@ -161,7 +161,7 @@ int StreakPixels(const Picture& rain, const Picture& later) {
 
 void WaitForRain(Game& game, std::chrono::seconds within, std::chrono::seconds wait, int* streaks) {
   *streaks = 0;
-  for (auto end = Clock::now() + within; Clock::now() < end && *streaks < 100;) {
+  for (const Game::Deadline end(game, within); !end.over() && *streaks < 100;) {
     const std::optional<Picture> a = game.picture(wait);
     const std::optional<Picture> b = game.picture(wait);
     ASSERT_TRUE(a && b) << game.log();
@@ -222,7 +222,7 @@ void ClickPanelButton(Game& game, Point middle, const VNMKCONTENT_RECT& panel,
 }
 
 bool WaitForLog(Game& game, const std::string& text, std::chrono::seconds wait) {
-  for (auto end = Clock::now() + wait; Clock::now() < end;) {
+  for (const Game::Deadline end(game, wait); !end.over();) {
     if (game.log().find(text) != std::string::npos) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }

@@ -39,6 +39,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -290,7 +291,10 @@ class Game {
        std::optional<uint32_t> calendar = std::nullopt, int stepMs = 0)
       : dir_(dir), args_(std::move(args)), calendar_(calendar), stepMs_(stepMs) {
     control_ = dir.file("control.txt");
-    std::ofstream(control_).close();
+    // Between the pictures a case asks for, the game draws at the pace of a smooth game's frame
+    // (a stepped game's real-time rate) instead of every frame it can: a case reading a
+    // picture or the log, or sleeping, costs the game's frames no CPU it does not need.
+    std::ofstream(control_) << "pace " << (stepMs ? stepMs : kGameStepMs) << '\n';
     log_ = dir.file("stderr.txt");
     const pid_t parent = getpid();
     pid_ = fork();
@@ -311,6 +315,45 @@ class Game {
       waitpid(pid_, nullptr, 0);
     }
   }
+  // The end of a wait on the game: once `wait` of real time has passed and the game has had that
+  // much CPU time since the wait began, or three times `wait` at the most. A machine loaded so
+  // that it starves the game (a mission's load then takes minutes) stretches the wait; a game
+  // that spins without answering does not.
+  class Deadline {
+   public:
+    Deadline(const Game& game, Clock::duration wait)
+        : game_(game), start_(Clock::now()), wait_(wait), cpu_(game.cpuSeconds()) {}
+    bool over() const {
+      const Clock::duration spent = Clock::now() - start_;
+      if (spent < wait_) return false;
+      if (spent >= 3 * wait_) return true;
+      return game_.cpuSeconds() - cpu_ >= std::chrono::duration<double>(wait_).count();
+    }
+
+   private:
+    const Game& game_;
+    Clock::time_point start_;
+    Clock::duration wait_;
+    double cpu_;
+  };
+
+  // The CPU time the game's process has had (user and system, all its threads), in seconds;
+  // what it had last when it has ended.
+  double cpuSeconds() const {
+    if (pid_ > 0 && !ended_) {
+      std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      // After the name in brackets: the state, then ten more fields, then user and system ticks.
+      const size_t close = text.rfind(')');
+      std::istringstream fields(close == std::string::npos ? std::string() : text.substr(close + 1));
+      std::string skip;
+      for (int i = 0; i < 11 && fields >> skip;) ++i;
+      unsigned long long user = 0, system = 0;
+      if (fields >> user >> system) cpu_ = double(user + system) / double(sysconf(_SC_CLK_TCK));
+    }
+    return cpu_;
+  }
+
   // The game's log; once the game has ended, a last line says how, so that a failure message
   // that shows the log tells a crash from a hang.
   std::string log() const {
@@ -330,11 +373,15 @@ class Game {
     // about a CPU-second and a half before anything is drawn, many seconds on a loaded machine.
     if (dumps_ == 0) wait = std::max<Clock::duration>(wait, std::chrono::seconds(60));
     std::string path = dir_.file("frame" + std::to_string(dumps_++) + ".png");
+    // An earlier game's picture of that name must not stand in for this one's.
+    std::error_code gone;
+    fs::remove(path, gone);
     send("dump " + path);
-    for (auto end = Clock::now() + wait; Clock::now() < end && alive();) {
+    for (const Deadline end(*this, wait); !end.over() && alive();) {
       if (fs::exists(path)) return LoadPng(path);
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    if (fs::exists(path)) return LoadPng(path);
     return std::nullopt;
   }
 
@@ -343,12 +390,15 @@ class Game {
   bool presented(Clock::duration wait) {
     if (dumps_ == 0 && marks_ == 0) wait = std::max<Clock::duration>(wait, std::chrono::seconds(60));
     const std::string path = dir_.file("mark" + std::to_string(marks_++));
+    // Nor an earlier game's mark: its first waits would end at once, before this one has started.
+    std::error_code gone;
+    fs::remove(path, gone);
     send("mark " + path);
-    for (auto end = Clock::now() + wait; Clock::now() < end && alive();) {
+    for (const Deadline end(*this, wait); !end.over() && alive();) {
       if (fs::exists(path)) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return false;
+    return fs::exists(path);
   }
 
   // The file of the last picture asked for.
@@ -385,9 +435,9 @@ class Game {
 
   // The exit code once the game ends by itself, or -1 when it is still running after the time.
   int exitCode(Clock::duration wait) {
-    for (auto end = Clock::now() + wait;; std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
+    for (const Deadline end(*this, wait);; std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
       if (reaped()) return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
-      if (Clock::now() >= end) return -1;
+      if (end.over()) return -1;
     }
   }
 
@@ -454,6 +504,7 @@ class Game {
   int status_ = 0;
   int dumps_ = 0;
   int marks_ = 0;
+  mutable double cpu_ = 0;
 };
 
 // Most cases play the game headless in a window.
@@ -512,7 +563,7 @@ class PlayerTest : public ::testing::Test {
     // first picture asked for after the mission loaded, whose loading holds the frames back.
     std::optional<Picture> first;
     std::optional<Point> start;
-    for (auto end = Clock::now() + std::chrono::seconds(90); Clock::now() < end;) {
+    for (const Game::Deadline end(game, std::chrono::seconds(90)); !end.over();) {
       const bool loaded = MissionLoaded(game.log());
       first = game.picture(std::chrono::seconds(60));
       if (!first) break;
@@ -565,7 +616,7 @@ class PlayerTest : public ::testing::Test {
       // The moves reach the game over its next frames: look until the pointer settles there.
       std::optional<Point> seen;
       bool settled = false;
-      for (auto end = Clock::now() + std::chrono::seconds(5); Clock::now() < end && !settled;) {
+      for (const Game::Deadline end(game, std::chrono::seconds(5)); !end.over() && !settled;) {
         std::optional<Picture> p = game.picture(std::chrono::seconds(10));
         ASSERT_TRUE(p) << game.log();
         seen = FindPointer(*p, HudTop(*p), Point{at.x + half, at.y + half}, 8 * half);
@@ -639,7 +690,7 @@ class PlayerTest : public ::testing::Test {
   template <typename Look, typename Opening>
   static bool LookUntilOpening(const Game& game, Look look, const std::optional<Picture>& shown,
                                Opening opening) {
-    for (auto end = Clock::now() + std::chrono::seconds(90); Clock::now() < end;) {
+    for (const Game::Deadline end(game, std::chrono::seconds(90)); !end.over();) {
       look();
       if (::testing::Test::HasFatalFailure()) return false;
       if (MissionLoaded(game.log()) && opening(*shown)) return true;
@@ -674,17 +725,25 @@ class PlayerTest : public ::testing::Test {
         last = at;
     return big != std::string::npos && (last == std::string::npos || big > last);
   }
+  // Whether the big map shows, by the game's log: it comes and goes with the talking heads and
+  // the locks of a sequence as well as with F10, and a click on it lands while it shows.
+  static bool BigMapTakesClicks(const std::string& log) {
+    const size_t shown = log.rfind("TACTMAP: big map shown\n"), hidden = log.rfind("TACTMAP: big map hidden\n");
+    return shown != std::string::npos && (hidden == std::string::npos || shown > hidden);
+  }
   // F10 until the big map shows in the top-right corner of a stepped game. While a talking head
-  // plays the maps are held and F10 does nothing: the key is tried again half a second apart.
+  // plays the maps are held and F10 does nothing: the key is tried again half a second apart. A
+  // turn of the map bar that the map did not follow (a show the map took for held in the frame a
+  // head stopped speaking) is no map: the key goes on round the bar.
   static void BringUpBigMap(Game& game) {
-    for (int i = 0; i < 40 && !BigMapUp(game.log()); ++i) {
+    for (int i = 0; i < 40 && !BigMapTakesClicks(game.log()); ++i) {
       PressKey(game, KOINPUT_KEY_F10);
       if (::testing::Test::HasFatalFailure()) return;
-      if (!BigMapUp(game.log())) {
+      if (!BigMapTakesClicks(game.log())) {
         ASSERT_TRUE(game.pictureAfter(5, std::chrono::seconds(30))) << game.log();
       }
     }
-    ASSERT_TRUE(BigMapUp(game.log())) << "F10 never brought up the big map\n" << game.log();
+    ASSERT_TRUE(BigMapTakesClicks(game.log())) << "F10 never brought up the big map\n" << game.log();
   }
   // A click on C1M2's big map at a place that far from the landing area's centre, which the map
   // takes. The landing's ground is a whole map picture, 256 cells of 3 units: its big map is 320
@@ -693,12 +752,17 @@ class PlayerTest : public ::testing::Test {
     constexpr double kGroundSide = 256 * VNMKCONTENT_LANDING_CELL / 100.0;
     constexpr int kMapSide = 320, kMapLeft = kPictureWidth - 11 - kMapSide, kMapTop = 15;
     constexpr double kMapScale = kMapSide / kGroundSide;
-    // While a talking head plays the map holds its clicks: the player clicks again half a
-    // second on.
+    // The player clicks on the map he sees: one that a talking head or a sequence's lock took
+    // away comes back by itself or by F10 first. A click the map did not take is tried again
+    // half a second on.
     const size_t clicks = Count(game.log(), "TACTMAP: big map click");
     for (int i = 0; i < 40 && Count(game.log(), "TACTMAP: big map click") == clicks; ++i) {
       if (i > 0) {
         ASSERT_TRUE(game.pictureAfter(5, std::chrono::seconds(30))) << game.log();
+      }
+      if (!BigMapTakesClicks(game.log())) {
+        BringUpBigMap(game);
+        if (::testing::Test::HasFatalFailure()) return;
       }
       ClickPicture(game, kWindow, kMapLeft + int((vnMODELS_TERRAIN_PAD_X + dx) * kMapScale),
                    kMapTop + kMapSide - int((vnMODELS_TERRAIN_PAD_Y + dy) * kMapScale));
@@ -742,8 +806,8 @@ class PlayerTest : public ::testing::Test {
   // most 60 s; Space skips the movies on the way when asked to.
   static void WaitForScreen(Game& game, int type, bool skipMovies, size_t times = 1) {
     const std::string shows = ScreenShows(type);
-    for (auto end = Clock::now() + std::chrono::seconds(60);
-         Clock::now() < end && Count(game.log(), shows) < times;) {
+    for (const Game::Deadline end(game, std::chrono::seconds(60));
+         !end.over() && Count(game.log(), shows) < times;) {
       if (skipMovies) game.send("tap " + std::to_string(KOINPUT_KEY_SPACE));
       ASSERT_TRUE(game.presented(std::chrono::seconds(10))) << game.log();
     }
@@ -772,7 +836,7 @@ class PlayerTest : public ::testing::Test {
       return n;
     };
     const size_t before = seen();
-    for (auto end = Clock::now() + std::chrono::seconds(60); Clock::now() < end && seen() == before;) {
+    for (const Game::Deadline end(game, std::chrono::seconds(60)); !end.over() && seen() == before;) {
       for (const auto& [x, y] : places) {
         ClickPicture(game, screen, x, y);
         if (::testing::Test::HasFatalFailure()) return;

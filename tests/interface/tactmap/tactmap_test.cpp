@@ -442,6 +442,24 @@ TEST_F(TactMapTask, TheMapsHideWhileATalkingHeadSpeaksAndComeBackAsTheyWere) {
   }
 }
 
+// The map bar turns to the big map in the frame a talking head has stopped speaking, before the
+// map's own frame has seen it stop: the big map shows, and stays once that frame has run.
+TEST_F(TactMapTask, TheBigMapAskedForInTheFrameATalkingHeadStoppedShows) {
+  for (const ViewCase& c : kViews) {
+    vnTactMap_HideSmall();
+    vnTactMap_HideBig();
+    Arrange(c);
+    g_speaking = 1;
+    w.RunFrames(1);
+    g_speaking = 0;
+    vnTactMap_HideSmall();
+    SGE_Send(vnMISSION_Context().pBigTactMap, SGM_TACTMAP_SHOW, 1, 0);
+    EXPECT_EQ(vnTactMap_IsBigShown(), 1) << c.name;
+    w.RunFrames(1);
+    EXPECT_EQ(vnTactMap_IsBigShown(), 1) << c.name;
+  }
+}
+
 // A dialogue played through the talking head's own task, as a mission script plays one: the
 // maps hide from the first frame it speaks and each comes back as it was once it has spoken.
 TEST_F(TactMapTask, AfterAPlayedDialogueEachMapComesBackAsItWas) {

@@ -3,12 +3,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <thread>
 
 #include "platform/clock.h"
 #include "platform/window/internal.h"
@@ -431,6 +433,47 @@ TEST_F(ControlledInput, AMarkLineWritesItsFileAtTheNextPresentedPicture) {
   fs::remove(mark);
   PLATW_NotePresent();
   EXPECT_FALSE(fs::exists(mark)) << "written again at the next picture";
+}
+
+// A "pace" line: after a picture, the frame that nobody asked anything of waits until the pace
+// has passed, once; a line written meanwhile ends the wait and is read, and a frame asked for
+// (a mark) does not wait. The upper bounds are far above what a loaded machine takes.
+TEST_F(ControlledInput, APaceLineHoldsAFrameNobodyAskedForUntilThePaceHasPassed) {
+  using namespace std::chrono;
+  const auto pumpTime = [] {
+    const steady_clock::time_point start = steady_clock::now();
+    PLATW_PumpEvents();
+    return steady_clock::now() - start;
+  };
+  AcquireBoth(PLAT_Cooperation::ExclusiveForeground);
+  PLAT_WarpCursor(window, 320, 240);
+  PLAT_MouseState state;
+  ASSERT_TRUE(PLAT_InputReadMouse(mouse, &state));  // start from nothing pending
+  std::ofstream(control, std::ios::app) << "pace 300\n";
+  EXPECT_LT(pumpTime(), milliseconds(250)) << "waited before any picture";
+  PLATW_NotePresent();
+  EXPECT_GE(pumpTime(), milliseconds(290)) << "the frame after the picture did not wait";
+  EXPECT_LT(pumpTime(), milliseconds(250)) << "a second pump of the frame waited again";
+
+  std::ofstream(control, std::ios::app) << "pace 20000\n";
+  PLATW_PumpEvents();
+  PLATW_NotePresent();
+  std::thread writer([&] {
+    std::this_thread::sleep_for(milliseconds(100));
+    std::ofstream(control, std::ios::app) << "move 11 7\n";
+  });
+  EXPECT_LT(pumpTime(), seconds(10)) << "a line written while the frame waited did not end the wait";
+  writer.join();
+  ASSERT_TRUE(PLAT_InputReadMouse(mouse, &state));
+  EXPECT_EQ(state.dx, 11);
+  EXPECT_EQ(state.dy, 7);
+
+  PLATW_NotePresent();
+  const std::string mark = control + ".mark";
+  std::ofstream(control, std::ios::app) << "mark " << mark << "\n";
+  EXPECT_LT(pumpTime(), seconds(10)) << "a frame asked for waited";
+  PLATW_NotePresent();
+  EXPECT_TRUE(std::filesystem::exists(mark));
 }
 
 // VANTORIA_TEST_STEP_MS steps the clock from the program's start: it reads the same second in
