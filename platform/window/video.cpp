@@ -19,23 +19,52 @@ bool HeadlessRequested() {
   return flag && *flag && std::strcmp(flag, "0") != 0;
 }
 
+// A run without a display, by the game's switch or by naming SDL's headless driver.
+bool HeadlessAsked() {
+  return HeadlessRequested() || IsHeadlessDriver(std::getenv("SDL_VIDEODRIVER"));
+}
+
+// The driver SDL is held to when none was chosen: offscreen for a headless run, X11 where a
+// display is named. Left to itself SDL goes on to its next driver when the X server refuses
+// it, down to offscreen: a game nobody can see, click or close.
+const char* DriverToAsk() {
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (chosen && *chosen) return nullptr;
+  if (HeadlessRequested()) return "offscreen";
+  const char* display = std::getenv("DISPLAY");
+  return display && *display ? "x11" : nullptr;
+}
+
 }  // namespace
 
 bool PLAT_IsHeadless() {
-  if (HeadlessRequested()) return true;
-  if (IsHeadlessDriver(std::getenv("SDL_VIDEODRIVER"))) return true;
+  if (HeadlessAsked()) return true;
   return SDL_WasInit(SDL_INIT_VIDEO) && IsHeadlessDriver(SDL_GetCurrentVideoDriver());
 }
 
 bool PLAT_InitVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-  // A headless run without a chosen driver must not go looking for a display server.
-  if (HeadlessRequested() && !std::getenv("SDL_VIDEODRIVER"))
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  const char* driver = DriverToAsk();
+  if (driver)
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+  else
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    PLAT_Trace("PLATWIN: PLAT_InitVideo() - %s\n", SDL_GetError());
+    if (driver && std::strcmp(driver, "x11") == 0)
+      PLAT_Trace("PLATWIN: PLAT_InitVideo() - no window on the X display \"%s\" (no server "
+                 "there, or it refuses this program): %s\n", std::getenv("DISPLAY"), SDL_GetError());
+    else
+      PLAT_Trace("PLATWIN: PLAT_InitVideo() - %s\n", SDL_GetError());
     return false;
   }
+  const char* running = SDL_GetCurrentVideoDriver();
+  if (IsHeadlessDriver(running) && !HeadlessAsked()) {
+    PLAT_Trace("PLATWIN: PLAT_InitVideo() - no display answered; SDL offered only %s, which "
+               "shows nothing\n", running);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  PLAT_Trace("PLATWIN: video driver %s\n", running);
   return true;
 }
 
