@@ -2,7 +2,9 @@
 // fail whole.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/memory/memblock.h"
@@ -313,6 +315,37 @@ TEST_F(SequenceFiles, TheDemoOpeningCutInHalfLoadsSayingWhatItLost) {
   for (const char* count : {"NPK", "NRK", "NCK"})
     EXPECT_TRUE(trace.contains(std::string("[half.sse] [C1] gives no ") + count + "; it has none"))
         << count << ::testing::PrintToString(trace.lines());
+}
+
+// The fuzzer's seeds hold a command of every type and each count at its bounds: the reader keeps
+// types 0-9 and skips the ones past them, and takes each count up to its largest value.
+TEST_F(SequenceFiles, TheFuzzSeedsReachEveryCommandTypeAndEachCountsBounds) {
+  ASSERT_TRUE(vnWRITE_SseSeeds(dir.path()));
+  for (int32_t type : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, INT_MAX}) {
+    VNSS_DEF* def = vnSS_LoadDefinition(("seed-type-" + std::to_string(type)).c_str());
+    ASSERT_NE(def, nullptr) << type;
+    std::vector<int32_t> types;
+    for (VNSS_COMMAND* c : Commands(vnSS_Components(def)[0].pCmdKeys[0])) types.push_back(c->nType);
+    std::vector<int32_t> kept = {SSCOMMAND_BINDCAMERA};
+    if (type <= SSCOMMAND_LOOP) kept.push_back(type);
+    EXPECT_EQ(types, kept) << type;
+  }
+  const struct {
+    const char* count;
+    int32_t largest;
+  } counts[] = {{"NumComponents", VNSS_MAX_COMPONENTS}, {"NPK", VNSS_MAX_KEYS}, {"NRK", VNSS_MAX_KEYS},
+                {"NCK", VNSS_MAX_KEYS}, {"Length", VNSS_MAX_TICKS}};
+  for (const auto& c : counts) {
+    // A count of none fails where the file needs one; the largest fails on the keys the seed lacks.
+    const bool none = std::string(c.count) == "NumComponents" || std::string(c.count) == "Length";
+    const bool largest = std::string(c.count) == "Length";
+    for (const auto& [value, loads] : {std::pair{0, !none}, {1, true}, {c.largest, largest}, {c.largest + 1, false}}) {
+      const std::string file = std::string("seed-") + c.count + "-" + std::to_string(value);
+      vntest::TraceCapture trace;
+      EXPECT_EQ(vnSS_LoadDefinition(file.c_str()) != nullptr, loads) << file;
+      if (value > c.largest) EXPECT_TRUE(trace.contains("is not a count up to")) << file;
+    }
+  }
 }
 
 TEST_F(SequenceFiles, TheWriterRefusesTextsAFileCannotHold) {
