@@ -41,14 +41,15 @@ struct VNWRITE_SSE_COMPONENT {
   std::vector<VNWRITE_SSE_POSKEY> positions;
   std::vector<VNWRITE_SSE_ROTKEY> rotations;
   std::vector<VNWRITE_SSE_CMDKEY> commands;
-  std::optional<int32_t> positionCount, rotationCount, commandCount;
+  std::optional<int32_t> positionCount = std::nullopt, rotationCount = std::nullopt,
+                         commandCount = std::nullopt;
 };
 
 struct VNWRITE_SSE {
   std::string name;
   int32_t ticks = 0;
   std::vector<VNWRITE_SSE_COMPONENT> components;
-  std::optional<int32_t> componentCount;  // "NumComponents"; the components' unless given
+  std::optional<int32_t> componentCount = std::nullopt;  // "NumComponents"; the components' unless given
 };
 
 // The file's text; false, after a trace, for a text holding a double quote or a line break.

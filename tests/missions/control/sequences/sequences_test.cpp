@@ -289,7 +289,9 @@ TEST_F(SequenceFiles, ATruncatedFileNeverCrashesAndFailsWholeOrLoadsSayingSo) {
       const size_t last = text.find("[C1]");
       const bool countsCut = cut > last && cut <= text.find("NCK=", last) + 4;
       EXPECT_TRUE(countsCut || cut > text.rfind("N1=")) << cut;
-      if (countsCut) EXPECT_TRUE(trace.contains("[" + name + "] [C1] gives no NCK; it has none")) << cut;
+      if (countsCut) {
+        EXPECT_TRUE(trace.contains("[" + name + "] [C1] gives no NCK; it has none")) << cut;
+      }
       vnSS_FreeAll();
     } else {
       EXPECT_EQ(UsedChunks(), before) << cut;
@@ -343,7 +345,9 @@ TEST_F(SequenceFiles, TheFuzzSeedsReachEveryCommandTypeAndEachCountsBounds) {
       const std::string file = std::string("seed-") + c.count + "-" + std::to_string(value);
       vntest::TraceCapture trace;
       EXPECT_EQ(vnSS_LoadDefinition(file.c_str()) != nullptr, loads) << file;
-      if (value > c.largest) EXPECT_TRUE(trace.contains("is not a count up to")) << file;
+      if (value > c.largest) {
+        EXPECT_TRUE(trace.contains("is not a count up to")) << file;
+      }
     }
   }
 }
