@@ -82,12 +82,26 @@ void Open(VNFE_SCREEN* screen, SGE_PARAM) {
     CheckMissionFolder(hub);
   }
   if (!hub.pPlanet || hub.szAbsent[0]) GUI_SetActive(vnFESCREEN_Control(screen, VNFE_CAMPAIGN_MISSION), 0);
+  // A won platoon the disk refused is tried again here, and the map says while it still refuses.
+  if (!vnFRONTEND_SaveWon(screen->pRoot)) screen->nRefusalLine = VNFE_LINE_PLATOON_NOT_SAVED;
   vnSOUND_StopMusic();
   if (hub.pDef) vnSOUND_PlayStream(kFirstCampaignMusic + hub.pDef->nCampaign);
 }
 
-int32_t Control(VNFE_SCREEN*, int32_t id) {
-  return id == VNFE_CAMPAIGN_FILES || id == VNFE_CAMPAIGN_MISSION || id == VNFE_CAMPAIGN_BACK ? id : -1;
+// The platoon files and the way back let the platoon in play go, and what comes next reads its
+// file: a won platoon the disk refused is saved first. While the disk still refuses it, the map
+// stays once and says what leaving loses; the next press leaves all the same.
+int32_t Control(VNFE_SCREEN* screen, int32_t id) {
+  if (id == VNFE_CAMPAIGN_MISSION) return id;
+  if (id != VNFE_CAMPAIGN_FILES && id != VNFE_CAMPAIGN_BACK) return -1;
+  if (vnFRONTEND_SaveWon(screen->pRoot)) {
+    screen->nRefusalLine = 0;
+    return id;
+  }
+  if (screen->nRefusalLine == VNFE_LINE_WON_MISSION_LOST) return id;
+  PLAT_Trace("CAMPAIGN: the won platoon is not saved; leaving loses it\n");
+  screen->nRefusalLine = VNFE_LINE_WON_MISSION_LOST;
+  return -1;
 }
 
 void Close(VNFE_SCREEN* screen, int32_t) {

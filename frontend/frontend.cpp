@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/b2d/b2d.h"
 #include "engine/display/display.h"
@@ -14,6 +15,7 @@
 #include "frontend/screens.h"
 #include "interface/pointer/pointer.h"
 #include "world/mission/missiondef.h"
+#include "platform/files.h"
 #include "platform/text.h"
 #include "platform/trace.h"
 #include "shell/fade/fade.h"
@@ -33,6 +35,9 @@ constexpr char kEndGame[] = "endgame";
 
 char g_platoonPath[VNFRONTEND_PATH_SIZE] = "platoons/inplay.plt";
 int32_t g_training = 0;
+// The platoon file last read or saved, made absolute: the working folder never changes in a run
+// of the game, but a relative name alone would stand for another folder's file.
+std::string g_platoonFile;
 VNFE_DEBUG_SWITCH g_switches[VNFE_DEBUG_SWITCHES] = {
     {0, 0, "All missions open", "missions", 0, 0},
     {0, 0, "No units", "nounits", 0, 0},
@@ -126,9 +131,25 @@ void CreateMovie(VNFE_ROOT_DATA* fe, int32_t index) {
   CreateScreen(fe, VNTT_FE_START);
 }
 
+std::string Absolute(const char* path) {
+  return path[0] == '/' ? std::string(path) : PLAT_GetWorkingDir() + "/" + path;
+}
+
+// A won platoon the disk refused goes only once the campaign map has said what leaving loses.
 void ReleasePlatoon(VNFE_ROOT_DATA* fe) {
+  if (fe->bUnsaved && fe->pPlatoon)
+    PLAT_Trace("FRONTEND: the won platoon \"%s\" is let go unsaved; %s keeps it as it was before\n",
+               fe->pPlatoon->szPlatoonName, vnFRONTEND_GetPlatoonFileName());
+  fe->bUnsaved = 0;
   vnPLATMAN_FreePlatoon(fe->pPlatoon);
   fe->pPlatoon = nullptr;
+}
+
+bool Save(VNFE_ROOT_DATA* fe) {
+  if (!vnPLATMAN_SavePlatoon(fe->pPlatoon, vnFRONTEND_GetPlatoonFileName())) return false;
+  fe->bUnsaved = 0;
+  vnFRONTEND_NotePlatoonFile(vnFRONTEND_GetPlatoonFileName());
+  return true;
 }
 
 // The record in use gives way to the new one (none when it did not read or was not made).
@@ -139,6 +160,7 @@ void ReplacePlatoon(VNFE_ROOT_DATA* fe, VNPLATOON* platoon) {
 
 void OpenPlatoon(VNFE_ROOT_DATA* fe) {
   ReplacePlatoon(fe, vnPLATMAN_OpenPlatoon(vnFRONTEND_GetPlatoonFileName()));
+  if (fe->pPlatoon) vnFRONTEND_NotePlatoonFile(vnFRONTEND_GetPlatoonFileName());
 }
 
 // Every screen past the menu needs a platoon; without one the menu shows again.
@@ -150,12 +172,15 @@ bool HavePlatoon(VNFE_ROOT_DATA* fe, const char* what) {
   return false;
 }
 
+// The mission reads the platoon from its file. A won platoon that the disk still refuses stays
+// in play on the campaign map, which says so, rather than going with the menu.
 void SaveAndPlay(VNFE_ROOT_DATA* fe) {
   if (!HavePlatoon(fe, "its mission")) return;
-  if (!vnPLATMAN_SavePlatoon(fe->pPlatoon, vnFRONTEND_GetPlatoonFileName())) {
-    PLAT_Trace("FRONTEND: platoon not saved to %s; the start screen shows\n",
-               vnFRONTEND_GetPlatoonFileName());
-    CreateScreen(fe, VNTT_FE_START);
+  if (!Save(fe)) {
+    const bool won = fe->bUnsaved;
+    PLAT_Trace("FRONTEND: platoon not saved to %s; the %s shows\n", vnFRONTEND_GetPlatoonFileName(),
+               won ? "campaign map" : "start screen");
+    CreateScreen(fe, won ? VNTT_FE_CAMPAIGN : VNTT_FE_START);
     return;
   }
   PLAT_Trace("FRONTEND: platoon \"%s\" goes into %s\n", fe->pPlatoon->szPlatoonName,
@@ -167,8 +192,7 @@ void SaveAndPlay(VNFE_ROOT_DATA* fe) {
 void StartCampaign(VNFE_ROOT_DATA* fe, VNPLATOON* platoon, const char* what) {
   ReplacePlatoon(fe, platoon);
   if (!HavePlatoon(fe, what)) return;
-  if (!vnPLATMAN_SavePlatoon(fe->pPlatoon, vnFRONTEND_GetPlatoonFileName()))
-    PLAT_Trace("FRONTEND: %s not saved to %s\n", what, vnFRONTEND_GetPlatoonFileName());
+  if (!Save(fe)) PLAT_Trace("FRONTEND: %s not saved to %s\n", what, vnFRONTEND_GetPlatoonFileName());
   CreateScreen(fe, VNTT_FE_CAMPAIGN);
 }
 
@@ -252,7 +276,6 @@ void OnMissionScreen(VNFE_ROOT_DATA* fe, int32_t result) {
                  vnFRONTEND_GetPlatoonFileName());
     else
       OpenPlatoon(fe);
-    fe->bUnsaved = 0;
     if (HavePlatoon(fe, "the campaign")) CreateScreen(fe, VNTT_FE_CAMPAIGN);
   }
 }
@@ -358,7 +381,9 @@ void OnDestroy(VNFE_ROOT_DATA* fe) {
   FreeScreen(fe);
   vnFRONTEND_EndSurface(fe);
   vnSOUND_FreeGroup(VN_SOUND_GROUP_FRONTEND);
-  // The mission reads the platoon from its file; the record the front end held goes with it.
+  // The mission reads the platoon from its file; the record the front end held goes with it,
+  // a won one the disk refused tried once more.
+  vnFRONTEND_SaveWon(fe);
   ReleasePlatoon(fe);
 }
 
@@ -439,6 +464,23 @@ int32_t vnFRONTEND_ReadMissionInterface(VNFE_ROOT_DATA* fe) {
 
 VNMISSION_INTERFACE* vnFRONTEND_GetMissionInterface(VNFE_ROOT_DATA* fe) {
   return fe ? &fe->interfaceTable : nullptr;
+}
+
+int32_t vnFRONTEND_SaveWon(VNFE_ROOT_DATA* fe) {
+  if (!fe || !fe->bUnsaved || !fe->pPlatoon) return 1;
+  if (!Save(fe)) return 0;
+  PLAT_Trace("FRONTEND: the won platoon \"%s\" is saved to %s now\n", fe->pPlatoon->szPlatoonName,
+             vnFRONTEND_GetPlatoonFileName());
+  return 1;
+}
+
+void vnFRONTEND_NotePlatoonFile(const char* path) {
+  if (path && *path) g_platoonFile = Absolute(path);
+}
+
+int32_t vnFRONTEND_IsPlatoonFileGone(const char* path) {
+  if (!path || !*path || g_platoonFile.empty()) return 0;
+  return !PLAT_FileExists(path) && Absolute(path) == g_platoonFile ? 1 : 0;
 }
 
 char* vnFRONTEND_GetPlatoonFileName() { return g_platoonPath; }

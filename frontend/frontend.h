@@ -73,10 +73,19 @@ struct VNFE_ROOT_DATA : VNFE_SURFACE {
   VNMISSION_INTERFACE interfaceTable;
   int32_t nViewMode;  // the strike team's and reserve's icons: 0 soldiers, 1-4 an equipment word
   int32_t bDragging;
-  // The debriefing's platoon did not reach its file: the way back to the campaign map keeps
-  // the record in play, for the launch's save, rather than reading the old file again.
+  // The debriefing's platoon did not reach its file: the record stays in play rather than the
+  // old file being read again, and it is saved again (vnFRONTEND_SaveWon) before the campaign
+  // map lets it go; the launch's save takes it too.
   int32_t bUnsaved;
 };
+
+// The debriefed platoon its file refused, saved again: 1 when none is left unsaved (saved now,
+// or there was none), 0 while the disk still refuses it.
+int32_t vnFRONTEND_SaveWon(VNFE_ROOT_DATA* fe);
+// The platoon file in play that this run last read or saved; a start screen that finds that file
+// gone says so (1), where a first start without one is a recruit's (0).
+void vnFRONTEND_NotePlatoonFile(const char* path);
+int32_t vnFRONTEND_IsPlatoonFileGone(const char* path);
 
 // Reads the interface file of the platoon's next mission into the root's table and takes the
 // excluded items and specialist types away from the platoon; the campaign map calls it as it

@@ -425,6 +425,10 @@ constexpr int32_t VNFE_LINE_PLATOON_NOT_SAVED = 481;
 constexpr int32_t VNFE_LINE_OPTIONS_NOT_SAVED = 482;
 // The platoon in play does not read: said on the start screen whose Continue it greys.
 constexpr int32_t VNFE_LINE_PLATOON_DAMAGED = 483;
+// A won platoon the disk refused, on the campaign map: what leaving it loses.
+constexpr int32_t VNFE_LINE_WON_MISSION_LOST = 484;
+// The platoon file in play went while the game ran: said on the start screen too.
+constexpr int32_t VNFE_LINE_PLATOON_GONE = 485;
 // The training courses' names, one line each.
 constexpr int32_t VNFE_LINE_COURSE0 = 472;
 // Training (set 32): frames 1, 3, 5, 7 the courses' icons (frames 1-4 of set 33), 2, 4, 6, 8

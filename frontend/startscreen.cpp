@@ -6,6 +6,7 @@
 #include "engine/gui/gui.h"
 #include "engine/quad/quad.h"
 #include "frontend/screens.h"
+#include "platform/trace.h"
 #include "shell/fade/fade.h"
 #include "shell/locale.h"
 #include "shell/sound/sound.h"
@@ -34,8 +35,15 @@ void Open(VNFE_SCREEN* screen, SGE_PARAM) {
   const char* path = vnFRONTEND_GetPlatoonFileName();
   const bool inPlay = vnUTIL_FileExists(path);
   if (inPlay && vnPLATMAN_CheckPlatoonFile(path)) screen->pPlatoon = vnPLATMAN_OpenPlatoon(path);
-  // A platoon in play that does not read greys Continue: the screen says why.
-  screen->nRefusalLine = inPlay && !screen->pPlatoon ? VNFE_LINE_PLATOON_DAMAGED : 0;
+  if (screen->pPlatoon) vnFRONTEND_NotePlatoonFile(path);
+  // A platoon in play that does not read, or whose file went since this run had it, greys
+  // Continue: the screen says why.
+  screen->nRefusalLine = 0;
+  if (inPlay && !screen->pPlatoon) screen->nRefusalLine = VNFE_LINE_PLATOON_DAMAGED;
+  if (vnFRONTEND_IsPlatoonFileGone(path)) {
+    PLAT_Trace("FESTART: %s is gone; the platoon in play cannot be continued\n", path);
+    screen->nRefusalLine = VNFE_LINE_PLATOON_GONE;
+  }
   WriteGreeting(screen);
   GUI_SetActive(vnFESCREEN_Control(screen, VNFE_START_CONTINUE), screen->pPlatoon ? 1 : 0);
   for (int32_t i = 0; i < kSwitchesReset; ++i) vnFRONTEND_SetDebugSwitch(i, 0);

@@ -125,6 +125,20 @@ class FrontEndFlow : public FrontEndTasks {
     g_heard.clear();
     SGE_Send(screen, SGM_TASK_DESTROY, result, 0);
   }
+  SGE_TASK* Screen(int32_t type) const {
+    for (SGE_TASK* t : SGE_ListRecords<SGE_TASK>(&fe->children))
+      if (t->nTypeId == type) return t;
+    return nullptr;
+  }
+  // A control of the screen pressed, and what it ends carried out.
+  void Press(int32_t type, int32_t id) {
+    SGE_TASK* screen = Screen(type);
+    ASSERT_NE(screen, nullptr) << type;
+    GUI_CONTROL control{};
+    control.nId = id;
+    SGE_Send(screen, SGM_GUI_ACTIVATE, SGE_PtrParam(&control), 0);
+    SGE_DispatchMessages();
+  }
   // The front end's own end, -1 while it goes on.
   static int64_t Ended() {
     SGE_DispatchMessages();
@@ -241,8 +255,9 @@ TEST_F(FrontEndFlow, APlatoonThatDoesNotReadShowsTheStartScreen) {
 }
 
 // A platoon in play that is there but does not read greys Continue, and the start screen says
-// why; without a platoon in play it says nothing.
-TEST_F(FrontEndFlow, ADamagedPlatoonInPlayGreysContinueAndTheStartScreenSaysWhy) {
+// why; so does one whose file went after this run read it. Without a platoon in play ever, it
+// says nothing.
+TEST_F(FrontEndFlow, ADamagedOrVanishedPlatoonInPlayGreysContinueAndTheStartScreenSaysWhy) {
   const auto start = [this]() -> const VNFE_SCREEN* {
     for (SGE_TASK* t : SGE_ListRecords<SGE_TASK>(&fe->children))
       if (t->nTypeId == VNTT_FE_START) return SGE_TaskData<VNFE_SCREEN>(t);
@@ -260,6 +275,64 @@ TEST_F(FrontEndFlow, ADamagedPlatoonInPlayGreysContinueAndTheStartScreenSaysWhy)
   ASSERT_NE(Start(VNFRONTEND_START_MENU), nullptr);
   ASSERT_NE(start(), nullptr);
   EXPECT_EQ(start()->nRefusalLine, 0) << "no platoon in play is no damage";
+  // A platoon this run had in play whose file went: Continue is grey, and the screen says why.
+  SGE_Send(fe, SGM_TASK_DESTROY, 0, 0);
+  WritePlatoon("C1M2");
+  ASSERT_NE(Start(VNFRONTEND_START_MENU), nullptr);
+  ASSERT_NE(start(), nullptr);
+  ASSERT_NE(start()->pPlatoon, nullptr);
+  EXPECT_EQ(start()->nRefusalLine, 0);
+  SGE_Send(fe, SGM_TASK_DESTROY, 0, 0);
+  std::filesystem::remove(path);
+  vntest::TraceCapture trace;
+  ASSERT_NE(Start(VNFRONTEND_START_MENU), nullptr);
+  ASSERT_NE(start(), nullptr);
+  EXPECT_EQ(start()->nRefusalLine, VNFE_LINE_PLATOON_GONE);
+  EXPECT_TRUE(trace.contains("platoons/inplay.plt is gone"));
+}
+
+// A won platoon the disk refused stays in play: the campaign map tries the save again and says it
+// failed, and a launch that cannot save comes back to it. Its way back stays once, saying what
+// leaving loses, and then takes the platoon to its file if the disk allows, or lets it go.
+TEST_F(FrontEndFlow, AWonPlatoonTheDiskRefusedIsSavedAgainOrTheMapSaysWhatLeavingLoses) {
+  const auto line = [this] { return SGE_TaskData<VNFE_SCREEN>(Screen(VNTT_FE_CAMPAIGN))->nRefusalLine; };
+  for (const bool diskAllows : {true, false}) {
+    WritePlatoon("C1M2");
+    ASSERT_NE(Start(VNFRONTEND_START_DEBRIEFING), nullptr);
+    std::filesystem::remove(path);
+    std::filesystem::create_symlink("/dev/full", path);
+    Press(VNTT_FE_MISSION, VNFE_MISSION_BACK2);
+    Press(VNTT_FE_MISSION, VNFE_MISSION_BACK2);  // the debriefing said so once
+    ASSERT_EQ(Screens(), std::vector<int32_t>{VNTT_FE_CAMPAIGN}) << diskAllows;
+    EXPECT_EQ(line(), VNFE_LINE_PLATOON_NOT_SAVED) << diskAllows;
+    const VNPLATOON* won = SGE_TaskData<VNFE_ROOT_DATA>(fe)->pPlatoon;
+    ASSERT_NE(won, nullptr);
+    const std::string level = won->szCurrentLevel;
+    EXPECT_STRCASENE(level.c_str(), "C1M2") << "the platoon in play is not the debriefed one";
+    Press(VNTT_FE_CAMPAIGN, VNFE_CAMPAIGN_MISSION);
+    Press(VNTT_FE_MISSION, VNFE_MISSION_START);
+    ASSERT_EQ(Screens(), std::vector<int32_t>{VNTT_FE_CAMPAIGN}) << "a launch that cannot save leaves the map";
+    EXPECT_EQ(line(), VNFE_LINE_PLATOON_NOT_SAVED) << diskAllows;
+    Press(VNTT_FE_CAMPAIGN, VNFE_CAMPAIGN_BACK);
+    ASSERT_EQ(Screens(), std::vector<int32_t>{VNTT_FE_CAMPAIGN}) << "the map let the won platoon go at once";
+    EXPECT_EQ(line(), VNFE_LINE_WON_MISSION_LOST) << diskAllows;
+    if (diskAllows) std::filesystem::remove(path);
+    vntest::TraceCapture trace;
+    Press(VNTT_FE_CAMPAIGN, VNFE_CAMPAIGN_BACK);
+    EXPECT_EQ(Screens(), std::vector<int32_t>{VNTT_FE_START}) << diskAllows;
+    EXPECT_EQ(trace.contains("is let go unsaved"), !diskAllows);
+    if (diskAllows) {
+      VNPLATOON* saved = vnPLATMAN_OpenPlatoon(path.c_str());
+      ASSERT_NE(saved, nullptr);
+      EXPECT_STREQ(saved->szCurrentLevel, level.c_str()) << "the file lacks the won mission";
+      vnPLATMAN_FreePlatoon(saved);
+    } else {
+      EXPECT_TRUE(std::filesystem::is_symlink(path)) << "the refusing file was replaced";
+    }
+    SGE_Send(fe, SGM_TASK_DESTROY, 0, 0);
+    fe = nullptr;
+    std::filesystem::remove(path);
+  }
 }
 
 // The end game is no mission screen's: the platoon is saved and the front end ends to start it,

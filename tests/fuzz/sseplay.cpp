@@ -7,6 +7,7 @@
 #include "engine/dobject/dobject.h"
 #include "missions/control/sequences/sequences.h"
 #include "tests/fuzz/world.h"
+#include "tools/writers/sse_writer.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missiontasks.h"
 
@@ -55,6 +56,11 @@ void CheckPoses(const VNSS_DEF* def) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  vnfuzz::WriteSeeds(vnWRITE_SseSeeds);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SGE_TASK* controller = Stage();

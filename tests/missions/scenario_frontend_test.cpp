@@ -719,8 +719,10 @@ TEST_F(WonMissionScenario, AWonMissionsDebriefingSavesTheAwardedPlatoonAndTheMap
 
 // The disk refuses the debriefed platoon: the debriefing says so and stays; its next continue
 // goes on with the awarded platoon in play, so the campaign map shows its next mission rather
-// than the menu, and the file keeps what it was.
-TEST_F(WonMissionScenario, ADebriefedPlatoonTheDiskRefusesStaysInPlayForTheCampaignMap) {
+// than the menu, and the file keeps what it was. The map says the platoon is not saved; its way
+// back stays once, saying what leaving loses, and with room on the disk again the next press
+// saves the win before the menu shows.
+TEST_F(WonMissionScenario, ADebriefedPlatoonTheDiskRefusesStaysInPlayUntilItsFileTakesIt) {
   VNDEBRIEF_DATA* d = WinIntoDebriefing();
   ASSERT_NE(d, nullptr) << "no debriefing after the won mission";
   Tap(kSpaceKey);
@@ -739,6 +741,18 @@ TEST_F(WonMissionScenario, ADebriefedPlatoonTheDiskRefusesStaysInPlayForTheCampa
   ASSERT_NE(map->hub.pDef, nullptr);
   EXPECT_STRCASEEQ(map->hub.pDef->pszName, "C1M1D");
   EXPECT_TRUE(fs::is_symlink(file));
+  EXPECT_EQ(map->nRefusalLine, VNFE_LINE_PLATOON_NOT_SAVED) << "the map does not say the platoon is unsaved";
+  ClickControl(VNFE_SET_TERRANSPACE, VNFE_CAMPAIGN_BACK);
+  ASSERT_TRUE(FramesUntil([&] { return map->nRefusalLine == VNFE_LINE_WON_MISSION_LOST; }, 20))
+      << "the map's way back did not say what leaving loses";
+  EXPECT_EQ(FrontEndScreen(VNTT_FE_START), nullptr) << "the way back let the won platoon go at once";
+  ASSERT_TRUE(fs::remove(file));
+  ClickControl(VNFE_SET_TERRANSPACE, VNFE_CAMPAIGN_BACK);
+  ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_START) != nullptr; }, 200));
+  VNPLATOON* saved = vnPLATMAN_OpenPlatoon(VNFRONTEND_INPLAY_PLATOON);
+  ASSERT_NE(saved, nullptr) << "the won platoon was not saved";
+  EXPECT_STRCASEEQ(saved->szCurrentLevel, "C1M1D");
+  vnPLATMAN_FreePlatoon(saved);
 }
 
 }  // namespace

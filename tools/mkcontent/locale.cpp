@@ -186,6 +186,8 @@ void FrontEndLines(std::map<int, std::string>* lines) {
   (*lines)[VNFE_LINE_PLATOON_NOT_SAVED] = "The platoon was not saved: the disk refused it";
   (*lines)[VNFE_LINE_OPTIONS_NOT_SAVED] = "The options were not saved: the disk refused them";
   (*lines)[VNFE_LINE_PLATOON_DAMAGED] = "The platoon in play is damaged and cannot be continued";
+  (*lines)[VNFE_LINE_PLATOON_GONE] = "The platoon in play is gone: its file was removed";
+  (*lines)[VNFE_LINE_WON_MISSION_LOST] = "The won mission is not saved: leave again and it is lost";
   (*lines)[VNFE_LINE_GREETING] = "Welcome, recruit";
   (*lines)[VNFE_LINE_GREETING_LT] = "Welcome back, Lieutenant %s";
   Table(lines, VNFE_LINE_COURSE0 - 1, {"Movement", "Weapons", "Squad Tactics", "Specialists"});

@@ -4,6 +4,7 @@
 // Values are written as the files hold them: positions in hundredths of a unit, rotations as
 // stored before the reader turns them round.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,21 +33,31 @@ struct VNWRITE_SSE_CMDKEY {
   std::vector<VNWRITE_SSE_COMMAND> commands;
 };
 
+// The counts "NPK", "NRK" and "NCK" are the keys' unless given: a file whose count and keys
+// disagree, as a damaged one does.
 struct VNWRITE_SSE_COMPONENT {
   std::string name;
   std::string target;  // empty: none
   std::vector<VNWRITE_SSE_POSKEY> positions;
   std::vector<VNWRITE_SSE_ROTKEY> rotations;
   std::vector<VNWRITE_SSE_CMDKEY> commands;
+  std::optional<int32_t> positionCount = std::nullopt, rotationCount = std::nullopt,
+                         commandCount = std::nullopt;
 };
 
 struct VNWRITE_SSE {
   std::string name;
   int32_t ticks = 0;
   std::vector<VNWRITE_SSE_COMPONENT> components;
+  std::optional<int32_t> componentCount = std::nullopt;  // "NumComponents"; the components' unless given
 };
 
 // The file's text; false, after a trace, for a text holding a double quote or a line break.
 bool vnWRITE_SseText(const VNWRITE_SSE& sse, std::string* text);
 // Writes the file; false after a trace.
 bool vnWRITE_Sse(const std::string& path, const VNWRITE_SSE& sse);
+
+// A fuzzer's seeds, a small file each: one command of every type the reader knows and of the
+// first types past them, and each count ("NumComponents", "Length", "NPK", "NRK", "NCK") at 0,
+// 1, its largest value and one past it. The file names say which. False after a trace.
+bool vnWRITE_SseSeeds(const std::string& dir);

@@ -1,6 +1,5 @@
 #include "missions/control/sequences/sequences.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cfloat>
 #include <climits>
@@ -124,14 +123,16 @@ bool AtEnd(const char* p) {
   return *p == 0;
 }
 
-// A count of keys or components: missing reads as 0 when allowed; negative, above the limit or
-// not a number fails.
+// A count of keys or components: missing reads as 0 when allowed, with a trace, as every file
+// written whole gives its counts (a file cut short loses them); negative, above the limit or not
+// a number fails.
 bool ReadCount(const char* path, const char* section, const char* key, int32_t limit,
                bool required, int32_t* out) {
   Value v;
   *out = 0;
   if (!Read(path, section, key, &v)) {
     if (required) PLAT_Trace("SS: [%s] misses %s in [%s]\n", path, key, section);
+    else PLAT_Trace("SS: [%s] [%s] gives no %s; it has none\n", path, section, key);
     return !required;
   }
   const char* p = v.text;
@@ -259,23 +260,20 @@ bool ReadCommand(const char* path, const char* key, const char* text, VNSS_CMDKE
   return command != nullptr;
 }
 
-// The numbers n of the section's "N<key>C<n>" keys, in order: a damaged key line leaves a gap
-// in them, and the commands after it are still the designer's.
-std::vector<int32_t> CommandNumbers(const std::vector<std::string>& keys, int32_t key) {
+// How many of the section's "N<key>C<n>" keys are numbered from `from` on.
+int32_t CommandsFrom(const std::vector<std::string>& keys, int32_t key, int32_t from) {
   char prefix[24];
   const int length = std::snprintf(prefix, sizeof prefix, "N%dC", key);
-  std::vector<int32_t> numbers;
+  int32_t count = 0;
   for (const std::string& k : keys) {
     if (k.size() <= static_cast<size_t>(length) || !PLAT_EqualNoCase(k.substr(0, length).c_str(), prefix))
       continue;
     int32_t n = 0;
     const char* p = k.c_str() + length;
     const auto [end, error] = std::from_chars(p, k.c_str() + k.size(), n);
-    if (error == std::errc() && !*end && n >= 0) numbers.push_back(n);
+    count += error == std::errc() && !*end && n >= from;
   }
-  std::sort(numbers.begin(), numbers.end());
-  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-  return numbers;
+  return count;
 }
 
 // The section's keys, in file order.
@@ -290,24 +288,22 @@ std::vector<std::string> SectionKeys(const char* path, const char* section) {
   return keys;
 }
 
-// The key's commands N<i>C0, C1, ... in order; a gap in the numbering is traced once, naming the
-// first missing key, and read past.
+// The key's commands N<i>C0, C1, ... in order, up to the first one missing: the commands
+// numbered past a gap are not the key's, and the trace names the gap and what is left unread.
 bool ReadKeyCommands(const char* path, const char* section, int32_t i,
-                     const std::vector<int32_t>& numbers, VNSS_CMDKEY& k) {
-  bool ok = true;
-  int32_t next = 0;
-  for (size_t at = 0; ok && at < numbers.size(); at++) {
+                     const std::vector<std::string>& keys, VNSS_CMDKEY& k) {
+  int32_t n = 0;
+  for (;; n++) {
     char key[48];
-    std::snprintf(key, sizeof key, "N%dC%d", i, numbers[at]);
+    std::snprintf(key, sizeof key, "N%dC%d", i, n);
     Value v;
-    const bool read = Read(path, section, key, &v);
-    if (numbers[at] != next || !read)
-      PLAT_Trace("SS: [%s] [%s] N%d misses its command N%dC%d; the commands after it are read\n",
-                 path, section, i, i, read ? next : numbers[at]);
-    next = numbers[at] + 1;
-    if (read) ok = ReadCommand(path, key, v.text, &k);
+    if (!Read(path, section, key, &v)) break;
+    if (!ReadCommand(path, key, v.text, &k)) return false;
   }
-  return ok;
+  if (const int32_t unread = CommandsFrom(keys, i, n + 1))
+    PLAT_Trace("SS: [%s] [%s] N%d misses its command N%dC%d; the %d after it are not read\n", path,
+               section, i, i, n, unread);
+  return true;
 }
 
 bool ReadCmdKeys(const char* path, const char* section, VNSS_COMPONENT& c) {
@@ -326,30 +322,18 @@ bool ReadCmdKeys(const char* path, const char* section, VNSS_COMPONENT& c) {
       PLAT_Trace("Invalid command key [%s] in scripted sequence [%s]!\n", key, path);
       return false;
     }
-    ok = ReadKeyCommands(path, section, i, CommandNumbers(keys, i), k);
+    ok = ReadKeyCommands(path, section, i, keys, k);
   }
   return ok;
 }
 
-// A name its field cannot hold whole is refused: cut short, it would name another component or
-// none.
+// A name longer than its field is cut to it, with a trace: a component and the target that
+// names it are cut alike, so they still find each other.
 template <size_t N>
-bool CopyName(const char* path, const char* section, const char* key, const char* text,
-              char (&field)[N]) {
-  const size_t length = std::strlen(text);
-  if (length >= N) {
-    PLAT_Trace("SS: [%s] [%s] %s is longer than %zu characters\n", path, section, key, N - 1);
-    return false;
-  }
-  std::memcpy(field, text, length + 1);
-  return true;
-}
-
-// The sequence's own name is only ever shown: a long one is cut to its field.
-template <size_t N>
-void CutName(const char* path, const char* text, char (&field)[N]) {
+void CutName(const char* path, const char* section, const char* key, const char* text,
+             char (&field)[N]) {
   if (std::strlen(text) >= N)
-    PLAT_Trace("SS: [%s] [Definition] Name is longer than %zu characters; cut to them\n", path,
+    PLAT_Trace("SS: [%s] [%s] %s is longer than %zu characters; cut to them\n", path, section, key,
                N - 1);
   std::snprintf(field, N, "%s", text);
 }
@@ -362,9 +346,9 @@ bool ReadComponent(const char* path, int32_t index, VNSS_COMPONENT& c) {
     PLAT_Trace("SS: [%s] component [%s] has no name\n", path, section);
     return false;
   }
-  if (!CopyName(path, section, "Name", v.text, c.Name)) return false;
+  CutName(path, section, "Name", v.text, c.Name);
   if (Read(path, section, "Target", &v)) {
-    if (!CopyName(path, section, "Target", v.text, c.Target)) return false;
+    CutName(path, section, "Target", v.text, c.Target);
     c.dwFlags |= VNSS_COMP_TARGET;
   }
   c.afRot[3] = 1.0f;
@@ -375,9 +359,20 @@ bool ReadComponent(const char* path, int32_t index, VNSS_COMPONENT& c) {
          ReadCmdKeys(path, section, c);
 }
 
+// Every line of a sequence file ends with a line break: a last line without one was cut short
+// (a copy or a save that stopped), and what the file still holds loads with this said.
+void TraceCutShort(const char* path) {
+  PLAT_FileHandle f(std::fopen(path, "rb"));
+  if (!f || std::fseek(f.get(), -1, SEEK_END) != 0) return;
+  const int last = std::fgetc(f.get());
+  if (last != EOF && last != '\n')
+    PLAT_Trace("SS: [%s] ends inside a line; the file is cut short\n", path);
+}
+
 // The whole definition of the file, or null (after a trace, everything freed).
 VNSS_DEF* ReadDefinition(const char* path) {
   PLAT_IniHold hold(path);
+  TraceCutShort(path);
   int32_t components = 0;
   if (!ReadCount(path, "Definition", "NumComponents", VNSS_MAX_COMPONENTS, true, &components))
     return nullptr;
@@ -389,7 +384,7 @@ VNSS_DEF* ReadDefinition(const char* path) {
   if (!def) return nullptr;
   Value v;
   bool ok = Read(path, "Definition", "Name", &v);
-  if (ok) CutName(path, v.text, def->Name);
+  if (ok) CutName(path, "Definition", "Name", v.text, def->Name);
   ok = ok && ReadCount(path, "Definition", "Length", VNSS_MAX_TICKS, true, &def->nTicks) &&
        def->nTicks > 0;
   if (!ok) PLAT_Trace("SS: [%s] needs a name and a length above 0\n", path);

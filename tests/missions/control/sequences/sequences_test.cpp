@@ -2,11 +2,14 @@
 // fail whole.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/memory/memblock.h"
 #include "missions/control/sequences/sequences.h"
+#include "platform/files.h"
 #include "platform/ini.h"
 #include "tests/support/support.h"
 #include "tools/writers/sse_writer.h"
@@ -157,10 +160,6 @@ TEST_F(SequenceFiles, DamagedFilesFailWithATraceAndKeepNothing) {
        "Length"},
       {"component without name", "[Definition]\nName=D\nLength=4800\nNumComponents=1\n[C0]\nNPK=0\n",
        "has no name"},
-      {"component name past its field", head.substr(0, head.size() - 2) + std::string(32, 'c') + "\n",
-       "[C0] Name is longer than 31 characters"},
-      {"target past its field", head + "Target=" + std::string(40, 't') + "\n",
-       "[C0] Target is longer than 31 characters"},
       {"negative NPK", head + "NPK=-1\n", "NPK"},
       {"absurd NRK", head + "NRK=2147483647\n", "NRK"},
       {"NCK beyond int", head + "NCK=99999999999\n", "NCK"},
@@ -203,23 +202,30 @@ TEST_F(SequenceFiles, DamagedFilesFailWithATraceAndKeepNothing) {
   }
 }
 
-// The sequence's own name is only shown: a long one is cut to its 31 characters and the sequence
-// kept; names that bind components and targets stay refused above.
-TEST_F(SequenceFiles, ALongSequenceNameIsCutToItsFieldWithATraceAndTheSequenceKept) {
-  const std::string name(40, 'd');
-  dir.write("long.sse", "[Definition]\nName=" + name + "\nLength=4800\nNumComponents=1\n[C0]\nName=C\n");
+// Names longer than their 31 characters are cut to them with a trace, and the sequence kept: a
+// component and the target naming it are cut alike and still find each other.
+TEST_F(SequenceFiles, LongNamesAreCutToTheirFieldsWithATraceAndTheSequenceKept) {
+  const std::string sequence(40, 'd'), component = "Camera" + std::string(30, 'c');
+  dir.write("long.sse", "[Definition]\nName=" + sequence + "\nLength=4800\nNumComponents=2\n[C0]\nName=" +
+                            component + "\n[C1]\nName=Marker\nTarget=" + component + "\n");
   vntest::TraceCapture trace;
   VNSS_DEF* def = vnSS_LoadDefinition("long.sse");
-  ASSERT_NE(def, nullptr);
-  EXPECT_EQ(std::string(def->Name), name.substr(0, 31));
-  EXPECT_TRUE(trace.contains("[long.sse] [Definition] Name is longer than 31 characters; cut"))
-      << ::testing::PrintToString(trace.lines());
-  EXPECT_EQ(def->nComponents, 1);
+  ASSERT_NE(def, nullptr) << ::testing::PrintToString(trace.lines());
+  EXPECT_EQ(std::string(def->Name), sequence.substr(0, 31));
+  ASSERT_EQ(def->nComponents, 2);
+  VNSS_COMPONENT* comps = vnSS_Components(def);
+  EXPECT_EQ(std::string(comps[0].Name), component.substr(0, 31));
+  EXPECT_EQ(std::string(comps[1].Target), component.substr(0, 31));
+  EXPECT_EQ(vnSS_FindComponent(def, comps[1].Target), &comps[0]) << "the cut target names the cut component";
+  for (const char* cut : {"[long.sse] [Definition] Name is longer than 31 characters; cut",
+                          "[long.sse] [C0] Name is longer than 31 characters; cut",
+                          "[long.sse] [C1] Target is longer than 31 characters; cut"})
+    EXPECT_TRUE(trace.contains(cut)) << cut << ::testing::PrintToString(trace.lines());
 }
 
-// A damaged line in a key's numbered commands leaves a gap: it is traced with the file, the
-// component and the missing key, and the commands after it still play.
-TEST_F(SequenceFiles, AGapInAKeysCommandNumberingIsTracedAndTheCommandsAfterItRead) {
+// A key's commands run C0, C1, ... up to the first one missing; those numbered past a gap are
+// not the key's (a file the game's tools wrote gains none), and the trace names the gap.
+TEST_F(SequenceFiles, AGapInAKeysCommandNumberingEndsItsListThereWithATrace) {
   const std::string head = "[Definition]\nName=D\nLength=4800\nNumComponents=1\n[C0]\nName=C\nNCK=2\n";
   struct Case {
     const char* what;
@@ -229,11 +235,13 @@ TEST_F(SequenceFiles, AGapInAKeysCommandNumberingIsTracedAndTheCommandsAfterItRe
   } cases[] = {
       {"whole", "N0=0\nN0C0=1 1\nN0C1=9 1\nN1=10\nN1C0=6 \"s\"\n", {1, 9}, {6}, {}},
       {"broken key line", "N0=0\nN0C0=1 1\nN0X1=9 1\nN0C2=6 \"s\"\nN1=10\nN1C0=6 \"s\"\n",
-       {1, 6}, {6}, {"[C0] N0 misses its command N0C1"}},
-      {"first command lost", "N0=0\nn0c1=9 1\nN1=10\nN1C0=6 \"s\"\nN1C3=1 0\n", {9}, {6, 1},
-       {"N0 misses its command N0C0", "N1 misses its command N1C1"}},
+       {1}, {6}, {"[C0] N0 misses its command N0C1; the 1 after it are not read"}},
+      {"first command lost", "N0=0\nn0c1=9 1\nN1=10\nN1C0=6 \"s\"\nN1C3=1 0\nN1C4=1 1\n", {}, {6},
+       {"N0 misses its command N0C0; the 1 after", "N1 misses its command N1C1; the 2 after"}},
+      {"empty command", "N0=0\nN0C0=1 1\nN0C1=\nN0C2=9 1\nN1=10\n", {1}, {},
+       {"N0 misses its command N0C1; the 1 after"}},
       // A number far past the others costs nothing more than the keys the file holds.
-      {"number far off", "N0=0\nN0C0=1 1\nN0C2000000000=9 1\nN1=10\n", {1, 9}, {},
+      {"number far off", "N0=0\nN0C0=1 1\nN0C2000000000=9 1\nN1=10\n", {1}, {},
        {"N0 misses its command N0C1"}},
   };
   int n = 0;
@@ -250,15 +258,17 @@ TEST_F(SequenceFiles, AGapInAKeysCommandNumberingIsTracedAndTheCommandsAfterItRe
     EXPECT_EQ(got[0], c.types0) << c.what;
     EXPECT_EQ(got[1], c.types1) << c.what;
     for (const std::string& t : c.traced)
-      EXPECT_TRUE(trace.contains("[" + name + "] " + (t[0] == '[' ? t : "[C0] " + t))) << c.what << ": " << t;
+      EXPECT_TRUE(trace.contains("[" + name + "] " + (t[0] == '[' ? t : "[C0] " + t)))
+          << c.what << ": " << t << ::testing::PrintToString(trace.lines());
     if (c.traced.empty()) {
       EXPECT_FALSE(trace.contains("misses its command")) << c.what;
     }
   }
 }
 
-// Every cut of a good file either loads or fails cleanly.
-TEST_F(SequenceFiles, ATruncatedFileNeverCrashesAndFailsWhole) {
+// Every cut of a good file either loads or fails cleanly, and one that loads says it was cut
+// unless the cut fell at a line's end.
+TEST_F(SequenceFiles, ATruncatedFileNeverCrashesAndFailsWholeOrLoadsSayingSo) {
   std::string text;
   ASSERT_TRUE(vnWRITE_SseText(Flight(), &text));
   ASSERT_TRUE(vnWRITE_Sse(dir.file("whole.sse"), Flight())) << "the writer writes the same text";
@@ -268,19 +278,78 @@ TEST_F(SequenceFiles, ATruncatedFileNeverCrashesAndFailsWhole) {
   for (size_t cut = 0; cut < text.size(); cut += 3) {
     const std::string name = "cut" + std::to_string(cut) + ".sse";
     dir.write(name, text.substr(0, cut));
+    vntest::TraceCapture trace;
     if (VNSS_DEF* def = vnSS_LoadDefinition(name.c_str())) {
       loaded++;
       EXPECT_EQ(def->nComponents, 2) << cut;
+      EXPECT_EQ(trace.contains("[" + name + "] ends inside a line; the file is cut short"), text[cut - 1] != '\n')
+          << cut;
       // Counts default to none and commands are read while present: only a cut before the
       // last component's counts or in its last key's commands still loads.
       const size_t last = text.find("[C1]");
-      EXPECT_TRUE((cut > last && cut <= text.find("NCK=", last) + 4) || cut > text.rfind("N1=")) << cut;
+      const bool countsCut = cut > last && cut <= text.find("NCK=", last) + 4;
+      EXPECT_TRUE(countsCut || cut > text.rfind("N1=")) << cut;
+      if (countsCut) {
+        EXPECT_TRUE(trace.contains("[" + name + "] [C1] gives no NCK; it has none")) << cut;
+      }
       vnSS_FreeAll();
     } else {
       EXPECT_EQ(UsedChunks(), before) << cut;
     }
   }
   EXPECT_GT(loaded, 0);
+}
+
+// The demo's C3M5 opening cut in half ends at its camera's name: the camera loads without its
+// keys, and the trace says which counts the file no longer gives.
+TEST_F(SequenceFiles, TheDemoOpeningCutInHalfLoadsSayingWhatItLost) {
+  bool exists = false;
+  const std::string whole =
+      PLAT_ResolvePath((std::string(VN_DEMOTREE_PATH) + "/export/sse/c3m5/c3m5_intro.sse").c_str(), &exists);
+  ASSERT_TRUE(exists) << whole;
+  const std::string text = vntest::readFile(whole);
+  dir.write("half.sse", text.substr(0, text.size() / 2));
+  vntest::TraceCapture trace;
+  VNSS_DEF* def = vnSS_LoadDefinition("half.sse");
+  ASSERT_NE(def, nullptr);
+  ASSERT_EQ(def->nComponents, 2);
+  EXPECT_STREQ(vnSS_Components(def)[1].Name, "Camera");
+  for (const char* count : {"NPK", "NRK", "NCK"})
+    EXPECT_TRUE(trace.contains(std::string("[half.sse] [C1] gives no ") + count + "; it has none"))
+        << count << ::testing::PrintToString(trace.lines());
+}
+
+// The fuzzer's seeds hold a command of every type and each count at its bounds: the reader keeps
+// types 0-9 and skips the ones past them, and takes each count up to its largest value.
+TEST_F(SequenceFiles, TheFuzzSeedsReachEveryCommandTypeAndEachCountsBounds) {
+  ASSERT_TRUE(vnWRITE_SseSeeds(dir.path()));
+  for (int32_t type : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, INT_MAX}) {
+    VNSS_DEF* def = vnSS_LoadDefinition(("seed-type-" + std::to_string(type)).c_str());
+    ASSERT_NE(def, nullptr) << type;
+    std::vector<int32_t> types;
+    for (VNSS_COMMAND* c : Commands(vnSS_Components(def)[0].pCmdKeys[0])) types.push_back(c->nType);
+    std::vector<int32_t> kept = {SSCOMMAND_BINDCAMERA};
+    if (type <= SSCOMMAND_LOOP) kept.push_back(type);
+    EXPECT_EQ(types, kept) << type;
+  }
+  const struct {
+    const char* count;
+    int32_t largest;
+  } counts[] = {{"NumComponents", VNSS_MAX_COMPONENTS}, {"NPK", VNSS_MAX_KEYS}, {"NRK", VNSS_MAX_KEYS},
+                {"NCK", VNSS_MAX_KEYS}, {"Length", VNSS_MAX_TICKS}};
+  for (const auto& c : counts) {
+    // A count of none fails where the file needs one; the largest fails on the keys the seed lacks.
+    const bool none = std::string(c.count) == "NumComponents" || std::string(c.count) == "Length";
+    const bool largest = std::string(c.count) == "Length";
+    for (const auto& [value, loads] : {std::pair{0, !none}, {1, true}, {c.largest, largest}, {c.largest + 1, false}}) {
+      const std::string file = std::string("seed-") + c.count + "-" + std::to_string(value);
+      vntest::TraceCapture trace;
+      EXPECT_EQ(vnSS_LoadDefinition(file.c_str()) != nullptr, loads) << file;
+      if (value > c.largest) {
+        EXPECT_TRUE(trace.contains("is not a count up to")) << file;
+      }
+    }
+  }
 }
 
 TEST_F(SequenceFiles, TheWriterRefusesTextsAFileCannotHold) {
