@@ -154,6 +154,15 @@ void NewWorker(VNC1M1A_STATE* s) {
                       kWorkerHealth * vnUNIT_AttrFloat(worker, VN_ATTR_HEALTH));
 }
 
+// The berserk drill is passed by killing the worker: one killed before the drill (an attack
+// order on the cage, a stray shot) is made again as the drill begins.
+void WorkerForTheDrill(VNC1M1A_STATE* s) {
+  const VNUNIT* worker = vnMISSION_Unit(s->dwWorker);
+  if (worker && !vnUNIT_IsDeadUnit(worker)) return;
+  PLAT_Trace("%s: the worker bug died before the berserk drill; a new one in the cage\n", kName);
+  NewWorker(s);
+}
+
 void SetNodeLinks(const char* node, int32_t enable) {
   vnMISSION_SetNodeLinksEnabled(kName, node, enable);
 }
@@ -211,6 +220,9 @@ void RestartObjective(VNC1M1A_STATE* s) {
     s->nDrill = r.nDrill;
     s->dwSteps &= ~r.dwClear;
     s->nPhase = r.nPhase;
+    // The start's line would send him back to the first station.
+    vnMISSION_HudLocaleLine(s, VNC1M1A_LINE_RESTART[k]);
+    return;
   }
   vnMISSION_HudLocaleLine(s, VNC1M1A_LINE_START);
 }
@@ -301,6 +313,7 @@ void FreezeDrill(VNC1M1A_STATE* s) {
       s->dwSteps &= ~(SGF_C1M1A_MET | SGF_C1M1A_DRILL_ON | SGF_C1M1A_FREEZE_LIVE);
       s->fDrillTime = s->fStepTime = 0.0f;
       Advance(s);
+      if (s->nPhase == VN_C1M1A_BERSERK) WorkerForTheDrill(s);
       return;
     }
   }

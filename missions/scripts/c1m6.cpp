@@ -228,9 +228,8 @@ void EscortOver(VNC1M6_STATE* s) {
 }
 
 // The states' steps, run on entry and every frame.
-// Without its drop ship the platoon stands at the landing area and the mission goes on.
 void Drop(VNC1M6_STATE* s) {
-  if (!vnMISSION_Open(s, VNC1M6_SEQ_DROP)) s->dwFlags |= VNC1M6_F_DROP_ENDED;
+  vnMISSION_Open(s, VNC1M6_SEQ_DROP);
   vnC1M6_SetState(s, VN_C1M6_STATE_DROPPING);
 }
 void Dropping(VNC1M6_STATE* s) {

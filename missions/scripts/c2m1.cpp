@@ -819,8 +819,7 @@ void Create(VNMISSION_HEAD* h) {
   s->pSecondTarget = vnMISSION_FindNode(kName, "SS12");
   for (const auto& gate : kGateNodes) Show(ItemNear(kGateDamaged, gate[0]), false);
   vnMISSION_StartSequence(h, VNC2M1_SEQ_INIT, 0, SGE_PtrParam(h->pTask));
-  // Without its sequence the team stands at the landing area: the mission starts from there.
-  if (!vnMISSION_Open(h, VNC2M1_SEQ_DROPSHIP)) vnMISSION_Fire(h, SGF_C2M1_LANDED);
+  vnMISSION_Open(h, VNC2M1_SEQ_DROPSHIP);
 }
 
 void Destroy(VNMISSION_HEAD* h) {

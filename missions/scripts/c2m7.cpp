@@ -438,12 +438,14 @@ int32_t RearmBugHole(VNUNIT* unit, SGE_PARAM) {
   return 1;
 }
 
+// Awake, each holds its post (a hold order where it stands): the landing team is out of its
+// reach until the player brings the team near.
 int32_t WakeZombie(VNUNIT* unit, SGE_PARAM) {
   if (!IsZombie(unit->nType) || !unit->pController) return 1;
   SGE_TASK* c = unit->pController;
   SGE_Send(c, SGM_UNIT_SET_DORMANT, 0, 0);
   SGE_Send(c, SGM_UNIT_SET_VISIBLE, 1, 0);
-  SGE_Send(c, SGM_INFANTRY_HOLD_POSITION, 1, 0);
+  SGE_Send(c, SGM_INFANTRY_HOLD_POSITION, 0, 0);
   SGE_Send(c, SGM_INFANTRY_TURRET, VNINFANTRY_TURRET_WANTED, 0);
   return 1;
 }

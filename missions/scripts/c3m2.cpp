@@ -416,8 +416,7 @@ void vnC3M2_SetState(VNC3M2_STATE* s, int32_t state) {
 void vnC3M2_UpdateState(VNC3M2_STATE* s) {
   switch (s->nPhase) {
     case VN_C3M2_STATE_BEGIN:
-      // Without its drop ship the team stands at the landing area and is deployed at once.
-      if (!vnMISSION_Open(s, VNC3M2_SEQ_DROPSHIP)) SGE_Send(s->pTask, SGM_VN_MISSION_OWN, 0, 0);
+      vnMISSION_Open(s, VNC3M2_SEQ_DROPSHIP);
       vnMISSCONT_SetMusicFlag(1);
       vnC3M2_SetState(s, VN_C3M2_STATE_WAIT_DEPLOYMENT);
       break;

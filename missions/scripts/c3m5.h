@@ -81,6 +81,8 @@ struct VNC3M5_STATE : VNMISSION_HEAD {
   SPW_VECTOR vRZone;
 };
 
+// Tovar's welcome as the intro ends, and his last line.
+extern const VNTH_DEF C3M5_Dialogue_SS1[2];
 extern const VNTH_DEF C3M5_Dialogue_SS7[2];
 
 // The consort's callback (bit 0: it reached its path's end) and the holes' creation callbacks.

@@ -212,12 +212,8 @@ void Create(VNMISSION_HEAD* h) {
   vnTactMap_HideTimer();
   if (s->pRZone) vnMISSCONT_AddRZone(s->pRZone, 1, 1);
   vnHUD_EnableBounce(0);
-  s->bSequencePlaying = 1;
-  // Without its opening the platoon plays at once.
-  if (!vnMISSION_Open(h, VNC3M7_SEQ_INTRO)) {
-    s->bSequencePlaying = 0;
-    if (SGE_TASK* self = h->pTask) SGE_Post(self, SGM_SS_REPORT_1, 0, 0);
-  }
+  // An opening that did not play ends on the first frame; nothing plays meanwhile.
+  s->bSequencePlaying = vnMISSION_Open(h, VNC3M7_SEQ_INTRO) ? 1 : 0;
 }
 
 void Destroy(VNMISSION_HEAD* h) {

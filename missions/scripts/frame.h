@@ -76,6 +76,7 @@ struct VNMISSION_HEAD {
   SPW_DISPLAYNODE* pOverlay;                   // VNMISSION_SETUP_OVERLAY's node and its drawing
   SPW_DISPLAYCB* pOverlayDraw;
   int32_t nOpeningSlot;  // the opening's sequence while it plays, VNMISSION_NO_OPENING after
+  int32_t bOpeningLost;  // the opening did not play: the next frame ends it
   // The result the frame sends once its delay has passed (0: none); a halt drops it unless held.
   int32_t nDueResult;
   int32_t bDueHeld;  // sent every frame until the end
@@ -242,16 +243,19 @@ SGE_TASK* vnMISSION_StartSequence(VNMISSION_HEAD* h, int32_t slot, SGE_PARAM use
 // The slot's runner while it plays, else null.
 SGE_TASK* vnMISSION_Runner(const VNMISSION_HEAD* h, int32_t slot);
 // The mission's opening, which every script starts here: the slot's sequence brings the strike
-// team in. Whatever keeps it from landing the team (the sequence is missing or damaged and does
-// not start, or it ends with the team still off the path network, as when its craft has no
-// model and never lets the troops out), the team stands at the landing area (or the network's
-// first named area) instead, after one trace naming the file. True when the sequence started.
+// team in. When the sequence is missing or damaged and does not start, the team stands at the
+// landing area (or the network's first named area) instead, after one trace naming the file,
+// and on the next frame the opening ends as a played one does: the row's sequence-end rows of
+// the slot (and of any sequence) run. At the end, played or not, each fielded soldier still off
+// the path network (its craft had no model and never let him out, or he was made after the
+// landing) stands at the landing area. True when the sequence started.
 bool vnMISSION_Open(VNMISSION_HEAD* h, int32_t slot);
 // The node a script lands the team at. When the network lacks it, the team stands at the landing
 // area instead, after one trace naming the node, and that area's node stands in for it (null
 // only when the network has no region).
 BSTAR_Node* vnMISSION_LandingNode(const VNMISSION_HEAD* h, const char* name);
-// The opening's sequence ended: the team still off the network stands at the landing area.
+// The opening's sequence ended: each fielded soldier still off the network stands at the
+// landing area.
 void vnMISSION_OpeningEnded(VNMISSION_HEAD* h, int32_t slot);
 // The craft of the slot's sequence lets its troops out (event 2348: the doors, the ship's task):
 // a drop-leave task under the script while that runner plays; true when one was made. The

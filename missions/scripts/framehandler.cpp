@@ -19,8 +19,10 @@
 #include "shell/sound/sound.h"
 #include "shell/state.h"
 #include "world/bstar/bstar.h"
+#include "world/mission/context.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missionevents.h"
+#include "world/mission/missiontasks.h"
 
 namespace {
 
@@ -77,6 +79,10 @@ void TakeDownOverlay(VNMISSION_HEAD* h) {
 }
 
 void Create(SGE_TASK* task, const VNMISSION_ROW& row, VNMISSION_HEAD* h) {
+  // The controller's script is the running mission's from its first message on: the sequences
+  // its set-up starts report to it from their first tick.
+  if (task->pParent && task->pParent == vnMISSION_Context().pController)
+    vnMISSCONT_SetMissionTask(task);
   h->pTask = task;
   h->pRow = &row;
   for (int32_t& channel : h->anChannels) channel = -1;
@@ -136,11 +142,18 @@ void Pace(const VNMISSION_ROW& row, VNMISSION_HEAD* h, float delta) {
   h->fCoolDown = 0.0f;
 }
 
+void SequenceEnded(const VNMISSION_ROW& row, VNMISSION_HEAD* h, int32_t slot);
+
 void Frame(const VNMISSION_ROW& row, VNMISSION_HEAD* h) {
   const float delta = SGE_GetFrameDelta();
   h->fStepTime += delta;
   Pace(row, h, delta);
   vnMISSION_SendDueResult(h, delta);
+  // An opening that did not play ends here, after the set-up or the step that started it.
+  if (h->bOpeningLost) {
+    h->bOpeningLost = 0;
+    SequenceEnded(row, h, h->nOpeningSlot);
+  }
   if (row.frame) row.frame(h);
 }
 
@@ -190,9 +203,8 @@ int32_t EndedSlot(const VNMISSION_HEAD* h, SGE_PARAM runner, SGE_PARAM def) {
   return -1;
 }
 
-void SequenceEnded(const VNMISSION_ROW& row, VNMISSION_HEAD* h, SGE_PARAM runner, SGE_PARAM def) {
-  const int32_t slot = EndedSlot(h, runner, def);
-  if (slot >= 0) h->aRunners[slot] = {};
+void SequenceEnded(const VNMISSION_ROW& row, VNMISSION_HEAD* h, int32_t slot) {
+  if (slot >= 0 && slot < VNMISSION_SEQUENCES) h->aRunners[slot] = {};
   for (const VNMISSION_SEQEND& r : row.sequenceEnds) {
     if (r.nSlot != VNMISSION_ANY_SEQUENCE && (slot < 0 || r.nSlot != slot)) continue;
     if (r.dwStep) vnMISSION_FireOnce(h, r.dwStep);
@@ -227,7 +239,7 @@ SGE_RESULT vnMISSION_FrameHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg
     case SGM_TASK_FRAME: Frame(*row, h); return 0;
     case SGM_VN_MISSCONT_EVENT_AREA_ENTERED: AreaEntered(*row, h, p1, p2); return 1;
     case SGM_TALKHEAD_FINISHED: DialogueEnded(*row, h, p1); return 0;
-    case SGM_SS_SEQUENCE_ENDED: SequenceEnded(*row, h, p1, p2); return 0;
+    case SGM_SS_SEQUENCE_ENDED: SequenceEnded(*row, h, EndedSlot(h, p1, p2)); return 0;
     default:
       if (SGE_RESULT answer = 0; row->own && row->own(h, msg, p1, p2, &answer)) return answer;
       break;

@@ -249,13 +249,12 @@ SGE_TASK* vnMISSION_Runner(const VNMISSION_HEAD* h, int32_t slot) {
 }
 
 bool vnMISSION_Open(VNMISSION_HEAD* h, int32_t slot) {
-  if (vnMISSION_StartSequence(h, slot)) {
-    h->nOpeningSlot = slot;
-    return true;
-  }
+  h->nOpeningSlot = slot;
+  if (vnMISSION_StartSequence(h, slot)) return true;
   char why[160];
   std::snprintf(why, sizeof why, "the opening \"%s\" did not play", SequenceFile(h, slot));
   vnMISSCONT_StandAtLandingArea(Code(h), why);
+  h->bOpeningLost = 1;
   return false;
 }
 
@@ -273,11 +272,10 @@ BSTAR_Node* vnMISSION_LandingNode(const VNMISSION_HEAD* h, const char* name) {
 void vnMISSION_OpeningEnded(VNMISSION_HEAD* h, int32_t slot) {
   if (slot < 0 || slot != h->nOpeningSlot) return;
   h->nOpeningSlot = VNMISSION_NO_OPENING;
-  if (vnMISSCONT_StrikeTeamOnNetwork()) return;
   char why[160];
   std::snprintf(why, sizeof why, "the opening \"%s\" ended without landing the team",
                 SequenceFile(h, slot));
-  vnMISSCONT_StandAtLandingArea(Code(h), why);
+  vnMISSCONT_StandStraysAtLandingArea(Code(h), why);
 }
 
 bool vnMISSION_Disembark(VNMISSION_HEAD* h, int32_t slot, SGE_PARAM doors, SGE_PARAM ship,

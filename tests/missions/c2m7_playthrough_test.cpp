@@ -111,6 +111,11 @@ TEST_F(C2M7Playthrough, DravikFallsAndIsBroughtBackThenThePlatoonFreesTheScienti
   if (HasFatalFailure()) return;
   VNC2M7_STATE* s = Script();
   ASSERT_NE(vnUNITMAN_GetUnit(s->dwDravik), nullptr) << "Dravik came with the platoon";
+  // Left alone the first minute, the team keeps every soldier: the zombies hold their posts.
+  const size_t landed = Team().size();
+  Until([] { return vnMISSCONT_State().fElapsed > 60.0f; }, 700);
+  EXPECT_EQ(Team().size(), landed) << "soldiers fell before any order";
+  EXPECT_EQ(s->nZombiesLeft, 2);
   // Dravik's death before the clearance loses with line 793; the retry brings him back.
   const uint32_t dravik = s->dwDravik;
   Blast(vnUNITMAN_GetUnit(dravik));
@@ -123,10 +128,12 @@ TEST_F(C2M7Playthrough, DravikFallsAndIsBroughtBackThenThePlatoonFreesTheScienti
   EXPECT_FALSE(vnUNIT_IsDead(dravik)) << "the retry left him dead";
   EXPECT_EQ(s->nPhase, VN_C2M7_IDLE);
   EXPECT_FALSE(s->dwFlags & SGF_C2M7_DRAVIK_DIED);
-  // The zombies.
-  for (int32_t order = 0; order < 8 && Zombie() && !HasFatalFailure(); ++order) {
-    MoveTeamTo(Zombie()->vPos);
-    Until([&] { return Zombie() == nullptr; }, 200);
+  // The zombies hold their posts: the team walks up to each in turn and puts it down.
+  for (int32_t zombie = 0; zombie < 4 && Zombie() && !HasFatalFailure(); ++zombie) {
+    const uint32_t id = Zombie()->dwId;
+    const auto down = [id] { return vnUNIT_IsDead(id) != 0; };
+    MoveTeamFromAbove(Zombie()->vPos, down);
+    Until(down, 200);
   }
   ASSERT_EQ(Zombie(), nullptr);
   ASSERT_TRUE(s->dwFlags & SGF_C2M7_ZOMBIES_DEAD);
@@ -168,16 +175,25 @@ TEST_F(C2M7Playthrough, DravikFallsAndIsBroughtBackThenThePlatoonFreesTheScienti
   const SPW_VECTOR ss3 = Node("SS3")->vCentre;
   const SPW_VECTOR beside{rzone->vCentre.x + 48.0f, rzone->vCentre.y + 24.0f, rzone->vCentre.z};
   const SPW_VECTOR nearZone{rzone->vCentre.x + 24.0f, rzone->vCentre.y + 24.0f, rzone->vCentre.z};
-  MoveTeamUntil(ss3, [&] { return SPW_VecDist(&lt->vPos, &ss3) < 24.0f; });
-  MoveTeamUntil(beside, [&] { return SPW_VecDist(&lt->vPos, &beside) < 12.0f; });
+  MoveTeamFromAbove(ss3, [&] { return SPW_VecDist(&lt->vPos, &ss3) < 24.0f; }, lt);
+  MoveTeamFromAbove(beside, [&] { return SPW_VecDist(&lt->vPos, &beside) < 12.0f; }, lt);
   for (int32_t call = 0; call < 4 && !(s->dwSteps & SGF_C2M7_BOAT_IN); ++call) {
     drawn = true;
+    // The view from above, and Space from group to group until it shows him.
+    Tap(kFromAboveKey);
     Pixel at{};
-    if (Hover(lt, &at)) {
+    bool shown = Hover(lt, &at);
+    for (int32_t group = 0; group < 6 && !shown; ++group) {
+      Tap(kSpaceKey);
+      shown = Hover(lt, &at);
+    }
+    if (shown) {
       Buttons(KOINPUT_MOUSE_LEFT);
       Buttons(0);
       Tap(kMKey);
       SPW_VECTOR clicked{};
+      // A zone beyond the view's edge shows once the view turns towards it.
+      if (Pixel zone{}; !OnScreen(nearZone, &zone)) TurnViewTowards(lt->vPos, nearZone);
       ClickGroundTowards(lt->vPos, nearZone, &clicked);
     }
     Until([&] { return SPW_VecDist(&lt->vPos, &rzone->vCentre) < 36.0f; }, 150);

@@ -101,43 +101,66 @@ BSTAR_Node* vnMISSCONT_LandingArea() {
   return first;
 }
 
-BSTAR_Node* vnMISSCONT_StandAtLandingArea(const char* who, const char* why) {
+namespace {
+
+VNUNIT* FieldedUnit(const VNPLATOON* platoon, int32_t slot) {
+  const VNPLATOON_UNIT* soldier = platoon->apUnits[slot];
+  return soldier ? vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId)) : nullptr;
+}
+
+bool OnNetwork(const VNUNIT* unit) {
+  return BSTAR_CurrentNetwork && BSTAR_FindNodeAtPoint(BSTAR_CurrentNetwork, &unit->vPos);
+}
+
+// The fielded soldiers (only those off the network when strays) stand at the landing area in
+// rows of three, after one trace; the count that stood there.
+int32_t StandAt(const char* who, const char* why, bool strays, BSTAR_Node** at) {
   const VNMISSION_CONTEXT& c = vnMISSION_Context();
   BSTAR_Node* node = vnMISSCONT_LandingArea();
+  *at = node;
+  std::array<VNUNIT*, VNPLATOON_FIELDED> units{};
+  int32_t count = 0;
+  for (int32_t slot = VNPLATOON_FIRST_FIELDED;
+       c.pPlatoon && slot < VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED; ++slot)
+    if (VNUNIT* unit = FieldedUnit(c.pPlatoon, slot); unit && !(strays && OnNetwork(unit)))
+      units[count++] = unit;
+  if (strays && count == 0) return 0;
   if (!node || !c.pPlatoon) {
     PLAT_Trace("%s: %s; the network has no region: the strike team stands where it was made\n",
                who, why);
-    return nullptr;
+    return 0;
   }
-  PLAT_Trace("%s: %s; the strike team stands at \"%s\"\n", who, why, node->szName);
+  if (strays)
+    PLAT_Trace("%s: %s; the strike team stands at \"%s\" (%d off the network)\n", who, why,
+               node->szName, count);
+  else
+    PLAT_Trace("%s: %s; the strike team stands at \"%s\"\n", who, why, node->szName);
   const SPW_VECTOR north{0.0f, 1.0f, 0.0f};
-  int32_t placed = 0;
-  for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED;
-       ++slot) {
-    const VNPLATOON_UNIT* soldier = c.pPlatoon->apUnits[slot];
-    VNUNIT* unit = soldier ? vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId)) : nullptr;
-    if (!unit) continue;
+  for (int32_t placed = 0; placed < count; ++placed) {
     const float column = static_cast<float>(placed % kLandingRow - kLandingRow / 2);
     const float row = static_cast<float>(placed / kLandingRow);
-    const SPW_VECTOR at{node->vCentre.x + column * kLandingSpacing,
-                        node->vCentre.y - row * kLandingSpacing, node->vCentre.z};
-    vnUNITMAN_SetUnitPositionDirection(vnUNITMAN_GetTask(), unit, &at, &north);
-    ++placed;
+    const SPW_VECTOR spot{node->vCentre.x + column * kLandingSpacing,
+                          node->vCentre.y - row * kLandingSpacing, node->vCentre.z};
+    vnUNITMAN_SetUnitPositionDirection(vnUNITMAN_GetTask(), units[placed], &spot, &north);
   }
+  return count;
+}
+
+}  // namespace
+
+BSTAR_Node* vnMISSCONT_StandAtLandingArea(const char* who, const char* why) {
+  BSTAR_Node* node = nullptr;
+  StandAt(who, why, false, &node);
+  if (!node || !vnMISSION_Context().pPlatoon) return nullptr;
   // Landed: the strike team forms its squads, all of it selected.
+  const SPW_VECTOR north{0.0f, 1.0f, 0.0f};
   vnHUD_SetInitialFormation(&node->vCentre.x, &north.x, nullptr);
   return node;
 }
 
-bool vnMISSCONT_StrikeTeamOnNetwork() {
-  const VNPLATOON* platoon = vnMISSION_Context().pPlatoon;
-  if (!platoon || !BSTAR_CurrentNetwork) return false;
-  for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < VNPLATOON_SLOTS; ++slot) {
-    const VNPLATOON_UNIT* soldier = platoon->apUnits[slot];
-    const VNUNIT* unit = soldier ? vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId)) : nullptr;
-    if (unit && BSTAR_FindNodeAtPoint(BSTAR_CurrentNetwork, &unit->vPos)) return true;
-  }
-  return false;
+int32_t vnMISSCONT_StandStraysAtLandingArea(const char* who, const char* why) {
+  BSTAR_Node* node = nullptr;
+  return StandAt(who, why, true, &node);
 }
 
 VNPLATOON* vnMISSCONT_CreateStrikeTeam(VNPLATOON* platoon) {

@@ -52,8 +52,10 @@ BSTAR_Node* vnMISSCONT_LandingArea();
 // facing north, and forms its squads, after one trace: "<who>: <why>; the strike team stands at
 // <node>". Without a place it stands where it was made, and the trace says so. The node, or null.
 BSTAR_Node* vnMISSCONT_StandAtLandingArea(const char* who, const char* why);
-// True when a fielded soldier of the strike team stands in a region of the path network.
-bool vnMISSCONT_StrikeTeamOnNetwork();
+// Each fielded soldier of the strike team who stands in no region of the path network stands
+// at vnMISSCONT_LandingArea as above, the others where they are, after one trace giving how
+// many (none when all stand on it); the squads are not formed again. The count placed.
+int32_t vnMISSCONT_StandStraysAtLandingArea(const char* who, const char* why);
 
 // What vnMISSCONT_CreateUnit makes.
 struct VNMISSCONT_NEWUNIT {

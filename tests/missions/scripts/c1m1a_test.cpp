@@ -13,9 +13,12 @@
 #include "missions/control/services/services.h"
 #include "missions/scripts/c1m1a.h"
 #include "missions/scripts/frame.h"
+#include "shell/locale.h"
 #include "tests/missions/scripts/c1m1a_fixture.h"
 #include "tests/missions/scripts/script_fixture.h"
+#include "tests/support/support.h"
 #include "tests/world/support/testworld.h"
+#include "tools/writers/locale_writer.h"
 #include "world/bstar/bstar.h"
 #include "world/bstar/search.h"
 #include "world/fobj/poptarget.h"
@@ -223,6 +226,39 @@ TEST_F(DrillCourse, AWorkerKilledBeforeTheBerserkDrillIsMetFailsTheDrill) {
     EXPECT_NE(s->dwWorker, worker) << "no new worker to kill";
     EXPECT_NE(s->dwWorker, 0u);
   }
+}
+
+// A warning's end restarts the failed drill at its point, and the HUD's line sends the cadet on
+// from there: not the start's line, which names the first station.
+TEST_F(DrillCourse, ARestartsLineSendsTheCadetOnFromItsPoint) {
+  ASSERT_TRUE(vnWRITE_LocaleFileKeys(w.content().path(), VNWRITE_LOCALE_CODES[0],
+                                     {{VNC1M1A_LINE_START, "From the start"},
+                                      {VNC1M1A_LINE_RESTART[0], "On to SS4"},
+                                      {VNC1M1A_LINE_RESTART[1], "On to SS5"},
+                                      {VNC1M1A_LINE_RESTART[2], "On to SS7"}}));
+  ASSERT_EQ(vnLOCALE_Init(), 1);
+  struct Case {
+    int32_t failed, restart;
+    const char* line;
+  } cases[] = {{VN_C1M1A_FREEZE1, VN_C1M1A_RESTART1, "On to SS4"},
+               {VN_C1M1A_FREEZE2, VN_C1M1A_RESTART2, "On to SS5"},
+               {VN_C1M1A_FREEZE3, VN_C1M1A_RESTART3, "On to SS7"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    vntest::TraceCapture traces;
+    s->nWarnings = 0;
+    s->nPhase = c.failed;
+    s->dwSteps |= SGF_C1M1A_FREEZE_LIVE | SGF_C1M1A_DRILL_ON;
+    s->dwSteps &= ~SGF_C1M1A_MET;
+    s->fDrillTime = 0.0f;
+    RunSeconds(6.2f);
+    ASSERT_EQ(s->nPhase, VN_C1M1A_WARNING);
+    Ended(C1M1A_Dialogue_SS11);
+    EXPECT_EQ(s->nPhase, c.restart);
+    EXPECT_TRUE(traces.contains(std::string("C1M1A: HUD \"") + c.line + "\""));
+    EXPECT_FALSE(traces.contains("From the start"));
+  }
+  vnLOCALE_Free();
 }
 
 // The last station: the course-passed dialogue's end wins once.

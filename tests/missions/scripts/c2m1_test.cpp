@@ -332,7 +332,7 @@ class Outpost : public vnscripttest::ScriptTest {
   // The drop ship's sequence with Dravik aboard: its own task holds him at "Col Dravik".
   static VNWRITE_SSE_COMPONENT DravikAboard() {
     VNWRITE_SSE_COMPONENT c = Still("Col Dravik", 1.0f);
-    // A tenth of a second in: at the start the mission that answers is not yet the running one.
+    // A tenth of a second in: he is seen first where the mission made him.
     c.commands.push_back({480, {{SSCOMMAND_CREATETASK, {"SSC2M1Drop", "Drop", ""}},
                               {SSCOMMAND_SENDMESSAGE, {"Drop", "BindDravik", ""}}}});
     return c;

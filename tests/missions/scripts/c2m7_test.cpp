@@ -19,6 +19,7 @@
 #include "missions/scripts/frame.h"
 #include "platform/files.h"
 #include "shell/locale.h"
+#include "terran/infantry.h"
 #include "tests/missions/scripts/script_fixture.h"
 #include "tests/support/support.h"
 #include "tests/world/support/testworld.h"
@@ -29,6 +30,7 @@
 #include "world/mission/misscont.h"
 #include "world/mission/missionevents.h"
 #include "world/unitman/unitman.h"
+#include "world/unitman/unitmsg.h"
 #include "world/unittype/unittype.h"
 
 namespace VN_UNITY_ID {
@@ -195,6 +197,19 @@ TEST_F(C2M7Row, TheBridgeGoesDownOnceWhateverNumberOfBombersDie) {
   EXPECT_EQ(Heard(bridge, SGM_FEATUNIT_DESTROY), 1) << "the bridge was destroyed again";
   EXPECT_TRUE(trace.contains("the bridge is down already"));
   EXPECT_EQ(Heard(bomber, SGM_BLISTER_BURST), 2) << "each death bursts the bombers";
+}
+
+// The landing's disembark wakes the zombies, each to hold its post: an order that ended what it
+// held would set it loose on the team stepping off the ship.
+TEST_F(C2M7Row, TheDisembarkWakesTheZombiesToHoldTheirPosts) {
+  // Two doors, each a point and a direction, as the ship's task hands them.
+  float doors[16] = {60, 0, 0, 0, 1, 0, 0, 0, 68, 0, 0, 0, 1, 0, 0, 0};
+  Event(SGM_VN_MISSCONT_EVENT_DROPSHIP_DISEMBARK, SGE_PtrParam(doors), 0);
+  std::vector<SGE_PARAM> holds;
+  for (const vnworld::Event& e : w.EventsOf(SGM_INFANTRY_HOLD_POSITION))
+    if (e.unitId == zombie->dwId) holds.push_back(e.p1);
+  EXPECT_EQ(holds, std::vector<SGE_PARAM>{0}) << "not told to hold";
+  EXPECT_EQ(Heard(zombie, SGM_UNIT_SET_DORMANT), 1);
 }
 
 TEST_F(C2M7Row, TheLastZombieClearsTheWayToTheFirstArea) {

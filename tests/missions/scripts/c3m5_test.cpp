@@ -238,6 +238,12 @@ TEST_P(StampedeDamaged, BadContentIsTracedByNameAndTheEscortStarts) {
   RunSeconds(0.5f);
   EXPECT_TRUE(trace.contains(named[c])) << named[c];
   EXPECT_EQ(s->nPhase, VN_C3M5_ESCORT) << named[c];
+  // An intro that did not play ends all the same: Tovar's welcome, and at its end the consort
+  // sets off.
+  EXPECT_TRUE(s->dwSteps & SGF_C3M5_SS1_DIALOGUE) << named[c];
+  Event(SGM_TALKHEAD_FINISHED, SGE_PtrParam(C3M5_Dialogue_SS1), 0);
+  EXPECT_TRUE(s->dwSteps & SGF_C3M5_CONSORT_MOVING) << named[c];
+  RunSeconds(2.5f);
   // The steps that want what is missing go by without it.
   vnMISSION_Fire(s, SGF_C3M5_CONSORT_AT_HOLE);
   Event(SGM_VN_MISSCONT_EVENT_CLOSE_RZONES);

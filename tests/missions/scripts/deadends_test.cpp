@@ -17,6 +17,9 @@
 #include "missions/scripts/c1m2.h"
 #include "missions/scripts/c1m4.h"
 #include "missions/scripts/c1m5.h"
+#include "missions/scripts/c2m1.h"
+#include "missions/scripts/c2m3.h"
+#include "missions/scripts/c2m7.h"
 #include "missions/scripts/c3m3.h"
 #include "missions/scripts/c3m4.h"
 #include "missions/scripts/frame.h"
@@ -24,9 +27,11 @@
 #include "tests/missions/scripts/c3m3_fixture.h"
 #include "tests/missions/scripts/c3m4_fixture.h"
 #include "tests/missions/scripts/script_fixture.h"
+#include "world/bstar/search.h"
 #include "world/fobj/transport.h"
 #include "world/mission/context.h"
 #include "world/mission/missionevents.h"
+#include "world/mission/ssdef.h"
 #include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
@@ -73,6 +78,7 @@ class DeadEnds : public vnscripttest::ScriptTest {
   using ScriptTest::Build;
   using ScriptTest::Event;
   using ScriptTest::Fielded;
+  using ScriptTest::Kinds;
   using ScriptTest::ForwardSequenceEnds;
   using ScriptTest::RunSeconds;
   using ScriptTest::RZoneDoorOpen;
@@ -191,6 +197,78 @@ bool WoundedOutOfTheTeam(DeadEnds& t) {
   return placed == 2 * VNC1M2_GROUP;
 }
 
+// The openings' rows: the strike team made where the mission's load makes it, at the origin,
+// which lies west of their network.
+constexpr SPW_VECTOR kMadeAt{0.0f, 0.0f, 0.0f};
+constexpr float kNetworkWest = 1000.0f;
+const DeadEnds::Kinds kDravik{
+    {vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_DRAVIK, VNUNIT_F_SOLDIER | VNUNIT_F_SELECTABLE)}, {}};
+
+// Every fielded soldier of the strike team, a character who joined it too, stands on the
+// network: nobody is left where he was made.
+bool NobodyOffTheNetwork(DeadEnds& t) {
+  int32_t fielded = 0;
+  for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED; ++slot) {
+    const VNPLATOON_UNIT* soldier = t.strikeTeam ? t.strikeTeam->apUnits[slot] : nullptr;
+    const VNUNIT* unit = soldier ? vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId)) : nullptr;
+    if (!unit) continue;
+    ++fielded;
+    EXPECT_NE(BSTAR_FindNodeAtPoint(t.w.network(), &unit->vPos), nullptr)
+        << "slot " << slot << " at (" << unit->vPos.x << ", " << unit->vPos.y << ")";
+    if (!BSTAR_FindNodeAtPoint(t.w.network(), &unit->vPos)) return false;
+  }
+  return fielded > 0;
+}
+
+// C1M2: the drop ship without its model plays and ends with nobody let out; the wounded, who
+// joined at their nodes, stand on the network: the landing soldiers still stand there too.
+bool DropShipWithoutItsModel(DeadEnds& t) {
+  t.Build({"SS2", "SS2A", "SS2B", "SS2C", "SS3", "SS4", "RZone"}, {}, kNetworkWest);
+  t.StrikeTeam(2, kMadeAt);
+  for (const char* file : VNC1M2_SSE_FILES) t.WriteSequenceOf(file, {DeadEnds::Still("Ship")});
+  if (!t.Start<VNC1M2_STATE>(VNMISSION_C1M2)) return false;
+  t.RunSeconds(2.5f);
+  return NobodyOffTheNetwork(t);
+}
+
+// C2M3: without its drop ship's sequence the mission goes on as from the landing: the base is
+// the next goal.
+bool DropShipThatDoesNotPlayC2M3(DeadEnds& t) {
+  t.Build({"SS1b", "SS2", "RZone"}, kDravik, kNetworkWest);
+  t.StrikeTeam(2, kMadeAt);
+  auto* s = t.Start<VNC2M3_STATE>(VNMISSION_C2M3);
+  if (!s) return false;
+  t.RunSeconds(0.5f);
+  return s->nPhase == VN_C2M3_FIND_BASE && NobodyOffTheNetwork(t);
+}
+
+// C2M7: without its landing the team stands at the landing area, and Dravik, made after it,
+// stands there too.
+bool LandingThatDoesNotPlayC2M7(DeadEnds& t) {
+  t.Build({"Pen1", "Pen2", "Drop", "Fight", "SS3", "SS4", "SS7", "RZone"}, kDravik, kNetworkWest);
+  t.StrikeTeam(2, kMadeAt);
+  auto* s = t.Start<VNC2M7_STATE>(VNMISSION_C2M7);
+  if (!s || !vnUNITMAN_GetUnit(s->dwDravik)) return false;
+  t.RunSeconds(0.5f);
+  return NobodyOffTheNetwork(t);
+}
+
+// C2M1: the drop ship's sequence takes Dravik aboard at its first tick, while the mission's
+// set-up still runs: its question reaches the script, which names him, and the ship holds him.
+bool DravikTakenAboardAtTheFirstTick(DeadEnds& t) {
+  t.Build({"RZone", "SS3"}, kDravik);
+  t.StrikeTeam(1, {5, 5, 0});
+  VNWRITE_SSE_COMPONENT dravik = DeadEnds::Still("Col Dravik", 1.0f);
+  dravik.commands.push_back({0, {{SSCOMMAND_CREATETASK, {"SSC2M1Drop", "Drop", ""}},
+                                 {SSCOMMAND_SENDMESSAGE, {"Drop", "BindDravik", ""}}}});
+  t.WriteSequenceOf(VNMISSION_C2M1.sequences[VNC2M1_SEQ_DROPSHIP], {DeadEnds::Still("Ship"), dravik}, 4.0f);
+  auto* s = t.Start<VNC2M1_STATE>(VNMISSION_C2M1);
+  if (!s || !s->dwDravik) return false;
+  for (const vnworld::Event& e : t.w.EventsOf(SGM_UNIT_SEQUENCE_TRANSFORM))
+    if (e.unitId == s->dwDravik) return true;
+  return false;
+}
+
 // A row written as a function over the plain script world.
 template <bool (*F)(DeadEnds&)>
 struct InScriptWorld : DeadEnds {
@@ -200,6 +278,34 @@ struct InScriptWorld : DeadEnds {
 // C1M1A: the worker killed before the cadet went berserk is a failed drill: a warning, and the
 // course restarts before the third freeze with a new worker; from there the cadet passes.
 struct WorkerKilledBeforeTheBerserkDrill : vnscripttest::c1m1a::DrillCourse {
+  // Where the course stands once the aggressive drill was met and praised.
+  void AggressiveDrillPassed() {
+    s->nPhase = VN_C1M1A_AGGRESSIVE;
+    s->dwSteps = SGF_C1M1A_INTRO | SGF_C1M1A_STATION2 | SGF_C1M1A_FREEZE1 | SGF_C1M1A_STEALTH_WORD |
+                 SGF_C1M1A_PRAISE | SGF_C1M1A_FREEZE2 | SGF_C1M1A_AGGRESSIVE_WORD |
+                 SGF_C1M1A_PRAISE2;
+    s->dwObjectives = VNC1M1A_OBJ_STEALTH | VNC1M1A_OBJ_AGGRESSIVE;
+    s->nDrill = 2;  // the berserk word comes next
+    setting = VNC1M1A_AGGRESSIVE;
+  }
+  // The cadet goes berserk and kills the worker in the cage, which must be alive to be killed;
+  // then the last station: the course is passed and won.
+  bool BerserkDrillToTheEnd() {
+    setting = VNC1M1A_BERSERK;
+    w.RunFrames(2);
+    EXPECT_TRUE(s->dwObjectives & VNC1M1A_OBJ_BERSERK);
+    VNUNIT* worker = vnUNITMAN_GetUnit(s->dwWorker);
+    EXPECT_TRUE(worker && !vnUNIT_IsDeadUnit(worker)) << "no worker in the cage to kill";
+    if (!worker || vnUNIT_IsDeadUnit(worker)) return false;
+    Event(SGM_VN_MISSCONT_EVENT_BUG_KILLED, s->dwWorker, VN_UNIT_TYPE_BUG_WORKER);
+    EXPECT_EQ(s->nPhase, VN_C1M1A_FINAL);
+    Area("SS8", cadet);
+    Ended(C1M1A_Dialogue_SS9);
+    RunSeconds(1.0f);
+    EXPECT_TRUE(s->dwSteps & SGF_C1M1A_PASSED);
+    Ended(C1M1A_Dialogue_SS8);
+    return false;
+  }
   // The third freeze ordered and met: the berserk word said and ended, the cage open.
   void ThirdFreeze() {
     Area("SS7", cadet);
@@ -211,12 +317,7 @@ struct WorkerKilledBeforeTheBerserkDrill : vnscripttest::c1m1a::DrillCourse {
     ASSERT_TRUE(s->dwSteps & SGF_C1M1A_DRILL_ON);
   }
   bool Play() {
-    s->nPhase = VN_C1M1A_AGGRESSIVE;
-    s->dwSteps = SGF_C1M1A_INTRO | SGF_C1M1A_STATION2 | SGF_C1M1A_FREEZE1 | SGF_C1M1A_STEALTH_WORD |
-                 SGF_C1M1A_PRAISE | SGF_C1M1A_FREEZE2 | SGF_C1M1A_AGGRESSIVE_WORD |
-                 SGF_C1M1A_PRAISE2;
-    s->dwObjectives = VNC1M1A_OBJ_STEALTH | VNC1M1A_OBJ_AGGRESSIVE;
-    setting = VNC1M1A_AGGRESSIVE;
+    AggressiveDrillPassed();
     ThirdFreeze();
     if (HasFatalFailure()) return false;
     const uint32_t worker = s->dwWorker;
@@ -228,17 +329,25 @@ struct WorkerKilledBeforeTheBerserkDrill : vnscripttest::c1m1a::DrillCourse {
     RunSeconds(1.0f);  // the warning's cool-down
     ThirdFreeze();
     if (HasFatalFailure()) return false;
-    setting = VNC1M1A_BERSERK;
-    w.RunFrames(2);
-    EXPECT_TRUE(s->dwObjectives & VNC1M1A_OBJ_BERSERK);
-    Event(SGM_VN_MISSCONT_EVENT_BUG_KILLED, s->dwWorker, VN_UNIT_TYPE_BUG_WORKER);
-    EXPECT_EQ(s->nPhase, VN_C1M1A_FINAL);
-    Area("SS8", cadet);
-    Ended(C1M1A_Dialogue_SS9);
-    RunSeconds(1.0f);
-    EXPECT_TRUE(s->dwSteps & SGF_C1M1A_PASSED);
-    Ended(C1M1A_Dialogue_SS8);
-    return false;
+    return BerserkDrillToTheEnd();
+  }
+};
+
+// C1M1A: the worker killed long before the berserk drill, on the walk to the second station (an
+// attack order on the cage): nothing fails then, and the drill finds a new worker in the cage.
+struct WorkerKilledOnTheWalk : WorkerKilledBeforeTheBerserkDrill {
+  bool Play() {
+    s->nPhase = VN_C1M1A_WALK;
+    VNUNIT* worker = vnUNITMAN_GetUnit(s->dwWorker);
+    if (!worker) return false;
+    const uint32_t id = worker->dwId;
+    w.Destroy(worker);
+    Event(SGM_VN_MISSCONT_EVENT_BUG_KILLED, id, VN_UNIT_TYPE_BUG_WORKER);
+    EXPECT_EQ(s->nWarnings, 0);
+    AggressiveDrillPassed();
+    ThirdFreeze();
+    if (HasFatalFailure()) return false;
+    return BerserkDrillToTheEnd();
   }
 };
 
@@ -330,11 +439,19 @@ TEST_P(DeadEndRows, EachEndsInAWinALossOrAWayOn) {
 const DeadEnd kDeadEnds[] = {
     {"c1m1a worker killed before the berserk drill",
      Played<WorkerKilledBeforeTheBerserkDrill>, Way::kWon},
+    {"c1m1a worker killed on the walk", Played<WorkerKilledOnTheWalk>, Way::kWon},
     {"c1m1c cadet's words in the cool-down", Played<InScriptWorld<CadetsWordsInTheCoolDown>>,
      Way::kLost},
     {"c1m2 wounded out of the team", Played<InScriptWorld<WoundedOutOfTheTeam>>, Way::kOn},
+    {"c1m2 drop ship without its model", Played<InScriptWorld<DropShipWithoutItsModel>>, Way::kOn},
     {"c1m4 boat that cannot come", Played<InScriptWorld<ConvoyBoatThatCannotCome>>, Way::kWon},
     {"c1m5 boat that cannot come", Played<InScriptWorld<RescueBoatThatCannotCome>>, Way::kOn},
+    {"c2m1 Dravik taken aboard at the first tick",
+     Played<InScriptWorld<DravikTakenAboardAtTheFirstTick>>, Way::kOn},
+    {"c2m3 drop ship that does not play", Played<InScriptWorld<DropShipThatDoesNotPlayC2M3>>,
+     Way::kOn},
+    {"c2m7 landing that does not play", Played<InScriptWorld<LandingThatDoesNotPlayC2M7>>,
+     Way::kOn},
     {"c3m3 last student killed on his way to the truck",
      Played<LastStudentKilledOnHisWayToTheTruck>, Way::kOn},
     {"c3m4 next consort meets Tovar at the ramp", Played<NextConsortMeetsTovarAtTheRamp>,

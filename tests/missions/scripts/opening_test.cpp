@@ -33,19 +33,12 @@ bool LandsATeam(const VNMISSION_ROW& row) {
   return row.nTypeId != VNTT_C1M1C && row.nTypeId != VNTT_C1M1D;
 }
 
-// C2M1, C2M3 and C2M7 make a character who joins the team where he was made, the origin, which
-// this world's row of nodes covers: a team with one soldier on the network has landed, so their
-// openings that end without a disembark are left to the missions' own runs.
-bool JoinsAtTheOrigin(const VNMISSION_ROW& row) {
-  return row.nTypeId == VNTT_C2M1 || row.nTypeId == VNTT_C2M3 || row.nTypeId == VNTT_C2M7;
-}
-
 std::vector<Case> Cases() {
   std::vector<Case> cases;
   for (int32_t row = 0; row < VNMISSION_SCRIPTS; ++row) {
     if (!LandsATeam(*VNMISSION_ROWS[row])) continue;
     cases.push_back({row, Damage::MISSING});
-    if (!JoinsAtTheOrigin(*VNMISSION_ROWS[row])) cases.push_back({row, Damage::NO_DISEMBARK});
+    cases.push_back({row, Damage::NO_DISEMBARK});
   }
   return cases;
 }

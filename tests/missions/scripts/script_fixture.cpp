@@ -47,9 +47,10 @@ bool ScriptTest::RZoneDoorOpen(const BSTAR_Node* region) {
   return false;
 }
 
-void ScriptTest::Build(const std::vector<const char*>& nodes, const Kinds& kinds) {
+void ScriptTest::Build(const std::vector<const char*>& nodes, const Kinds& kinds, float west) {
   VNWRITE_BSTARNET net = vnWRITE_BstarGrid(static_cast<int32_t>(nodes.size()), 1, 10.0f, 0.0f);
   for (size_t i = 0; i < nodes.size(); ++i) net.nodes[i].name = nodes[i];
+  for (VNWRITE_BSTARNODE& node : net.nodes) node.x += west;
   w.WriteNetwork(net);
   std::vector<VNWRITE_UNITATTR> attrs = {
       vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_0, VNUNIT_F_SOLDIER | VNUNIT_F_SELECTABLE),

@@ -33,9 +33,9 @@ class ScriptTest : public ::testing::Test {
     std::vector<VNWRITE_UNITATTR> attrs;
     std::vector<int32_t> recorders;
   };
-  // Nodes 10 units apart in a row, named in order; the world, the controller and the sequence
-  // manager; the mission in play.
-  void Build(const std::vector<const char*>& nodes, const Kinds& kinds = {});
+  // Nodes 10 units apart in a row from x = west (the origin's on it at 0), named in order; the
+  // world, the controller and the sequence manager; the mission in play.
+  void Build(const std::vector<const char*>& nodes, const Kinds& kinds = {}, float west = 0.0f);
   // From now on the controller hands the sequence manager's ends on to the script, as the
   // mission's does.
   void ForwardSequenceEnds();
