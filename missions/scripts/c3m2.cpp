@@ -191,6 +191,7 @@ void RingGong(VNC3M2_STATE* s, int32_t gong, const BSTAR_Node* node) {
   const Gong& g = kGongs[gong];
   if (s->dwFlags & g.dwFlag) return;
   s->dwFlags |= g.dwFlag;
+  PLAT_Trace("%s: gong %d rings\n", kName, gong + 1);
   vnC3M2_EnableTeleporters(s);
   PlayAt(g.nSound, node->vCentre);
   PlayAt(kGongSound2, node->vCentre);

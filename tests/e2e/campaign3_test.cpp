@@ -1,5 +1,6 @@
 // The third campaign's missions played in the real game, and the end game's credits.
 #include "tests/e2e/player.h"
+#include "tools/mkcontent/c3m2.h"
 #include "world/unittype/unittype.h"
 
 namespace VN_UNITY_ID {
@@ -37,14 +38,27 @@ TEST_F(PlayerTest, C3M1OpensUnderTheBarsOverTheGroundAndThenAsksForTheBomb) {
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 
-// C3M2 in the real game, played from the briefing and the HUD ("Ring the gongs and clear the
-// islands."): the drop ship sets the team down and the script waits for the islands to be
-// cleared; where it landed the team brings down the first island's only bug, the warrior by the
-// drop zone, and keeps its lieutenant and every soldier. Then it crosses to the second island by
-// the teleporter, its pad and switch clicked on the picture. With VANTORIA_SCREENSHOTS naming a
-// folder, the landed team is kept there as mission-c3m2-islands.png, the cleared island as
-// mission-c3m2-first-island.png and the crossed team as mission-c3m2-teleported.png.
-TEST_F(PlayerTest, C3M2SetsTheTeamDownWhichClearsTheFirstIslandKeepingItsLieutenantAndCrossesByThePad) {
+// The islands' big map: the ground is 1,280 units a side.
+constexpr double kIsleMapScale = BigMapScale(1280.0);
+Where IslePlace(VNMKCONTENT_ISLE_PLACE p) {
+  const VNMKCONTENT_ISLE_POINT at = VNMKCONTENT_IslePoint(p);
+  return {at.x, at.y};
+}
+
+// C3M2 from Launch to its win, its own platoon in play, as a player plays it who reads the
+// briefing, the HUD, the big map and the game's log: the drop ship sets the team down on the
+// first island and the HUD asks for the gongs and the islands. Each island in turn, clicks on the
+// big map send the team at the island's Cortex until it is down; then ` and X set the whole team
+// aggressive, so that it fires on the ten chariots, and once they are down ` and C set it normal
+// again (an aggressive soldier stops to fire at whatever he sees); then to the temple,
+// where the gong rings, then onto the pad onward, where a click on its magenta pole, found on the
+// picture, sends everybody to the next island. Once the third island is clear the HUD says so
+// and its pad home is on: the team crosses by it, walks up beside the retrieval zone, calls the
+// boat with Ctrl+R and walks in: won. The lieutenant stands throughout. With
+// VANTORIA_SCREENSHOTS naming a folder, the landed team is kept there as
+// mission-c3m2-islands.png and the team crossed to the second island as
+// mission-c3m2-teleported.png.
+TEST_F(PlayerTest, C3M2IsPlayedFromLaunchToItsWinIslandByIsland) {
   PutInPlay("C3M2");
   // Stepped from the program's start on the known fight's calendar, the fight plays the same
   // whatever the machine's load.
@@ -60,74 +74,184 @@ TEST_F(PlayerTest, C3M2SetsTheTeamDownWhichClearsTheFirstIslandKeepingItsLieuten
   constexpr char kWaiting[] = "C3M2 Changed State [VN_C3M2_STATE_WAIT_ALL_BUGS_DEAD]";
   for (int i = 0; i < 120 && game.log().find(kWaiting) == std::string::npos; ++i)
     ASSERT_TRUE(game.pictureAfter(20, std::chrono::minutes(1))) << game.log();
-  EXPECT_NE(game.log().find(kWaiting), std::string::npos) << game.log();
+  ASSERT_NE(game.log().find(kWaiting), std::string::npos) << game.log();
+  EXPECT_NE(game.log().find("C3M2: HUD \"Ring the gongs and clear the islands.\""), std::string::npos);
   KeepScreenshot(game, "mission-c3m2-islands.png");
   game.send("step 100");
   SteppedPictures steps{game};
-  // Twenty seconds of the game's time where it landed, the player reading the HUD: the team
-  // brings down the warrior by the drop zone, the first island's only bug (what comes back of
-  // the kill does so on another island's pad while its Cortex lives), nobody of the team falls
-  // and the lieutenant stands.
-  steps.After(200);
-  if (HasFatalFailure()) return;
-  const std::string log = game.log();
-  const std::string warriorDown = EventSign(SGM_VN_MISSCONT_EVENT_BUG_KILLED) + ", p1 ";
-  const size_t kill = log.find(warriorDown);
-  ASSERT_NE(kill, std::string::npos) << "the warrior by the drop zone stands\n" << log;
-  const std::string killed = log.substr(kill, log.find('\n', kill) - kill);
-  EXPECT_EQ(killed.substr(killed.rfind(", p2 ")), ", p2 " + std::to_string(VN_UNIT_TYPE_BUG_WARRIOR))
-      << "not the warrior: " << killed;
-  KeepFightLog(log, kLieutenantFell);
-  EXPECT_EQ(log.find(kLieutenantFell), std::string::npos)
-      << "the lieutenant fell on the first island\n" << FightLog(log, kLieutenantFell);
-  EXPECT_EQ(Count(log, EventSign(SGM_VN_MISSCONT_EVENT_TERRAN_KILLED)), 0u)
-      << "soldiers fell on the first island\n" << FightLog(log, kLieutenantFell);
-  KeepScreenshot(game, "mission-c3m2-first-island.png");
-  // The first island's teleporter pad lies cyan beside the team, its switch a magenta pole: `
-  // picks everybody, a click on the pad walks them onto it, and a click on the pole sends them to
-  // the second island's pad. The view follows them there.
-  const auto middleOf = [&](bool pole, Point* out) {
-    const Picture& p = *steps.shown;
-    double sx = 0, sy = 0;
-    int n = 0;
-    for (int y = 0; y < kHudTop; ++y)
-      for (int x = 0; x < p.width; ++x) {
-        const uint8_t* c = Pixel(p, x, y);
-        // The ground is a paler blue than the pad.
-        const bool cyan = c[0] < 60 && c[1] > 220 && c[2] > 220;
-        const bool magenta = c[0] > 200 && c[1] < 80 && c[2] > 200;
-        if (pole ? magenta : cyan) sx += x, sy += y, ++n;
+  // Half a second of the game at a time, no picture read, until `met`, with what the case does
+  // before each.
+  const auto waitFor = [&](auto met, int most, auto each) {
+    for (int i = 0; i < most && !met(); ++i) {
+      each(i);
+      if (HasFatalFailure()) return false;
+      for (int frame = 0; frame < 5; ++frame) game.send("frame");
+      if (!game.presented(std::chrono::seconds(30))) {
+        ADD_FAILURE() << "the game stopped\n" << game.log();
+        return false;
       }
-    if (n < 4) return false;
-    *out = {sx / n, sy / n};
+    }
+    return met();
+  };
+  const auto kills = [&](int type) {
+    const std::string sign = EventSign(SGM_VN_MISSCONT_EVENT_BUG_KILLED) + ", p1 ";
+    const std::string tail = ", p2 " + std::to_string(type) + "\n";
+    const std::string log = game.log();
+    size_t n = 0;
+    for (size_t at = log.find(sign); at != std::string::npos; at = log.find(sign, at + 1)) {
+      const size_t end = log.find('\n', at);
+      if (end != std::string::npos && log.compare(end + 1 - tail.size(), tail.size(), tail) == 0) ++n;
+    }
+    return n;
+  };
+  const std::string mapClick = "TACTMAP: big map click at";
+  // The whole team to a place by a click on the big map; a click the big map did not take is
+  // followed by F10, which brings the next map.
+  const auto sendTeam = [&](Where at) {
+    const size_t before = Count(game.log(), mapClick);
+    Tap(game, KOINPUT_KEY_BACKQUOTE);
+    ClickBigMap(game, at, kIsleMapScale);
+    if (Count(game.log(), mapClick) == before) Tap(game, KOINPUT_KEY_F10);
+  };
+  // Every soldier the log last placed stands within that much of the place, or of the other
+  // place when given, and some of them by the first.
+  const auto teamBy = [&](Where at, double reach, std::optional<Where> or_ = {}) {
+    const TeamReport report = ReadTeamReport(game.log());
+    bool some = false;
+    for (const auto& [id, place] : report.last) {
+      const bool by = Distance(place, at) <= reach;
+      if (!by && !(or_ && Distance(place, *or_) <= reach)) return false;
+      some = some || by;
+    }
+    return some;
+  };
+  // ` and a key set the whole team's engagement: X aggressive, C normal.
+  const auto engage = [&](int32_t key) {
+    Tap(game, KOINPUT_KEY_BACKQUOTE);
+    Tap(game, key);
+  };
+  BringUpBigMap(game);
+  if (HasFatalFailure()) return;
+  // The magenta pole by the cyan slab in the last picture: the middle of the magenta pixels
+  // within 150 pixels of the slab's middle (a rung gong's marker is magenta too).
+  const auto findPole = [&](Point* out) {
+    const Picture& p = *steps.shown;
+    const auto middle = [&](auto is, std::optional<Point> near) -> std::optional<Point> {
+      double sx = 0, sy = 0;
+      int n = 0;
+      for (int y = 0; y < kHudTop; ++y)
+        for (int x = 0; x < kBigMapLeft - 4; ++x)
+          if (is(Pixel(p, x, y)) && (!near || std::hypot(x - near->x, y - near->y) < 150)) sx += x, sy += y, ++n;
+      if (n < 4) return std::nullopt;
+      return Point{sx / n, sy / n};
+    };
+    const auto slab = middle([](const uint8_t* c) { return c[0] < 60 && c[1] > 200 && c[2] > 200; }, {});
+    if (!slab) return false;
+    const auto pole = middle([](const uint8_t* c) { return c[0] > 200 && c[1] < 80 && c[2] > 200; }, slab);
+    if (!pole) return false;
+    *out = *pole;
     return true;
   };
-  constexpr char kSent[] = "[TELEPORTER] PADA sends ";
-  std::optional<Picture> before;
-  for (int attempt = 0; attempt < 4 && game.log().find(kSent) == std::string::npos; ++attempt) {
-    steps.After(2);
+  // Within a pad's cell: its corners lie this far from its middle.
+  constexpr double kCellReach = VNMKCONTENT_ISLE_CELL_SIDE * 0.71;
+  constexpr double kHalfCell = VNMKCONTENT_ISLE_CELL_SIDE / 2 - 1;
+  // The whole team onto the pad and a click on its magenta pole, until the far pad has them all.
+  const auto cross = [&](const char* pad, VNMKCONTENT_ISLE_PLACE from, VNMKCONTENT_ISLE_PLACE to) {
+    const std::string sent = std::string("[TELEPORTER] ") + pad + " sends ";
+    const Where near = IslePlace(from), far = IslePlace(to);
+    for (int attempt = 0; attempt < 6 && !teamBy(far, kCellReach); ++attempt) {
+      // Every soldier still on this island in the pad's cell: one of the ranks left beside it
+      // is sent again with the others, the middle shifted from side to side.
+      const auto inCell = [&] {
+        const TeamReport report = ReadTeamReport(game.log());
+        for (const auto& [id, place] : report.last)
+          if ((std::abs(place.x - near.x) > kHalfCell || std::abs(place.y - near.y) > kHalfCell) &&
+              Distance(place, far) > kCellReach)
+            return false;
+        return !report.last.empty();
+      };
+      waitFor(inCell, 40, [&](int i) {
+        constexpr double kShift[] = {0, 6, -6, 0};
+        if (i % 10 == 0) sendTeam({near.x + kShift[i / 10 % 4], near.y});
+      });
+      if (HasFatalFailure()) return;
+      // The view to the team, from above and drawn back: the slab and the pole's top in it.
+      // Space brings the next group, where some of the team crossed already.
+      Point pole{};
+      bool seen = false;
+      for (int group = 0; group < 6 && !seen; ++group) {
+        Tap(game, KOINPUT_KEY_SPACE);
+        Tap(game, KOINPUT_KEY_PAD_5);
+        for (int out = 0; out < 2; ++out) Tap(game, KOINPUT_KEY_PAD_MINUS);
+        steps.After(5);
+        if (HasFatalFailure()) return;
+        seen = findPole(&pole);
+      }
+      if (!seen) continue;
+      const size_t before = Count(game.log(), sent);
+      ClickPicture(game, kWindow, int(pole.x), int(pole.y));
+      waitFor([&] { return Count(game.log(), sent) > before; }, 10, [](int) {});
+      waitFor([&] { return teamBy(far, kCellReach); }, 8, [](int) {});
+      if (HasFatalFailure()) return;
+    }
+    ASSERT_TRUE(teamBy(far, kCellReach)) << "the team did not cross by " << pad << "\n" << game.log();
+  };
+  constexpr VNMKCONTENT_ISLE_PLACE kArrivals[] = {{1, 0, 2}, {2, 4, 2}, {0, 2, 0}};
+  constexpr const char* kPads[] = {"TP3", "TP6", "TP9"};
+  for (int isle = 0; isle < VNMKCONTENT_ISLES; ++isle) {
+    if (isle > 0) cross(kPads[isle - 1], VNMKCONTENT_ISLE_ONWARD_PADS[isle - 1], kArrivals[isle - 1]);
     if (HasFatalFailure()) return;
-    Point pad{}, pole{};
-    ASSERT_TRUE(middleOf(false, &pad)) << "no pad in view\n" << game.log();
-    Tap(game, KOINPUT_KEY_BACKQUOTE);
-    ClickPicture(game, kWindow, int(pad.x), int(pad.y));
-    steps.After(60);  // six seconds to walk on
+    if (isle == 1) KeepScreenshot(game, "mission-c3m2-teleported.png");
+    const Where cortex = IslePlace(VNMKCONTENT_ISLE_CORTEX_CELLS[isle]);
+    EXPECT_TRUE(waitFor([&] { return kills(VN_UNIT_TYPE_BUG_CORTEX) > size_t(isle); }, 240,
+                        [&](int i) { if (i % 12 == 0) sendTeam(cortex); }))
+        << "island " << isle + 1 << ": the Cortex stands\n" << game.log();
     if (HasFatalFailure()) return;
-    if (!middleOf(true, &pole)) continue;
-    before = steps.shown;
-    ClickPicture(game, kWindow, int(pole.x), int(pole.y));
-    steps.After(15);
+    engage(KOINPUT_KEY_X);
+    const size_t chariots = 10 * (isle + 1);
+    EXPECT_TRUE(waitFor([&] { return kills(VN_UNIT_TYPE_BUG_CHARIOT) >= chariots; }, 120,
+                        [&](int i) { if (i % 12 == 0) sendTeam(cortex); }))
+        << "island " << isle + 1 << ": a chariot stands\n" << game.log();
+    if (HasFatalFailure()) return;
+    engage(KOINPUT_KEY_C);
+    const std::string gong = "C3M2: gong " + std::to_string(isle + 1) + " rings";
+    const Where temple = IslePlace(VNMKCONTENT_ISLE_TEMPLES[isle]);
+    EXPECT_TRUE(waitFor([&] { return game.log().find(gong) != std::string::npos; }, 60,
+                        [&](int i) { if (i % 12 == 0) sendTeam(temple); }))
+        << "no gong rang on island " << isle + 1 << "\n" << game.log();
     if (HasFatalFailure()) return;
   }
-  const size_t sent = game.log().find(kSent);
-  ASSERT_NE(sent, std::string::npos) << "the pad sent nobody\n" << game.log();
-  EXPECT_NE(game.log().compare(sent + sizeof kSent - 1, 7, "0 units"), 0)
-      << "the pad sent nobody\n" << game.log();
-  steps.After(15);
+  ASSERT_EQ(game.log().find(kLieutenantFell), std::string::npos)
+      << "the lieutenant fell\n" << FightLog(game.log(), kLieutenantFell);
+  constexpr char kClear[] = "C3M2 Changed State [VN_C3M2_STATE_WAIT_RETRIEVAL_LAND]";
+  ASSERT_TRUE(waitFor([&] { return game.log().find(kClear) != std::string::npos; }, 60, [](int) {}))
+      << "bugs left on the islands\n" << game.log();
+  EXPECT_NE(game.log().find("C3M2: HUD \"The islands are clear"), std::string::npos) << game.log();
+  // Home by the pad the gongs opened.
+  cross(kPads[2], VNMKCONTENT_ISLE_ONWARD_PADS[2], kArrivals[2]);
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(before);
-  EXPECT_GE(ChangedPixels(*before, *steps.shown), 5000) << "the view did not follow\n" << game.log();
-  KeepScreenshot(game, "mission-c3m2-teleported.png");
+  // Beside the zone, north of it, the lieutenant near and nobody inside: Ctrl+R calls the boat;
+  // once it is down, a click on the zone walks everybody in.
+  const Where zone = IslePlace(VNMKCONTENT_ISLE_RZONE);
+  const Where beside{zone.x, zone.y + VNMKCONTENT_ISLE_CELL_SIDE};
+  const auto said = [&](const char* sign) { return [&game, sign] { return game.log().find(sign) != std::string::npos; }; };
+  const auto zoneOccupied = [&] {
+    const std::string& log = game.log();
+    const size_t last = log.rfind("MISSCONT: retrieval zone ");
+    return last != std::string::npos && log.compare(last, 27, "MISSCONT: retrieval zone 2:") == 0;
+  };
+  ASSERT_TRUE(waitFor(said("MISSCONT: retrieval zone 3:"), 80, [&](int i) { if (i % 12 == 0) sendTeam(beside); }))
+      << "the team never stood beside the zone\n" << game.log();
+  ASSERT_TRUE(waitFor(said("MISSCONT: retrieval zone 4:"), 80, [&](int i) {
+    if (i % 6 != 0) return;
+    if (zoneOccupied()) sendTeam(beside);
+    else TapWith(game, KOINPUT_KEY_LCTRL, KOINPUT_KEY_R);
+  })) << "no boat came\n" << game.log();
+  ASSERT_TRUE(waitFor(said("MISSCONT: retrieval zone 5:"), 80, [](int) {})) << game.log();
+  ASSERT_TRUE(waitFor(said("C3M2: won"), 200, [&](int i) { if (i % 12 == 0) sendTeam(zone); }))
+      << "the mission was not won\n" << game.log();
+  EXPECT_EQ(game.log().find(kLieutenantFell), std::string::npos)
+      << "the lieutenant fell\n" << FightLog(game.log(), kLieutenantFell);
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 

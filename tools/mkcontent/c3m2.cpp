@@ -1,7 +1,9 @@
-// C3M2's script content from one table of the script's names: the grid's places, the strange
-// items, the Cortexes, the sequences, the text and a platoon.
+// C3M2's script content from one table of the script's names: the islands' grids and places, the
+// pads, the gongs, the strange items, the Cortexes, the sequences, the text and a platoon.
 #include "tools/mkcontent/c3m2.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -17,83 +19,150 @@
 
 namespace {
 
-// The grid: 8 columns and 10 rows of 16 units; the Cortexes keep to its far north.
-constexpr VNMKCONTENT_COURSE kGrid{.x = 600.0f, .y = 600.0f, .cell = 16.0f, .cols = 8, .rows = 10};
-constexpr int32_t kCortexCol = 7, kCortexRow = 9;
-constexpr VNMKCONTENT_SITE kSites[] = {
-    {"DZ", 1, 0},    {"RZone", 7, 0, false},
-    {"TEMP1", 0, 2}, {"TEMP2", 3, 2},  {"TEMP3", 6, 2},
-    {"TP1", 0, 3},   {"TP2", 1, 3},    {"TP3", 2, 3},  {"TP4", 3, 3},  {"TP5", 4, 3},
-    {"TP6", 5, 3},   {"TP7", 6, 3},    {"TP8", 7, 3},  {"TP9", 0, 4},  {"TP10", 1, 4},
-    {"ISLE1", 0, 5}, {"ISL1A", 1, 5},  {"ISL1B", 2, 5}, {"ISL1C", 2, 4},
-    {"ISLE2", 3, 5}, {"ISL2A", 4, 5},  {"ISL2B", 5, 5}, {"ISL2C", 3, 4},
-    {"ISLE3", 6, 5}, {"ISL3A", 7, 5},  {"ISL3B", 7, 4}, {"ISL3C", 6, 4},
+constexpr float kFileUnits = 100.0f;
+
+// The island's top reaches this far past its grid's edge, then falls to the sea floor over the
+// slope.
+constexpr float kShore = 12.0f, kSlope = 24.0f;
+
+// The islands stand out of the first mission's ground; their tops are flat.
+float IsleHeight(float x, float y) {
+  float h = vnMODELS_TerrainHeight(x, y);
+  constexpr float side = VNMKCONTENT_ISLE_CELL_SIDE * (VNMKCONTENT_ISLE_CELLS + 2);
+  for (const VNMKCONTENT_ISLE& g : VNMKCONTENT_ISLE_GRIDS) {
+    const float x0 = g.x - VNMKCONTENT_ISLE_CELL_SIDE, y0 = g.y - VNMKCONTENT_ISLE_CELL_SIDE;
+    const float dx = std::max({x0 - kShore - x, x - (x0 + side + kShore), 0.0f});
+    const float dy = std::max({y0 - kShore - y, y - (y0 + side + kShore), 0.0f});
+    float t = std::clamp(1.0f - std::hypot(dx, dy) / kSlope, 0.0f, 1.0f);
+    t = t * t * (3 - 2 * t);
+    h = std::max(h, h + (g.top - h) * t);
+  }
+  return h;
+}
+
+// The island's places and a ring of cells about them, on which a soldier that an order gathers
+// beside a place at the edge still stands. The first island's regions are numbered from 0: its
+// pad "TP1" is region 10, the number of a pad the gongs open.
+constexpr int32_t kGridCells = VNMKCONTENT_ISLE_CELLS + 2;
+VNMKCONTENT_COURSE Course(int isle) {
+  const VNMKCONTENT_ISLE& g = VNMKCONTENT_ISLE_GRIDS[isle];
+  return {.x = g.x - VNMKCONTENT_ISLE_CELL_SIDE, .y = g.y - VNMKCONTENT_ISLE_CELL_SIDE,
+          .cell = VNMKCONTENT_ISLE_CELL_SIDE, .cols = kGridCells, .rows = kGridCells,
+          .firstId = isle * 1000, .height = IsleHeight};
+}
+
+struct Site {
+  const char* name;
+  VNMKCONTENT_ISLE_PLACE at;
+  bool trigger = true;
+};
+constexpr Site kSites[] = {
+    {"DZ", VNMKCONTENT_ISLE_DZ},     {"RZone", VNMKCONTENT_ISLE_RZONE, false},
+    {"TEMP1", {0, 2, 2}}, {"ISLE1", {0, 1, 3}}, {"ISL1A", {0, 3, 3}}, {"ISL1B", {0, 3, 1}},
+    {"ISL1C", {0, 2, 1}}, {"TP1", {0, 2, 0}},   {"TP2", {0, 2, 4}},   {"TP3", {0, 4, 2}},
+    {"TEMP2", {1, 2, 2}}, {"ISLE2", {1, 1, 3}}, {"ISL2A", {1, 3, 3}}, {"ISL2B", {1, 3, 1}},
+    {"ISL2C", {1, 1, 1}}, {"TP4", {1, 0, 2}},   {"TP5", {1, 2, 4}},   {"TP6", {1, 4, 2}},
+    {"TEMP3", {2, 2, 2}}, {"ISLE3", {2, 1, 3}}, {"ISL3A", {2, 3, 3}}, {"ISL3B", {2, 3, 1}},
+    {"ISL3C", {2, 1, 1}}, {"TP7", {2, 4, 2}},   {"TP8", {2, 2, 4}},   {"TP9", {2, 0, 2}},
+    {"TP10", {2, 0, 1}},
 };
 // The places a strange item stands by: the temples and the marked pads.
 constexpr const char* kMarked[] = {"TEMP1", "TEMP2", "TEMP3", "TP1", "TP3", "TP4", "TP6", "TP7", "TP9"};
 constexpr char kStrangeItem[] = "Strange Asthetic Th";
-constexpr float kItemDx = 4.0f;
+constexpr float kItemDx = -12.0f, kItemDy = 12.0f;  // clear of the slab and the gong
 
-// Two teleporter pads joined both ways, the first island's beside the drop zone, the second
-// island's four cells east: each a pad node (an area the pad's teleporter hears of) holding the
-// pad and its switch, a pole beside it. The switch's other node leads over a teleporter link to
-// a node named by the number of the far pad's node, its id in the grid (row by row). The first
-// pad's node is 10, a pad the gongs open: the way back waits for the gongs.
+const Site& SiteNamed(const char* name) {
+  for (const Site& s : kSites)
+    if (std::string(s.name) == name) return s;
+  return kSites[0];
+}
+SPW_VECTOR Place(VNMKCONTENT_ISLE_PLACE p) {
+  const VNMKCONTENT_ISLE_POINT at = VNMKCONTENT_IslePoint(p);
+  return {at.x, at.y, IsleHeight(at.x, at.y)};
+}
+SPW_VECTOR Place(const char* name) { return Place(SiteNamed(name).at); }
+
+// A teleporter pad: its node holds the pad and its pole; the pole's other node leads over a
+// teleporter link to a node named by the number of the far pad's node. The pole stands east of
+// the slab.
 struct TELEPAD {
-  const char* name;              // the pad node's name
-  int32_t col, row;              // the pad node
-  int32_t sourceCol, sourceRow;  // the switch's other node
-  int32_t numberCol, numberRow;  // the node named by the far pad's id
-  const char* pad;               // the instance names
-  const char* lever;
+  const char* name;   // the pad node's site
+  const char* far;    // the far pad's site
+  VNMKCONTENT_ISLE_PLACE source, number;
+  bool onward;        // a magenta pole round the ring; else yellow, back
 };
+// The poles' other nodes and the numbered nodes lie on the ring about the places.
 constexpr TELEPAD kPads[] = {
-    {"PADA", 2, 1, 3, 1, 5, 0, "padA", "switchA"},
-    {"PADB", 6, 1, 7, 1, 6, 0, "padB", "switchB"},
+    {"TP1", "TP9", {0, -1, -1}, {0, 1, -1}, false}, {"TP3", "TP4", {0, 5, 5}, {0, 5, 3}, true},
+    {"TP4", "TP3", {1, -1, 5}, {1, -1, 3}, false},  {"TP6", "TP7", {1, 5, 5}, {1, 5, 3}, true},
+    {"TP7", "TP6", {2, 5, 5}, {2, 5, 3}, false},    {"TP9", "TP1", {2, -1, 5}, {2, -1, 3}, true},
 };
 constexpr char kPadClass[] = "TelePort Gate";
 constexpr char kSwitchClass[] = "Light Pole";
-constexpr float kSwitchDx = 5.0f;  // the pole stands east of the pad's middle
+constexpr char kGongClass[] = "Statue";
+constexpr float kSwitchDx = 12.0f;
 constexpr uint32_t kTeleporterLink = 6;
-// Colours the player picks out: a cyan pad, a magenta pole.
-constexpr uint32_t kPadColour = 0xFF20FFFFu, kSwitchColour = 0xFFFF20FFu;
-int32_t CellId(int32_t col, int32_t row) { return row * kGrid.cols + col; }
+std::string PadName(const TELEPAD& p) { return std::string("pad_") + p.name; }
+std::string PoleName(const TELEPAD& p) { return std::string("pole_") + p.name; }
 
-float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
-SPW_VECTOR Place(const char* name) { return vnMKCONTENT_Vector(vnMKCONTENT_SitePlace(kGrid, kSites, name)); }
+int32_t NodeId(VNMKCONTENT_ISLE_PLACE p) { return p.isle * 1000 + (p.row + 1) * kGridCells + p.col + 1; }
+VNWRITE_BSTARNODE* Node(VNWRITE_BSTARNET* net, int32_t id) {
+  for (VNWRITE_BSTARNODE& n : net->nodes)
+    if (n.id == id) return &n;
+  return nullptr;
+}
 
 void AddNetwork(VNMKCONTENT_CONTENT* c) {
-  VNWRITE_BSTARNET net = vnMKCONTENT_SiteGrid(kGrid, kSites);
-  for (size_t i = 0; i < std::size(kPads); ++i) {
-    const TELEPAD& p = kPads[i];
-    const TELEPAD& far = kPads[(i + 1) % std::size(kPads)];
-    VNWRITE_BSTARNODE& pad = net.nodes[static_cast<size_t>(CellId(p.col, p.row))];
-    pad.name = p.name;
-    pad.flags |= VNMKCONTENT_NODE_AREA;
-    pad.features = {p.pad, p.lever};
-    net.nodes[static_cast<size_t>(CellId(p.sourceCol, p.sourceRow))].features = {p.lever};
-    net.nodes[static_cast<size_t>(CellId(p.numberCol, p.numberRow))].name =
-        std::to_string(CellId(far.col, far.row));
-    net.links.push_back({CellId(p.sourceCol, p.sourceRow), CellId(p.numberCol, p.numberRow),
-                         kGrid.cell, kGrid.cell, static_cast<int32_t>(kTeleporterLink), false});
+  VNWRITE_BSTARNET net;
+  for (int isle = 0; isle < VNMKCONTENT_ISLES; ++isle) {
+    const VNMKCONTENT_COURSE course = Course(isle);
+    std::vector<VNMKCONTENT_CELL> cells;
+    for (int32_t row = 0; row < course.rows; ++row)
+      for (int32_t col = 0; col < course.cols; ++col) cells.push_back({col, row, "", 0});
+    for (const Site& s : kSites)
+      if (s.at.isle == isle) {
+        VNMKCONTENT_CELL& cell = cells[static_cast<size_t>((s.at.row + 1) * course.cols + s.at.col + 1)];
+        cell.name = s.name;
+        if (s.trigger) cell.flags |= VNMKCONTENT_NODE_AREA;
+      }
+    vnMKCONTENT_AddCourse(&net, course, cells);
+  }
+  for (const TELEPAD& p : kPads) {
+    VNWRITE_BSTARNODE* pad = Node(&net, NodeId(SiteNamed(p.name).at));
+    VNWRITE_BSTARNODE* source = Node(&net, NodeId(p.source));
+    VNWRITE_BSTARNODE* number = Node(&net, NodeId(p.number));
+    if (!pad || !source || !number) continue;
+    pad->features = {PadName(p), PoleName(p)};
+    source->features = {PoleName(p)};
+    number->name = std::to_string(NodeId(SiteNamed(p.far).at));
+    net.links.push_back({source->id, number->id, VNMKCONTENT_ISLE_CELL_SIDE, VNMKCONTENT_ISLE_CELL_SIDE,
+                         static_cast<int32_t>(kTeleporterLink), false});
   }
   c->network = net;
 }
 
-// The three Cortexes in the grid's far north-east corner, and a warrior beside the drop zone:
-// its death comes back while they live.
-void AddPlacements(VNMKCONTENT_CONTENT* c) {
+// A unit of the computer's side on the island's ground.
+VNWRITE_PLACEDUNIT Bug(int32_t type, const SPW_VECTOR& at) {
   constexpr uint32_t kComputer = 2;
+  VNWRITE_PLACEDUNIT u = vnMKCONTENT_PlacedUnit(type, kComputer, at.x, at.y, {-1.0f, 0.0f, 0.0f});
+  u.pos[2] = IsleHeight(at.x, at.y);
+  return u;
+}
+
+// A Cortex on each island, in the islands' order, and a warrior beside the drop zone: its death
+// comes back while the first island's Cortex lives.
+void AddPlacements(VNMKCONTENT_CONTENT* c) {
   VNWRITE_PLACEMENTFILE file = vnMKCONTENT_PlainPlayers();
-  auto put = [&](int32_t type, const SPW_VECTOR& at) {
-    file.units.push_back(vnMKCONTENT_PlacedUnit(type, kComputer, at.x, at.y, {-1.0f, 0.0f, 0.0f}));
-  };
-  const SPW_VECTOR corner = vnMKCONTENT_Vector(vnMKCONTENT_CellCentre(kGrid, kCortexCol, kCortexRow));
-  for (int32_t i = 0; i < VNMKCONTENT_ISLAND_CORTEXES; ++i)
-    put(VN_UNIT_TYPE_BUG_CORTEX, {corner.x - 5.0f * static_cast<float>(i), corner.y, 0.0f});
+  for (const VNMKCONTENT_ISLE_PLACE& at : VNMKCONTENT_ISLE_CORTEX_CELLS)
+    file.units.push_back(Bug(VN_UNIT_TYPE_BUG_CORTEX, Place(at)));
   const SPW_VECTOR dz = Place("DZ");
-  put(VN_UNIT_TYPE_BUG_WARRIOR, {dz.x, dz.y + kGrid.cell, 0.0f});
+  file.units.push_back(Bug(VN_UNIT_TYPE_BUG_WARRIOR, {dz.x, dz.y + VNMKCONTENT_ISLE_CELL_SIDE, 0.0f}));
   c->placements = file;
+}
+
+// A prop standing on the islands' ground at (x, y), raised by lift.
+vnFEATURE_INSTANCE PropOn(const std::string& name, float x, float y, float lift = 0.0f) {
+  return vnMKCONTENT_PropAt(name, x, y, IsleHeight(x, y) - vnMODELS_TerrainHeight(x, y) + lift);
 }
 
 vnFEATURE_SET Props(const std::string& terrainFolder) {
@@ -101,31 +170,40 @@ vnFEATURE_SET Props(const std::string& terrainFolder) {
   vnFEATURE_GROUP group{vnMODELS_FeatureRock(kStrangeItem, 60, 41, 0), {}};
   for (const char* name : kMarked) {
     const SPW_VECTOR at = Place(name);
-    group.instances.push_back(vnMKCONTENT_PropAt(std::string("strange_") + name, at.x + kItemDx, at.y));
+    group.instances.push_back(PropOn(std::string("strange_") + name, at.x + kItemDx, at.y + kItemDy));
   }
   set.groups.push_back(group);
-  // The pads lie flat on the ground; the poles stand a man's height.
-  vnFEATURE_GROUP pads{vnMODELS_FeatureBox(kPadClass, 500, 500, 20), {}};
-  vnFEATURE_GROUP poles{vnMODELS_FeatureBox(kSwitchClass, 40, 40, 150), {}};
+  // The pads lie flat on the ground, wide enough for the team; the poles stand twice a man's
+  // height; the gongs a little more, in the temples' middles.
+  vnFEATURE_GROUP pads{vnMODELS_FeatureBox(kPadClass, 1000, 1000, 20), {}};
+  vnFEATURE_GROUP poles{vnMODELS_FeatureBox(kSwitchClass, 100, 100, 300), {}};
+  vnFEATURE_GROUP gongs{vnMODELS_FeatureBox(kGongClass, 150, 150, 350), {}};
   for (const TELEPAD& p : kPads) {
-    const SPW_VECTOR at = vnMKCONTENT_Vector(vnMKCONTENT_CellCentre(kGrid, p.col, p.row));
-    vnFEATURE_INSTANCE pad = vnMKCONTENT_PropAt(p.pad, at.x, at.y);
-    pad.colours = vnMODELS_FeatureColours(pads.cls, kPadColour);
+    const SPW_VECTOR at = Place(p.name);
+    vnFEATURE_INSTANCE pad = PropOn(PadName(p), at.x, at.y);
+    pad.colours = vnMODELS_FeatureColours(pads.cls, VNMKCONTENT_ISLE_PAD_COLOUR);
     pads.instances.push_back(pad);
-    vnFEATURE_INSTANCE pole = vnMKCONTENT_PropAt(p.lever, at.x + kSwitchDx, at.y, 1.5f);
-    pole.colours = vnMODELS_FeatureColours(poles.cls, kSwitchColour);
+    vnFEATURE_INSTANCE pole = PropOn(PoleName(p), at.x + kSwitchDx, at.y, 3.0f);
+    pole.colours = vnMODELS_FeatureColours(
+        poles.cls, p.onward ? VNMKCONTENT_ISLE_ON_COLOUR : VNMKCONTENT_ISLE_BACK_COLOUR);
     poles.instances.push_back(pole);
+  }
+  for (const VNMKCONTENT_ISLE_PLACE& t : VNMKCONTENT_ISLE_TEMPLES) {
+    const SPW_VECTOR at = Place(t);
+    vnFEATURE_INSTANCE gong = PropOn("gong_" + std::to_string(t.isle + 1), at.x, at.y, 3.5f);
+    gong.colours = vnMODELS_FeatureColours(gongs.cls, VNMKCONTENT_ISLE_GONG_COLOUR);
+    gongs.instances.push_back(gong);
   }
   set.groups.push_back(pads);
   set.groups.push_back(poles);
+  set.groups.push_back(gongs);
   return set;
 }
 
-// The retrieval boat comes down south of the zone and later leaves.
+// The retrieval boat comes down on the cell east of the zone and later leaves.
 SPW_VECTOR BoatSpot() {
   const SPW_VECTOR zone = Place("RZone");
-  const float y = zone.y - 2.0f * kGrid.cell;
-  return {zone.x, y, Height(zone.x, y)};
+  return {zone.x + VNMKCONTENT_ISLE_CELL_SIDE, zone.y, zone.z};
 }
 
 void AddSequences(VNMKCONTENT_CONTENT* c) {
@@ -138,7 +216,6 @@ void AddSequences(VNMKCONTENT_CONTENT* c) {
     c->sequences.push_back({"EXPORT/SSE/c3m2/" + sse.name + ext, sse});
   }
 }
-
 
 VNMKCONTENT_CONTENT Content() {
   VNMKCONTENT_CONTENT c;
@@ -161,11 +238,16 @@ constexpr VNMKCONTENT_LINE kLines[] = {
 }  // namespace
 
 extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C3M2{
-    .code = "C3M2", .ground = {.cell = VNMKCONTENT_ISLAND_CELL, .props = Props}, .content = Content,
+    .code = "C3M2",
+    .ground = {.cell = VNMKCONTENT_ISLAND_CELL, .props = Props, .height = IsleHeight},
+    .content = Content,
     .text = {{{
-        {"Ring the three gongs.", "Clear every island of bugs."},
-        {"Three islands, joined by old teleporter pads.", "",
-         "While an island's Cortex lives, its dead bugs come back."},
+        {"Ring the golden gong in each island's temple.", "Kill every bug: the Cortexes first."},
+        {"Three islands, joined by old teleporter pads: walk onto a pad and click its pole.",
+         "A magenta pole sends the team on to the next island, a yellow one back.",
+         "The way home from the third island opens once the three gongs have rung.", "",
+         "While an island's Cortex lives, its dead bugs come back.",
+         "Chariots are fired on only by soldiers set aggressive (X)."},
         {"The islands are clear."},
         {"Three islands, and the bugs on them keep coming back."},
         {"1400 hours"}

@@ -97,7 +97,11 @@ void Enter(VNMOVER_GROUND* g, BSTAR_Node* region) {
 
 int32_t SetPosition(VNMOVER_GROUND* g, const SPW_VECTOR* pos, const SPW_VECTOR* dir, bool move) {
   if (!vnMOVER_Place(g->pRecord, pos, dir, move)) return 0;
-  if (pos) Enter(g, BSTAR_FindNodeNear(Network(g), g->pRecord->pRegion, pos));
+  if (!pos) return 1;
+  // A unit put down beyond the reach of its old region's links (a teleporter's far pad on
+  // another island) takes the region at its point.
+  BSTAR_Node* region = BSTAR_FindNodeNear(Network(g), g->pRecord->pRegion, pos);
+  Enter(g, region ? region : BSTAR_FindNodeAtPoint(Network(g), pos));
   return 1;
 }
 

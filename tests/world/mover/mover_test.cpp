@@ -202,6 +202,22 @@ TEST_F(MoverTest, AStopDoneDirectlyLeavesAGroundMoverAsTheFacingAndStopMessagesD
     EXPECT_EQ(vnMOVER_GroundStop(other, &north), 0);
 }
 
+// A unit put down on ground no link of its old region reaches (a teleporter's far pad on
+// another island) takes the region there, is told of it, and walks on from it.
+TEST_F(MoverTest, AUnitPutDownBeyondItsRegionsLinksTakesTheRegionThereAndWalksOn) {
+  BuildGrid(4, 1, [](VNWRITE_BSTARNET& net) { RemoveLink(net, 1, 2); });
+  SGE_TASK* c = Controller();
+  SGE_TASK* m = Ground(c, {5, 5, 0});
+  const SPW_VECTOR far{25, 5, 0};
+  ASSERT_EQ(SGE_Send(m, SGM_MOVER_SET_POSITION, SGE_PtrParam(&far), 0), 1);
+  EXPECT_EQ(Record(m)->pRegion, Region(2));
+  EXPECT_EQ(Entered(c).back(), 2u);
+  const SPW_VECTOR target{35, 5, 0};
+  ASSERT_EQ(GoTo(m, target), 1);
+  ASSERT_GE(RunUntilArrived(m, c), 0);
+  EXPECT_LT(std::hypot(Record(m)->vPos.x - target.x, Record(m)->vPos.y - target.y), Record(m)->fArrival);
+}
+
 TEST_F(MoverTest, LeavingARegionIsToldBeforeEnteringTheNext) {
   BuildGrid(3, 1);
   SGE_TASK* c = Controller();
