@@ -187,7 +187,7 @@ void FrontEndLines(std::map<int, std::string>* lines) {
   (*lines)[VNFE_LINE_OPTIONS_NOT_SAVED] = "The options were not saved: the disk refused them";
   (*lines)[VNFE_LINE_PLATOON_DAMAGED] = "The platoon in play is damaged and cannot be continued";
   (*lines)[VNFE_LINE_GREETING] = "Welcome, recruit";
-  (*lines)[VNFE_LINE_GREETING_LT] = "Welcome back, Lieutenant %s";
+  (*lines)[VNFE_LINE_GREETING_LT] = "Welcome, Lieutenant %s";
   Table(lines, VNFE_LINE_COURSE0 - 1, {"Movement", "Weapons", "Squad Tactics", "Specialists"});
   // The debriefing's upgrade shop: its title with the platoon's name, headers, no retries.
   Table(lines, VNDEBRIEF_LINE_SHOP_TITLE - 1, {"Upgrades for %s", "Upgrade", "Cost", "No retries used"});
