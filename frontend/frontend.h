@@ -43,6 +43,9 @@ constexpr int32_t SGM_FE_GET_MISSION_DEF = 24;   // -> the VNMISSION_DEF, none
 // The debriefing's, as its continue is pressed: the new platoon goes into play and to its file
 // now -> 1 stored or stored before, 0 the disk refused it (the debriefing says so).
 constexpr int32_t SGM_FE_DEBRIEF_STORE = 25;
+// The strike team's, from the mission screen: p1 0 hides its panel (the debriefing has the
+// screen), 1 shows it again.
+constexpr int32_t SGM_FE_SHOW_PANEL = 26;
 constexpr int32_t VNFE_PAGE_NONE = 0;
 constexpr int32_t VNFE_PAGE_BRIEFING = 1;
 constexpr int32_t VNFE_PAGE_DEBRIEFING = 2;

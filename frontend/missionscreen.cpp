@@ -39,10 +39,12 @@ const VNMISSION_INTERFACE* RowsOf(const VNFE_SCREEN* screen) {
   return screen->pRoot ? &screen->pRoot->interfaceTable : nullptr;
 }
 
-// The debriefing page shows its own panel in place of the main one.
+// The debriefing page shows its own panel in place of the main one, and the strike team's
+// panel goes while it is up.
 void ShowDebriefPanel(VNFE_SCREEN* screen, int32_t show) {
   if (screen->hub.pDebriefPanel) GUI_ShowList(screen->hub.pDebriefPanel, show);
   if (screen->pControls) GUI_ShowList(screen->pControls, show ? 0 : 1);
+  if (screen->hub.pStrikeTeam) SGE_Send(screen->hub.pStrikeTeam, SGM_FE_SHOW_PANEL, show ? 0 : 1, 0);
 }
 
 // The debriefing's panel comes to the screen, active, along the bottom, hidden until its page.

@@ -114,7 +114,21 @@ void OnDrop(VNFE_SCREEN* screen, const GUI_CONTROL* dragged, const GUI_CONTROL* 
     vnFE_TellParent(screen, SGM_FE_REFRESH, 0);
 }
 
+// Hidden, neither the panel nor its positions are drawn or take the pointer.
+void ShowPanel(VNFE_SCREEN* screen, bool show) {
+  if (!show) vnFE_EndDrag(screen);
+  if (screen->pControls) GUI_ShowList(screen->pControls, show ? 1 : 0);
+  if (screen->pNode) {
+    if (show) screen->pNode->fFlags &= ~SPW_NODE_HIDDEN;
+    else screen->pNode->fFlags |= SPW_NODE_HIDDEN;
+  }
+}
+
 SGE_RESULT Message(VNFE_SCREEN* screen, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  if (msg == SGM_FE_SHOW_PANEL) {
+    ShowPanel(screen, p1 != 0);
+    return 1;
+  }
   static constexpr VNFE_POSITIONPANEL kPanel = {OnDrop, Refresh, TakePositions};
   return vnFE_PositionPanelMessage(screen, kPanel, msg, p1, p2);
 }

@@ -136,6 +136,62 @@ int32_t SPW_DrawFrameRotated(SPW_DISPLAYNODE* node, const SPW_B2DFRAME* frame, f
   return Submit(node, frame, v);
 }
 
+namespace {
+
+// The vertex where the edge a-b crosses the line, texture and all; t is the share from a.
+SPPD_VERTEX Between(const SPPD_VERTEX& a, const SPPD_VERTEX& b, float t) {
+  SPPD_VERTEX v = a;
+  v.x = a.x + (b.x - a.x) * t;
+  v.y = a.y + (b.y - a.y) * t;
+  v.u = a.u + (b.u - a.u) * t;
+  v.v = a.v + (b.v - a.v) * t;
+  return v;
+}
+
+// The convex polygon cut to the side of one clip line where inside(v) >= 0, inside falling
+// linearly along an edge. A convex quad cut by four lines keeps at most eight corners.
+constexpr int32_t kClippedCorners = 8;
+template <typename Side>
+int32_t CutPolygon(const SPPD_VERTEX* in, int32_t n, SPPD_VERTEX* out, Side inside) {
+  int32_t m = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const SPPD_VERTEX& a = in[i];
+    const SPPD_VERTEX& b = in[(i + 1) % n];
+    const float da = inside(a), db = inside(b);
+    if (da >= 0) out[m++] = a;
+    if ((da >= 0) != (db >= 0) && m < kClippedCorners) out[m++] = Between(a, b, da / (da - db));
+    if (m >= kClippedCorners) break;
+  }
+  return m;
+}
+
+}  // namespace
+
+int32_t SPW_DrawFrameRotatedClipped(SPW_DISPLAYNODE* node, const SPW_B2DFRAME* frame, float x,
+                                    float y, float depth, uint32_t colour, float angle, float mx,
+                                    float my, const SPW_RECT* clip) {
+  if (!clip) return SPW_DrawFrameRotated(node, frame, x, y, depth, colour, angle, mx, my);
+  if (!node || !frame) return 0;
+  SPW_POINT tl = TopLeft(node);
+  SPPD_VERTEX a[kClippedCorners], b[kClippedCorners];
+  Corners(FrameQuad(frame, tl.x + x, tl.y + y, frame->nWidth, frame->nHeight), depth, colour, a);
+  const float c = std::cos(angle), s = std::sin(angle);
+  for (int32_t i = 0; i < 4; ++i) {
+    const float px = a[i].x, py = a[i].y;
+    a[i].x = px * c - py * s + mx;
+    a[i].y = px * s + py * c + my;
+  }
+  int32_t n = CutPolygon(a, 4, b, [clip](const SPPD_VERTEX& v) { return v.x - clip->x0; });
+  n = CutPolygon(b, n, a, [clip](const SPPD_VERTEX& v) { return clip->x1 - v.x; });
+  n = CutPolygon(a, n, b, [clip](const SPPD_VERTEX& v) { return v.y - clip->y0; });
+  n = CutPolygon(b, n, a, [clip](const SPPD_VERTEX& v) { return clip->y1 - v.y; });
+  if (n < 3) return 0;
+  SPPD_DRIVERTABLE* drv = SPW_GetDisplayDriver(node->pDisplay);
+  if (!drv || !drv->SPPD_RenderFVFPolygonPhysical) return 0;
+  return drv->SPPD_RenderFVFPolygonPhysical(node->pDisplay, a, static_cast<uint32_t>(n), 1,
+                                            frame->nTextureId);
+}
+
 int32_t SPW_DrawNodeItems(SPW_DISPLAYNODE* node, const SPW_B2DSET* set, float x, float y,
                           float depth) {
   if (!node || !set) return 0;

@@ -27,6 +27,11 @@ int32_t SPW_DrawFramePart(SPW_DISPLAYNODE* node, const SPW_B2DFRAME* frame, floa
 // (mx, my).
 int32_t SPW_DrawFrameRotated(SPW_DISPLAYNODE* node, const SPW_B2DFRAME* frame, float x, float y,
                              float depth, uint32_t colour, float angle, float mx, float my);
+// As SPW_DrawFrameRotated, cut to the clip rectangle (display pixels): what lies outside it is
+// not drawn, the texture stays where it was on what is left.
+int32_t SPW_DrawFrameRotatedClipped(SPW_DISPLAYNODE* node, const SPW_B2DFRAME* frame, float x,
+                                    float y, float depth, uint32_t colour, float angle, float mx,
+                                    float my, const SPW_RECT* clip);
 // Every frame of the set that has a texture, as node items in the set's colour word.
 int32_t SPW_DrawNodeItems(SPW_DISPLAYNODE* node, const SPW_B2DSET* set, float x, float y,
                           float depth);

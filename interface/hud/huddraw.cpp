@@ -41,6 +41,7 @@ constexpr float kSmallCompass = 0.5f;
 constexpr float kCountdownUnit = 3.0f;
 // The lock flag of the message line's blink phase: a flashing line is drawn while it is set.
 constexpr uint32_t kMessageBlink = 0x8000000;
+constexpr int32_t kMessageClear = 8;  // pixels between the message line and the portrait box
 
 const SPW_B2DFRAME* Picture(const VNHUD_DATA* self, int32_t set, int32_t id = VNHUD_FRAME_PICTURE) {
   return SPW_B2D_GetFrame(self->pScreen->ppSets[set], nullptr, id);
@@ -185,7 +186,7 @@ void DrawMessage(const PEN& pen) {
   VNHUD_DATA* self = pen.self;
   const SPW_FONT* font = vnMAIN_GetFont(VNHUD_MESSAGE_FONT);
   const SPW_B2DFRAME* at = Picture(self, VNHUD_SET_INFOBAR);
-  if (!font || !at) return;
+  if (!font || !at || !pen.node->pDisplay) return;
   const char* text = nullptr;
   if (self->fMessageTime > 0.0f) {
     text = self->szTimedMessage;
@@ -193,9 +194,18 @@ void DrawMessage(const PEN& pen) {
     self->dwLockFlags ^= kMessageBlink;
     if (self->fFlashTime <= 0.0f || (self->dwLockFlags & kMessageBlink)) text = self->szMessage;
   }
-  if (text && text[0])
-    SPW_DrawText(pen.node, font, text, static_cast<float>(at->nOffsetX) + pen.dx,
-                 static_cast<float>(at->nOffsetY) + pen.dy, kDepth, VNHUD_COLOUR_MESSAGE);
+  if (!text || !text[0]) return;
+  // The line keeps left of the portrait box beside it: a longer one wraps, its lines stacked
+  // upwards from the line's place so that the panel below stays clear.
+  int32_t width = static_cast<int32_t>(pen.node->pDisplay->fWidth - pen.dx) - at->nOffsetX - kMessageClear;
+  const SPW_B2DFRAME* box = Picture(self, VNHUD_SET_UNITINFO);
+  if (box && box->nOffsetY < at->nOffsetY + font->nHeight && at->nOffsetY < box->nOffsetY + box->nHeight)
+    width = std::min(width, box->nOffsetX - at->nOffsetX - kMessageClear);
+  width = std::max(width, 1);
+  const int32_t lines = std::max(1, SPW_CountTextLines(font, text, width));
+  const float x = static_cast<float>(at->nOffsetX) + pen.dx;
+  const float y = static_cast<float>(at->nOffsetY - (lines - 1) * font->nHeight) + pen.dy;
+  SPW_DrawTextBox(pen.node, font, text, width, lines * font->nHeight, x, y, kDepth, VNHUD_COLOUR_MESSAGE);
 }
 
 void DrawBars(const PEN& pen, int32_t slot, const VNUNIT* unit, const VNWEAPON_AMMOQUERY& ammo) {

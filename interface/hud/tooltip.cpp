@@ -1,5 +1,6 @@
 // The tool tips of the HUD's controls: a command's name with its key, a soldier's rank and name
-// or his weapon, a weapon's or item's name, the other buttons' names with their keys.
+// or his weapon, a weapon's or item's name (a launcher's with its key), the other buttons' names
+// with their keys.
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -48,6 +49,12 @@ const char* SpecialistLine(int32_t type) {
   return nullptr;
 }
 
+// A launcher is fired by the artillery key, which has no button of its own: its name says the
+// key.
+const char* WeaponHint(int32_t type) {
+  return vnHUD_IsArtilleryWeapon(type) ? vnHUD_SpecialCommand(VNHUD_SPC_ARTILLERY)->pszHint : nullptr;
+}
+
 // The type of the weapon a portrait shows: the first of the soldier's weapons.
 int32_t PortraitWeapon(int32_t slot) {
   const VNPLATOON_UNIT* m = vnhud::Member(slot);
@@ -68,8 +75,8 @@ void vnHUD_ToolTipText(const VNHUD_DATA* self, int32_t control, char* out, size_
         const size_t used = std::strlen(out);
         std::snprintf(out + used, size - used, " - %s", line);
       }
-    } else if (PortraitWeapon(control) >= 0)
-      Join(out, size, vnLOCALE_GetString(kTypeNames, PortraitWeapon(control)), nullptr);
+    } else if (const int32_t weapon = PortraitWeapon(control); weapon >= 0)
+      Join(out, size, vnLOCALE_GetString(kTypeNames, weapon), WeaponHint(weapon));
     return;
   }
   if (control >= VNHUD_CTRL_STANDARD && control <= kLastStandard) {
@@ -92,7 +99,7 @@ void vnHUD_ToolTipText(const VNHUD_DATA* self, int32_t control, char* out, size_
     const bool weapon = control < VNHUD_CTRL_TECH;
     const int32_t type = weapon ? m->anWeapons[control - VNHUD_CTRL_WEAPONS]
                                 : m->anEquipment[control - VNHUD_CTRL_TECH];
-    if (type >= 0) Join(out, size, vnLOCALE_GetString(kTypeNames, type), nullptr);
+    if (type >= 0) Join(out, size, vnLOCALE_GetString(kTypeNames, type), WeaponHint(type));
     return;
   }
   Join(out, size, vnLOCALE_GetString(kControlNames, control), OtherHint(control));

@@ -248,7 +248,9 @@ int32_t Render(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
   if (!node || !self || !self->view.bShown || self->view.bWon || vnTactMap_TalkingHeadSpeaks()) return 1;
   DrawMap(self, node);
   DrawBlips(self, node);
-  DrawCameras(&self->view, node, kBlipDepth);
+  const SPW_RECT map{self->rect.left, self->rect.top, self->rect.left + self->rect.width,
+                     self->rect.top + self->rect.height};
+  DrawCameras(&self->view, node, kBlipDepth, &map);
   DrawButtons(&self->view, node);
   constexpr uint32_t kShown = VNTACTMAP_BIG_TIMER_SHOWN | VNTACTMAP_BIG_BLINK_HIDDEN;
   if ((self->dwFlags & kShown) == VNTACTMAP_BIG_TIMER_SHOWN)

@@ -245,8 +245,9 @@ void StepPulse(VNTACTMAP_VIEW* v, float dt);
 float DisplayWidth();
 // The blips start again with the cameras' (only the current one's when asked).
 void CameraBlips(VNTACTMAP_VIEW* v, const VNTACTMAP_PROJECTION& projection, bool currentOnly);
-// Each camera's mark at its blip, turned as the camera looks.
-void DrawCameras(const VNTACTMAP_VIEW* v, SPW_DISPLAYNODE* node, float depth);
+// Each camera's mark at its blip, turned as the camera looks, cut to the map's rectangle
+// (display pixels): the mark's view cone reaches past its blip.
+void DrawCameras(const VNTACTMAP_VIEW* v, SPW_DISPLAYNODE* node, float depth, const SPW_RECT* clip);
 // The units' blips over the map's projection: those the viewer saw, or all. The small map also
 // keeps a shown pointer on every bug hole the viewer saw, which follows the hole.
 void CollectBlips(VNTACTMAP_VIEW* v, const VNTACTMAP_PROJECTION& projection, uint32_t viewer,

@@ -171,12 +171,12 @@ void CameraBlips(VNTACTMAP_VIEW* v, const VNTACTMAP_PROJECTION& projection, bool
   }
 }
 
-void DrawCameras(const VNTACTMAP_VIEW* v, SPW_DISPLAYNODE* node, float depth) {
+void DrawCameras(const VNTACTMAP_VIEW* v, SPW_DISPLAYNODE* node, float depth, const SPW_RECT* clip) {
   const SPW_B2DFRAME* icon = Frame(v, "camera_icon", 0);
   for (int32_t i = 0; icon && i < v->cameras.nCount; ++i) {
     const float w = static_cast<float>(icon->nWidth), h = static_cast<float>(icon->nHeight);
-    SPW_DrawFrameRotated(node, icon, -w * 0.5f, -h * 0.5f, depth, 0xffffffffu, v->cameras.fTurn[i],
-                         v->cameras.at[i].x, v->cameras.at[i].y);
+    SPW_DrawFrameRotatedClipped(node, icon, -w * 0.5f, -h * 0.5f, depth, 0xffffffffu,
+                                v->cameras.fTurn[i], v->cameras.at[i].x, v->cameras.at[i].y, clip);
   }
 }
 

@@ -217,7 +217,8 @@ int32_t Render(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
   if (!(self->dwFlags & VNTACTMAP_SMALL_TIMER_BAR)) {
     DrawPicture(self, node);
     DrawBlips(self, node);
-    DrawCameras(&self->view, node, kBlipDepth);
+    const SPW_RECT window{self->ox, self->oy, self->ox + VNTACTMAP_SMALL_W, self->oy + VNTACTMAP_SMALL_H};
+    DrawCameras(&self->view, node, kBlipDepth, &window);
     DrawButtons(&self->view, node);
   }
   DrawTimer(self, node, left);

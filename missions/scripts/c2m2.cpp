@@ -485,8 +485,7 @@ void FireOut(VNC2M2_STATE* s, int32_t i) {
   }
   vnFLAMESET_BurnOut(&well.flames);
   --s->nFiresLeft;
-  std::snprintf(s->szLine, sizeof s->szLine, "%d %s", s->nFiresLeft,
-                vnLOCALE_GetLine(VNC2M2_LINE_FIRES));
+  vnLOCALE_CountWords(s->szLine, sizeof s->szLine, s->nFiresLeft, vnLOCALE_GetLine(VNC2M2_LINE_FIRES));
   vnMISSION_HudLine(s, s->szLine);
   if (s->nFiresLeft == 0) {
     s->nObjective = 2;

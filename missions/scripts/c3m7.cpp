@@ -187,8 +187,10 @@ void SetUpGate(VNC3M7_STATE* s) {
 }
 
 void ShowSitesLeft(VNC3M7_STATE* s) {
-  vnMISSION_HudCount(s, s->szHud, sizeof s->szHud, VNC3M7_LINE_SITES, s->nSitesLeft,
-                     VNC3M7_LINE_SITES_LEFT);
+  char count[128];
+  vnLOCALE_CountWords(count, sizeof count, s->nSitesLeft, vnLOCALE_GetLine(VNC3M7_LINE_SITES_LEFT));
+  std::snprintf(s->szHud, sizeof s->szHud, "%s %s", vnLOCALE_GetLine(VNC3M7_LINE_SITES), count);
+  vnMISSION_HudLine(s, s->szHud);
 }
 
 void LoseShort(VNC3M7_STATE* s) {

@@ -1,6 +1,8 @@
 // Output devices: the system's device, the null output and the manual mixer, and the worker
 // that keeps streams fed (and mixes the null output, unless a test's clock drives it) while the
 // game runs its frames.
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -37,7 +39,27 @@ constexpr int32_t kMaxNullMixMs = 100;
 constexpr uint32_t kMaxClockMixMs = 10000;
 constexpr int32_t kMixChunk = 1024;  // below a stream buffer, so streams never run dry in a mix
 
+// OpenAL tries the system's sound servers and cards in turn; on a machine without a card ALSA
+// and OpenAL print a page of errors for what fails on the way. The game says itself which output
+// it mixes to, so their printers are silenced before OpenAL's first call (a log level the user
+// set is kept). ALSA keeps its printer while the library stays loaded: it is never unloaded.
+void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietProbes() {
+  static const bool done = [] {
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    using Printer = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL)) {
+      auto set = reinterpret_cast<int (*)(Printer)>(dlsym(alsa, "snd_lib_error_set_handler"));
+      if (set) set(QuietAlsaError);
+    }
+    return true;
+  }();
+  (void)done;
+}
+
 std::vector<std::string> DeviceNames() {
+  QuietProbes();
   std::vector<std::string> names;
   const bool all = alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT") == ALC_TRUE;
   const ALCchar* list = alcGetString(nullptr, all ? ALC_ALL_DEVICES_SPECIFIER : ALC_DEVICE_SPECIFIER);
@@ -75,6 +97,7 @@ bool OpenSystemDevice() {
 
 // Opens the device of the asked output; Auto falls back to the null output without a device.
 bool OpenOutput() {
+  QuietProbes();
   PLAT_SoundOutput out = g_sound.output;
   if (out == PLAT_SoundOutput::Auto && Headless()) out = PLAT_SoundOutput::Null;
   if (out == PLAT_SoundOutput::Auto) {

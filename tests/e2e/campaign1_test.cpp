@@ -192,6 +192,16 @@ TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) 
     debriefing = DebriefingShown(*shown);
   }
   EXPECT_TRUE(debriefing) << "no debriefing panel after the won course\n" << game.log();
+  KeepScreenshot(game, "mission-c1m1a-debriefing.png");
+  // The debriefing has the screen alone: nothing of the strike team's panel in the top-right
+  // corner, where it stands on the mission screen's other pages.
+  int panel = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 420; x < kPictureWidth; ++x) {
+      const uint8_t* c = Pixel(*shown, x, y);
+      panel += c[0] + c[1] + c[2] > 60;
+    }
+  EXPECT_EQ(panel, 0) << "the strike team's panel lies over the debriefing";
   EXPECT_NE(game.log().find(EventSign(SGM_VN_MISSCONT_EVENT_BUG_KILLED)), std::string::npos) << "no bug died";
   // The disk is full as the debriefing saves: the debriefing says so and its continue leads on
   // with the won platoon in play to the next course's map, which says in red that it is not

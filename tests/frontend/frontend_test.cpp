@@ -15,6 +15,7 @@
 #include "frontend/interface.h"
 #include "frontend/loadscreen.h"
 #include "frontend/screens.h"
+#include "platform/ini.h"
 #include "shell/fade/fade.h"
 #include "shell/locale.h"
 #include "shell/state.h"
@@ -410,6 +411,26 @@ TEST_F(FrontEndFlow, TheStartScreensGreetingNamesTheLieutenantOfThePlatoonInPlay
   std::filesystem::remove(path);
   ASSERT_NE(Start(VNFRONTEND_START_MENU), nullptr);
   EXPECT_EQ(greeting(), "Welcome, recruit");
+  vnLOCALE_Free();
+}
+
+// The demo tree's platoon in play greets a player who has never played: its lieutenant is
+// welcomed by name, not welcomed back.
+TEST_F(FrontEndFlow, TheDemoTreesGreetingDoesNotWelcomeANewPlayerBack) {
+  namespace fs = std::filesystem;
+  const fs::path demo(VN_DEMOTREE_PATH);
+  fs::create_directories(dir.file("Locale"));
+  fs::copy_file(demo / "Locale/LocaleData.eng", dir.file("Locale/LocaleData.eng"),
+                fs::copy_options::overwrite_existing);
+  fs::copy_file(demo / "platoons/inplay.plt", dir.file(path), fs::copy_options::overwrite_existing);
+  PLAT_IniFlushCache();
+  ASSERT_EQ(vnLOCALE_Init(), 1);
+  ASSERT_NE(Start(VNFRONTEND_START_MENU), nullptr);
+  std::string greeting = "<no start screen>";
+  for (SGE_TASK* t : SGE_ListRecords<SGE_TASK>(&fe->children))
+    if (t->nTypeId == VNTT_FE_START) greeting = SGE_TaskData<VNFE_SCREEN>(t)->szGreeting;
+  EXPECT_EQ(greeting.rfind("Welcome", 0), 0u) << greeting;
+  EXPECT_EQ(greeting.find("back"), std::string::npos) << greeting;
   vnLOCALE_Free();
 }
 

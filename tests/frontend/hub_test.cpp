@@ -13,8 +13,10 @@
 
 #include "frontend/frontend.h"
 #include "frontend/hub.h"
+#include "platform/ini.h"
 #include "shell/locale.h"
 #include "tests/world/support/testworld.h"
+#include "tools/writers/locale_writer.h"
 #include "tools/writers/promote_writer.h"
 #include "world/platoon/commonicons.h"
 #include "world/platoon/platman.h"
@@ -148,14 +150,25 @@ TEST_F(Hub, MandatoryLinesShowHeldOverRequiredInTheirColours) {
   for (int32_t slot : {54, 55}) vnPLATMAN_SetUnitType(p.get(), Put(p.get(), slot, 1), kMedic);
   rows.aRows[kMedic] = {0, 0, 0, 1, 1, 0, 0};
   rows.aRows[kTargeting] = {0, 0, 0, 1, 2, 0, 0};
+  rows.aRows[kBinoculars] = {0, 0, 0, 1, 1, 0, 0};
+  // Type names as the locale gives them, some already plural.
+  std::vector<std::string> names(VN_LOCALE_NUM_LINES);
+  names[1 + kMedic] = "Medic";
+  names[1 + kTargeting] = "Grenades";
+  names[1 + kBinoculars] = "Binoculars";
+  ASSERT_TRUE(vnWRITE_LocaleAllLanguages(".", names));
+  PLAT_IniFlushCache();
+  ASSERT_EQ(vnLOCALE_Init(), 1);
   VNFEMISSION_LINE lines[4] = {};
-  ASSERT_EQ(vnFEMISSION_MandatoryLines(&rows, p.get(), lines, 4), 2);
+  ASSERT_EQ(vnFEMISSION_MandatoryLines(&rows, p.get(), lines, 4), 3);
+  vnLOCALE_Free();
   EXPECT_EQ(lines[0].nType, kMedic);
   EXPECT_EQ(lines[0].dwColour, VNFEMISSION_MET_COLOUR);
-  EXPECT_EQ(std::string(lines[0].szText), std::string("2/1 ") + vnLOCALE_GetString(0, kMedic));
+  EXPECT_STREQ(lines[0].szText, "2/1 Medic");
   EXPECT_EQ(lines[1].nType, kTargeting);
   EXPECT_EQ(lines[1].dwColour, VNFEMISSION_UNMET_COLOUR);
-  EXPECT_EQ(std::string(lines[1].szText), std::string("0/2 ") + vnLOCALE_GetString(0, kTargeting) + "s");
+  EXPECT_STREQ(lines[1].szText, "0/2 Grenades");
+  EXPECT_STREQ(lines[2].szText, "0/1 Binocular");
 }
 
 TEST_F(Hub, TheTrainingOpeningAndTheNightMissionKeepTheirPagesClosed) {

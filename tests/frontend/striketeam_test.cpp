@@ -3,8 +3,10 @@
 // step buttons, and the looks the root's buttons get back when the pages go.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
+#include <vector>
 
 #include "frontend/hub.h"
 #include "interface/pointer/pointer.h"
@@ -94,6 +96,36 @@ TEST_F(StrikeTeam, APositionShowsItsSoldierByTheViewModeAndTheSpecialistAlwaysAs
   ASSERT_NE(empty, nullptr);
   EXPECT_FALSE(SameLook(empty, gun));
   EXPECT_FALSE(SameLook(empty, IconOf(lieutenant)));
+}
+
+// The debriefing has the screen to itself: the rectangle the strike team's positions are drawn
+// in stays black while it is up, and shows them again once it has gone.
+TEST_F(StrikeTeam, TheDebriefingShowsNoStrikeTeamPanelOverIt) {
+  SPW_RECT r{640, 480, 0, 0};
+  for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < VNPLATOON_SLOTS; ++slot) {
+    const GUI_CONTROL* c = Position(slot);
+    ASSERT_NE(c, nullptr) << slot;
+    SPW_POINT at{};
+    GUI_GetControlPosition(c, &at);
+    r = {std::min(r.x0, at.x), std::min(r.y0, at.y), std::max(r.x1, at.x + static_cast<float>(c->nW)),
+         std::max(r.y1, at.y + static_cast<float>(c->nH))};
+  }
+  const auto lit = [&] {
+    Clear(0xFF000000);
+    SPW_RenderDisplays();
+    EndFrame();
+    std::vector<uint32_t> pixels(static_cast<size_t>((r.x1 - r.x0) * (r.y1 - r.y0)));
+    EXPECT_TRUE(PLAT_GfxReadPixels(State()->pGfx, PLAT_GfxSurface::Back, static_cast<int>(r.x0),
+                                   static_cast<int>(r.y0), static_cast<int>(r.x1 - r.x0),
+                                   static_cast<int>(r.y1 - r.y0), pixels.data()));
+    return std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return (p & 0xFFFFFF) != 0; });
+  };
+  EXPECT_GT(lit(), 100) << "the positions are not drawn there";
+  VNMISSION_RESULTS results{};
+  SGE_Send(mission, SGM_FE_MISSION_PAGE, VNFE_PAGE_DEBRIEFING, SGE_PtrParam(&results));
+  EXPECT_EQ(lit(), 0) << "the strike team's panel lies over the debriefing";
+  SGE_Send(mission, SGM_FE_MISSION_PAGE, VNFE_PAGE_NONE, 0);
+  EXPECT_GT(lit(), 100) << "the panel did not come back";
 }
 
 TEST_F(StrikeTeam, ThePagesGiveTheButtonsTheirOwnLooksBack) {

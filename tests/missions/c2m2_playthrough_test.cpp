@@ -231,6 +231,10 @@ TEST_F(C2M2Playthrough, TheLastEngineerLosesTheRetryRaisesHimAndHePutsOutTheWell
   const auto objective = [](int32_t n) { return std::string(vnLOCALE_GetString(VNC2M2_LINE_OBJECTIVE, n)); };
   for (const std::string& line : {objective(0), objective(1), objective(2), objective(3)})
     EXPECT_EQ(lines.count(line), 1u) << "the HUD never showed \"" << line << "\"";
+  // The workers earn a medal, not the win: the first line says they are optional.
+  EXPECT_NE(objective(0).find("Optional"), std::string::npos) << objective(0);
+  for (const char* line : {"4 wells still burning", "2 wells still burning", "1 well still burning"})
+    EXPECT_EQ(lines.count(line), 1u) << "the HUD never showed \"" << line << "\"";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "engine/font/font.h"
 #include "engine/gui/gui.h"
 #include "engine/object/object.h"
 #include "frontend/ingame.h"
@@ -15,6 +16,7 @@
 #include "missions/control/controller/gamescreen.h"
 #include "missions/control/services/services.h"
 #include "shell/options.h"
+#include "shell/state.h"
 #include "tests/missions/scenario_pictures.h"
 #include "world/combat/combat.h"
 #include "world/mission/context.h"
@@ -164,6 +166,42 @@ TEST_F(PanelScenario, VolumeButtonsChangeTheVolumesAndSaveThemAtOnce) {
   if (HasFatalFailure()) return;
   Tap(kEscapeKey);
   ASSERT_NE(Panel(VNTT_SETTINGS_PANEL), nullptr);
+  // Every button and volume label stands inside the plate's rim (a sixteenth of each side of
+  // the demo's plate), clear of it.
+  const VNINGAME_PANEL* panel = PanelData(VNTT_SETTINGS_PANEL);
+  GUI_SCREEN* screen = vnMISSCONT_GetGameScreen();
+  ASSERT_NE(screen, nullptr);
+  const SPW_B2DSET* set = screen->ppSets[VNGAMESCREEN_SET_SETTINGS];
+  const SPW_B2DFRAME* plate = vnINGAME_Frame(set, VNGAMESCREEN_FRAME_PANEL);
+  ASSERT_NE(plate, nullptr);
+  constexpr float kClear = 4.0f;
+  const float rimX = static_cast<float>(plate->nWidth) / 16, rimY = static_cast<float>(plate->nHeight) / 16;
+  const SPW_RECT inside{panel->fX + rimX + kClear, panel->fY + rimY + kClear,
+                        panel->fX + static_cast<float>(plate->nWidth) - rimX - kClear,
+                        panel->fY + static_cast<float>(plate->nHeight) - rimY - kClear};
+  const auto within = [&](const char* what, float x0, float y0, float x1, float y1) {
+    EXPECT_TRUE(x0 >= inside.x0 && y0 >= inside.y0 && x1 <= inside.x1 && y1 <= inside.y1)
+        << what << " (" << x0 << ", " << y0 << ")-(" << x1 << ", " << y1 << ") outside ("
+        << inside.x0 << ", " << inside.y0 << ")-(" << inside.x1 << ", " << inside.y1 << ")";
+  };
+  for (const GUI_CONTROLREF* ref : SGE_ListRecords<GUI_CONTROLREF>(&screen->pButtons[VNGAMESCREEN_SET_SETTINGS])) {
+    SPW_POINT at{};
+    GUI_GetControlPosition(ref->pControl, &at);
+    within("a button", at.x, at.y, at.x + static_cast<float>(ref->pControl->nW),
+           at.y + static_cast<float>(ref->pControl->nH));
+  }
+  const SPW_FONT* font = vnMAIN_GetTextFont();
+  ASSERT_NE(font, nullptr);
+  for (const char* label : {"SFX", "MUSIC", "DIALOGUE"}) {
+    const int32_t row = label[0] == 'S' ? 0 : label[0] == 'M' ? 1 : 2;
+    const SPW_B2DFRAME* f = vnINGAME_Frame(set, VNGAMESCREEN_FRAME_SFX_LABEL + 2 * row);
+    ASSERT_NE(f, nullptr) << label;
+    const float w = static_cast<float>(SPW_FontStringWidth(font, label)) * VNINGAME_TEXT_SCALE;
+    const float h = static_cast<float>(font->nHeight) * VNINGAME_TEXT_SCALE;
+    const float cx = panel->fX + static_cast<float>(f->nOffsetX + f->nWidth / 2);
+    const float top = panel->fY + static_cast<float>(f->nOffsetY) + (static_cast<float>(f->nHeight) - h) / 2;
+    within(label, cx - w / 2, top, cx + w / 2, top + h);
+  }
   const struct Case {
     int32_t id;
     float VNOPTIONS::*field;

@@ -166,8 +166,8 @@ VNMKCONTENT_CONTENT Content() {
 // The objectives 0 to 5 (733 the table's heading), the fires left, the failure.
 constexpr VNMKCONTENT_LINE kLines[] = {
     {733, ""},
-    {734, "Cap the wells: engineers to the marks east. Free the workers behind the fence"},
-    {735, "Take the oil workers to their boat"},
+    {734, "Cap the wells: engineers to the marks east. Optional: free the workers behind the fence"},
+    {735, "Optional: take the oil workers to their boat"},
     {736, "The fires are out: clear the bug holes"},
     {737, "Call the retrieval boat"},
     {738, "Everyone to the retrieval zone"},

@@ -239,7 +239,8 @@ vnGUI_BUTTON Button(int32_t id, const char* set, int x, int y, int w) {
 }
 
 // The settings panel, 320 x 250: resume, restart and quit one under the other with their labels
-// over them, then a row per volume: its label, minus, its value and plus.
+// over them, then a row per volume: its label, minus, its value and plus. The plate's rim takes
+// a sixteenth of each side: the last row ends 10 pixels above it.
 void SettingsPanel(vnB2D_SET* set, std::vector<vnGUI_BUTTON>* buttons) {
   const VNMKCONTENT_RECT quit = VNMKCONTENT_SETTINGS_QUIT;
   set->frames = {Whole("Panel", kPanelTexture, VNGAMESCREEN_FRAME_PANEL, 0, 0,
@@ -251,7 +252,7 @@ void SettingsPanel(vnB2D_SET* set, std::vector<vnGUI_BUTTON>* buttons) {
               Button(VNGAMESCREEN_RESTART, kWideButtons, 60, 56, kWide),
               Button(VNGAMESCREEN_QUIT, kWideButtons, quit.x, quit.y, quit.w)};
   for (int32_t row = 0; row < 3; ++row) {
-    const int y = 140 + 36 * row;
+    const int y = 132 + 32 * row;
     const int32_t label = VNGAMESCREEN_FRAME_SFX_LABEL + 2 * row;
     set->frames.push_back(Place("VolumeLabel", label, 24, y, 104, kSquare));
     set->frames.push_back(Place("Volume", label + 1, 172, y, 40, kSquare));

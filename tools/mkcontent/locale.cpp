@@ -189,7 +189,7 @@ void FrontEndLines(std::map<int, std::string>* lines) {
   (*lines)[VNFE_LINE_PLATOON_GONE] = "The platoon in play is gone: its file was removed";
   (*lines)[VNFE_LINE_WON_MISSION_LOST] = "The won mission is not saved: leave again and it is lost";
   (*lines)[VNFE_LINE_GREETING] = "Welcome, recruit";
-  (*lines)[VNFE_LINE_GREETING_LT] = "Welcome back, Lieutenant %s";
+  (*lines)[VNFE_LINE_GREETING_LT] = "Welcome, Lieutenant %s";
   Table(lines, VNFE_LINE_COURSE0 - 1, {"Movement", "Weapons", "Squad Tactics", "Specialists"});
   // The debriefing's upgrade shop: its title with the platoon's name, headers, no retries.
   Table(lines, VNDEBRIEF_LINE_SHOP_TITLE - 1, {"Upgrades for %s", "Upgrade", "Cost", "No retries used"});

@@ -210,6 +210,50 @@ TEST(ScreenQuads, RotatedQuadsTurnAboutTheDisplayOriginThenMove) {
   }
 }
 
+// A mark turned by 45 degrees over the clip's corner keeps only what lies inside the clip, its
+// texture where it was: each corner left is inside, and its texture point is the one the whole
+// turned quad has there.
+TEST(ScreenQuads, ARotatedFrameCutToTheClipKeepsItsTextureInPlace) {
+  RecordingDisplay rec;
+  const SPW_B2DFRAME f = Frame();  // 40 x 20, u 0.25..0.75, v 0.5..0.75
+  const float turn = SPW_PI / 4;
+  const SPW_RECT clip{300, 200, 400, 300};
+  ASSERT_EQ(SPW_DrawFrameRotatedClipped(&rec.node, &f, -20, -10, 2, 0xFF102030, turn, 300, 200, &clip), 1);
+  ASSERT_EQ(Calls().size(), 1u);
+  const Recorded& r = Calls()[0];
+  EXPECT_GE(r.count, 3u);
+  EXPECT_EQ(r.pairs, 1);
+  EXPECT_EQ(r.textureId, 7);
+  const float c = std::cos(-turn), s = std::sin(-turn);
+  for (uint32_t i = 0; i < r.count; ++i) {
+    const SPPD_VERTEX& v = r.v[i];
+    EXPECT_GE(v.x, clip.x0 - 1e-3f) << i;
+    EXPECT_LE(v.x, clip.x1 + 1e-3f) << i;
+    EXPECT_GE(v.y, clip.y0 - 1e-3f) << i;
+    EXPECT_LE(v.y, clip.y1 + 1e-3f) << i;
+    // Back into the frame's own place: its texture point by its share of the frame.
+    const float px = (v.x - 300) * c - (v.y - 200) * s, py = (v.x - 300) * s + (v.y - 200) * c;
+    EXPECT_NEAR(v.u, 0.25f + (px + 20) / 40 * 0.5f, 1e-4f) << i;
+    EXPECT_NEAR(v.v, 0.5f + (py + 10) / 20 * 0.25f, 1e-4f) << i;
+    EXPECT_EQ(v.z, 2.0f);
+    EXPECT_EQ(v.dwColour, 0xFF102030u);
+  }
+  // Wholly inside, it is the turned quad; wholly outside, nothing.
+  Calls().clear();
+  const SPW_RECT all{0, 0, 640, 480}, away{500, 400, 640, 480};
+  ASSERT_EQ(SPW_DrawFrameRotatedClipped(&rec.node, &f, -20, -10, 2, 0, turn, 300, 200, &all), 1);
+  ASSERT_EQ(SPW_DrawFrameRotated(&rec.node, &f, -20, -10, 2, 0, turn, 300, 200), 1);
+  ASSERT_EQ(Calls().size(), 2u);
+  ASSERT_EQ(Calls()[0].count, 4u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(Calls()[0].v[i].x, Calls()[1].v[i].x, 1e-4f) << i;
+    EXPECT_NEAR(Calls()[0].v[i].y, Calls()[1].v[i].y, 1e-4f) << i;
+  }
+  Calls().clear();
+  EXPECT_EQ(SPW_DrawFrameRotatedClipped(&rec.node, &f, -20, -10, 2, 0, turn, 300, 200, &away), 0);
+  EXPECT_TRUE(Calls().empty());
+}
+
 TEST(ScreenQuads, SetDrawersTakeTexturedFramesInTheSetsColour) {
   RecordingDisplay rec;
   SPW_B2DSET set{};

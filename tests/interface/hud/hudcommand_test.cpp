@@ -449,6 +449,9 @@ TEST_F(HudCommands, AControlsToolTipNamesItsCommandAndKey) {
   VNUNIT* psychic = Field(3, VN_UNIT_TYPE_TERRAN_PSYCHIC, 4);
   std::snprintf(members[3].szName, sizeof members[3].szName, "Ada Varga");
   members[3].anWeapons[0] = VN_UNIT_TYPE_WEAPON_REVOLVER;
+  members[3].anWeapons[1] = kMortar;
+  Field(4, VN_UNIT_TYPE_TERRAN_ZR_0);
+  members[4].anWeapons[0] = kMortar;
   StartHud();
   Select(psychic);
   Ask(SGM_VN_HUD_REBUILD);
@@ -478,6 +481,12 @@ TEST_F(HudCommands, AControlsToolTipNamesItsCommandAndKey) {
     return std::string(view.pszToolTip ? view.pszToolTip : "");
   };
   for (const Case& c : cases) EXPECT_EQ(tip(c.control), c.text) << c.control;
+  // A launcher has no button of its own: its name tells the key that fires it.
+  const std::string name = vnLOCALE_GetString(0, kMortar);
+  for (int32_t control : {VNHUD_CTRL_WEAPONS + 1, VNHUD_CTRL_PORTRAITS + 4}) {
+    const std::string launcher = tip(control);
+    EXPECT_TRUE(launcher.starts_with(name) && launcher.ends_with("(f)")) << control << ": " << launcher;
+  }
   Ask(SGM_VN_HUD_EXTENDED_PANEL, 1, 0);
   EXPECT_EQ(tip(VNHUD_CTRL_PORTRAITS + 3), "Lieutenant Ada Varga") << "with the extended panel: rank and name";
   SGE_Send(pointer, SGM_TASK_DESTROY, 0, 0);

@@ -319,7 +319,7 @@ TEST_F(HudPixels, EachCommandButtonShowsItsCommandsPictureAndTheRestTheirLayouts
   EXPECT_EQ(shown(VNHUD_CTRL_SPECIAL), blank);
 }
 
-TEST_F(HudPixels, TheMessageLineFlashesOnEveryOtherFrameAndATimedMessageCoversIt) {
+TEST_F(HudPixels, TheMessageLineFlashesATimedMessageCoversItAndALongOneWrapsLeftOfThePortraitBox) {
   Render();
   EXPECT_GT(MessagePixels(), 20) << "the caption shows from the start";
 
@@ -340,6 +340,15 @@ TEST_F(HudPixels, TheMessageLineFlashesOnEveryOtherFrameAndATimedMessageCoversIt
   w.RunFrames(5);
   Render();
   EXPECT_EQ(MessagePixels(), 0) << "and goes when its time is up";
+  // The portrait box stands at (568, 272)-(632, 336), beside the line: a line too long for the
+  // room left of it wraps, its first part a line higher, and none of it reaches the box.
+  const std::string part(40, 'W');
+  const std::string text = part + " " + part + " " + part;
+  SGE_Send(hud, SGM_VN_HUD_TIMED_MESSAGE, SGE_PtrParam(text.c_str()), 2);
+  Render();
+  EXPECT_EQ(CountNear(560, 300, 640, 350, VNHUD_COLOUR_MESSAGE), 0) << "a long line runs into the box";
+  EXPECT_GT(MessagePixels(), 20) << "its last part on its own place";
+  EXPECT_GT(CountNear(8, 290, 400, 318, VNHUD_COLOUR_MESSAGE), 20) << "its first part a line higher";
 }
 
 // On a 640-pixel display the compass is drawn at half size, its centre 24 pixels in from the

@@ -76,7 +76,7 @@ class OilField : public vnscripttest::ScriptTest {
     if (withSequences) WriteSequences();
     ASSERT_TRUE(vnWRITE_LocaleFileKeys(w.content().path(), "eng",
                                        {{734, "Put out the fires."}, {735, "Take the workers out."},
-                                        {736, "The fires are out."}, {740, "fires burn"},
+                                        {736, "The fires are out."}, {740, "fires still burning"},
                                         {741, "The engineers are dead."}}));
     ASSERT_EQ(vnLOCALE_Init(), 1);
     ASSERT_EQ(SGE_RegisterTaskType(VNTT_WEATHER, Weather, 0, 0, ""), 1);
@@ -157,7 +157,8 @@ TEST_F(OilField, AnEngineerAtARepairSpotPutsItsWellOutInTenSeconds) {
     EXPECT_EQ(s->nFiresLeft, --left) << c.spot;
     EXPECT_TRUE(engineers[0]->dwFlags & VNUNIT_F_SELECTABLE) << c.spot << ": released";
     EXPECT_EQ(w.EventsOf(SGM_ENGINEER_SCRIPTED).back().p2, VNENGINEER_SCRIPTED_END) << c.spot;
-    EXPECT_EQ(s->szLine, std::to_string(left) + " fires burn") << c.spot;
+    // The count's noun takes its number: one fire, other counts fires.
+    EXPECT_EQ(s->szLine, std::to_string(left) + (left == 1 ? " fire" : " fires") + " still burning") << c.spot;
     // A second engineer at a well already out does nothing.
     Area(c.spot, engineers[1]);
     EXPECT_EQ(s->aWells[c.well].bRepairing, 0) << c.spot;

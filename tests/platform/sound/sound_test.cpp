@@ -365,6 +365,21 @@ TEST_F(SoundLayer, HeadlessRunsTakeTheNullOutput) {
   EXPECT_EQ(PLAT_SoundGetOutput(), PLAT_SoundOutput::Null);
 }
 
+// Without a sound card the system's device fails to open: ALSA and OpenAL print nothing of
+// what they tried, the game's own line says where it mixes.
+TEST_F(SoundLayer, TheSystemsDeviceIsSoughtWithoutAPageOfLibraryErrors) {
+  const char* headless = std::getenv("VANTORIA_HEADLESS");
+  const std::string was = headless ? headless : "";
+  unsetenv("VANTORIA_HEADLESS");
+  ::testing::internal::CaptureStderr();
+  PLAT_SoundGetNumDrivers();
+  Start(8, PLAT_SoundOutput::Auto);
+  const std::string printed = ::testing::internal::GetCapturedStderr();
+  if (headless) setenv("VANTORIA_HEADLESS", was.c_str(), 1);
+  EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("AL lib"), std::string::npos) << printed;
+}
+
 TEST_F(SoundLayer, SetUpIsRefusedOnceStartedAndUnknownDevicesAreRefused) {
   EXPECT_FALSE(PLAT_SoundSetDriver(PLAT_SoundGetNumDrivers()));
   EXPECT_FALSE(PLAT_SoundSetDriver(-1));
