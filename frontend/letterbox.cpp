@@ -132,7 +132,9 @@ void GiveInterfaceBack() {
 }
 
 void TakeInterfaceAway() {
-  vnPOINTER_EnableInput(0);
+  // The keys still reach the input task, which keeps a command pressed under the bars for when
+  // they go.
+  vnPOINTER_EnableInput(VNPOINTER_KEYS_ONLY);
   vnHUD_SetHidden(1);
   vnUI_SetInputLock(1);
   vnTactMap_LockMap(1);

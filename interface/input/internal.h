@@ -1,5 +1,6 @@
 #pragma once
 // What the parts of the user-input task share: the mouse, the picks, the keys and the frame.
+#include <cstddef>
 #include <cstdint>
 
 #include "interface/input/userinput.h"
@@ -60,6 +61,19 @@ void vnUI_DragMove(VNUI_DATA* ui, int32_t msg, int32_t final, int32_t keepOrder)
 void vnUI_SendSpeed();
 // A fallen strike-team soldier not yet recovered by medevac nor lost.
 bool vnUI_Recoverable(const VNUNIT* u);
+
+// refusal.cpp
+// Why the selected units will not walk to a point: no region of the path network holds it, the
+// region's ways are all closed, or none of the team may use them; nobody is selected.
+enum class VNUI_REFUSAL { None, NoGround, Closed, TooRough, Nobody };
+VNUI_REFUSAL vnUI_RefusalAt(const SPW_VECTOR* point);
+constexpr size_t VNUI_REFUSAL_LINE_SIZE = 128;
+// The line for an order to the point refused for that reason: why, and how far and which way
+// from there the nearest ground lies that the team can reach from where it stands. Its length;
+// 0 and an empty line for an order that is not refused or that nobody was given.
+int32_t vnUI_RefusalLine(VNUI_REFUSAL why, const SPW_VECTOR* point, char* out, size_t size);
+// An order to the point that is refused says so on the HUD's line, and in the trace.
+void vnUI_SayRefused(const SPW_VECTOR* point);
 
 // frame.cpp
 void vnUI_Frame(VNUI_DATA* ui);

@@ -11,6 +11,7 @@
 #include "interface/hud/services.h"
 #include "interface/input/internal.h"
 #include "platform/text.h"
+#include "platform/trace.h"
 #include "shell/sound/sound.h"
 #include "world/mission/misscont.h"
 #include "world/platoon/platman.h"
@@ -150,6 +151,26 @@ bool Letter(KOINPUT_DEVICE* k, Sender& s, bool ctrl, bool alt) {
   return false;
 }
 
+// Under the lock a letter pressed and let go there holds its command (the first it presses) for
+// when the lock goes.
+void LockedLetter(VNUI_DATA* ui, KOINPUT_DEVICE* k) {
+  const bool ctrl = KOINPUT_IsCtrlDown(k), alt = KOINPUT_IsAltDown(k);
+  for (const LetterKey& key : kLetters) {
+    uint32_t& word = ui->adwLockedKeys[key.scan / 32];
+    const uint32_t bit = 1u << (key.scan % 32);
+    if (KOINPUT_KeyPressed(k, key.scan)) word |= bit;
+    if (!KOINPUT_KeyReleased(k, key.scan) || !(word & bit)) continue;
+    word &= ~bit;
+    const ::Press& p = ctrl && key.ctrl.kind >= 0 ? key.ctrl : alt && key.alt.kind >= 0 ? key.alt : key.plain;
+    if (p.kind < 0) return;
+    ui->bHeldPress = 1;
+    ui->iHeldKind = p.kind;
+    ui->iHeldBit = p.bit;
+    PLAT_Trace("UI: command %d:%d held until the input lock goes\n", p.kind, p.bit);
+    return;
+  }
+}
+
 bool Numbered(KOINPUT_DEVICE* k, Sender& s, bool shift, bool ctrl, bool alt) {
   for (int32_t n = 1; n <= 9; ++n) {
     if (!KOINPUT_KeyReleased(k, kDigit1 + n - 1)) continue;
@@ -236,6 +257,11 @@ void Arrows(const VNUI_DATA* ui, KOINPUT_DEVICE* k) {
 SGE_PARAM vnUI_DispatchKey(VNUI_DATA* ui, KOINPUT_DEVICE* k) {
   if (!ui || !k) return 0;
   Sender s;
+  // Locked under the cinema bars, a command key is kept until they go.
+  if ((ui->dwPointerFlags & VNUI_PF_LOCKED) && !(ui->dwUIFlags & VNUI_ESCAPE_ONLY)) {
+    LockedLetter(ui, k);
+    return 0;
+  }
   if (KOINPUT_KeyReleased(k, kEscape)) Escape(ui, s);
   if (ui->dwUIFlags & VNUI_ESCAPE_ONLY) return s.last;
   const bool view = ui->iPickState == VNUI_SNIPER_VIEW || ui->iPickState == VNUI_SPY_VIEW;

@@ -64,34 +64,12 @@ int32_t KindOf(const VNUNIT* u) {
                              : VNUI_KIND_NONE;
 }
 
-// Links of a type of 11 or more admit no one.
-constexpr uint32_t kClosedLinkType = 11;
-
-// The least link type of the region's links, or kClosedLinkType when it has none below it.
-uint32_t LeastLinkType(const BSTAR_Node* region) {
-  uint32_t least = kClosedLinkType;
-  for (BSTAR_LINKCELL* cell : BSTAR_LinkCells(const_cast<SGE_DLLNODE*>(&region->lLinks)))
-    if (cell->pLink && cell->pLink->dwType < least) least = cell->pLink->dwType;
-  return least;
-}
-
 }  // namespace
 
 // Ground the selected units can reach: the path network has a region there whose least link
 // type some selected unit may use. Without a network any ground hit is reachable.
 int32_t vnUI_GroundAt(const SPW_VECTOR* point) {
-  VNMOVER_PLANNER* planner = vnMOVER_GetPathPlanner();
-  if (!planner || !planner->pNetwork) return VNUI_GROUND_REACHABLE;
-  const BSTAR_Node* region = BSTAR_FindNodeAtPoint(planner->pNetwork, point);
-  if (!region) return VNUI_GROUND_UNREACHABLE;
-  const uint32_t least = LeastLinkType(region);
-  if (least >= kClosedLinkType) return VNUI_GROUND_UNREACHABLE;
-  VNUNIT* selected[VNUI_MAX_BOX_UNITS];
-  const int32_t n = vnUI_ListSelected(selected, VNUI_MAX_BOX_UNITS);
-  for (int32_t i = 0; i < n; ++i)
-    if (vnUNIT_AttrFloat(selected[i], VN_ATTR_LINK_TYPE) >= static_cast<float>(least))
-      return VNUI_GROUND_REACHABLE;
-  return VNUI_GROUND_UNREACHABLE;
+  return vnUI_RefusalAt(point) == VNUI_REFUSAL::None ? VNUI_GROUND_REACHABLE : VNUI_GROUND_UNREACHABLE;
 }
 
 namespace {

@@ -269,7 +269,10 @@ void ClickGround(VNUI_DATA* ui) {
   const SPW_VECTOR point = ui->vHoverPoint;
   switch (ui->iPickState) {
     case VNUI_PICK_NONE:
-      if (!reachable) return;
+      if (!reachable) {
+        vnUI_SayRefused(&point);
+        return;
+      }
       if (ui->dwUIFlags & VNUI_COMPUTER_VIEW) {
         vnUNITMAN_OrderPlayerSelected(vnUNITMAN_GetComputerPlayerId(), SGM_UNIT_GOTO_POINT,
                                       SGE_PtrParam(&point), 0);
@@ -284,6 +287,7 @@ void ClickGround(VNUI_DATA* ui) {
       return;
     case VNUI_PICK_GROUND:
       if (reachable) ui->vWaypoints[0] = point, ui->iPickState = VNUI_PICKED_GROUND;
+      else vnUI_SayRefused(&point);
       return;
     case VNUI_PICK_WAYPOINTS:
       if (ui->iWaypointCount >= VNUI_MAX_WAYPOINTS) {

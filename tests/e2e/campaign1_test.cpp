@@ -597,11 +597,32 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 
+// A refused order's trace: "UI: order to (X, Y) refused: LINE", the last one the log holds.
+constexpr char kRefusedSign[] = "UI: order to (";
+struct Refusal {
+  double x = 0, y = 0;
+  std::string line;
+};
+Refusal LastRefusal(const std::string& log) {
+  Refusal r;
+  const size_t at = log.rfind(kRefusedSign);
+  if (at == std::string::npos) return r;
+  const std::string text = log.substr(at, log.find('\n', at) - at);
+  constexpr char kSaid[] = "refused: ";
+  const size_t said = text.find(kSaid);
+  if (std::sscanf(text.c_str(), "UI: order to (%lf, %lf)", &r.x, &r.y) == 2 && said != std::string::npos)
+    r.line = text.substr(said + sizeof kSaid - 1);
+  return r;
+}
+
 // The capture exercise, C1M1C, its own platoon in play: once the bars have gone, ` and "M" arm
 // the whole team's move. The view's middle looks past the line-up, off the ground the team can
-// walk: there the pointer is the refused move's, red, and a click moves nobody; over the ground
-// in front of the team the pointer is green, and a click there walks everybody.
-TEST_F(PlayerTest, TheCaptureExercisesMovePointerIsRedOffTheGroundTheTeamCanWalkAndAClickOnItMovesNobody) {
+// walk: there the pointer is the refused move's, red, and a click moves nobody, the HUD's line
+// saying why and how far which way the team can go; a click on the big map at that place gets
+// the same answer. Over the ground in front of the team the pointer is green, and a click there
+// walks everybody. With VANTORIA_SCREENSHOTS naming a folder, the refused click's line is kept
+// there as mission-c1m1c-refused.png.
+TEST_F(PlayerTest, TheCaptureExercisesMovePointerIsRedOffTheGroundTheTeamCanWalkAndAClickThereSaysWhyAndMovesNobody) {
   constexpr std::array<int, 3> kRefused{255, 40, 40}, kTaken{120, 255, 120};
   constexpr int kOffNetwork[2] = {320, 200}, kOnNetwork[2] = {320, 340};
   PutInPlay("C1M1C");
@@ -635,10 +656,31 @@ TEST_F(PlayerTest, TheCaptureExercisesMovePointerIsRedOffTheGroundTheTeamCanWalk
                         kOffNetwork[1] + 20, kTaken, 30), kArms);
   Step(game, "click 1");
   const TeamReport before = ReadTeamReport(game.log());
+  // The HUD's line says why, and where the team can go.
+  shown = game.pictureAfter(2, std::chrono::seconds(10));
+  ASSERT_TRUE(shown) << game.log();
+  const Refusal inView = LastRefusal(game.log());
+  ASSERT_FALSE(inView.line.empty()) << "the refused click said nothing\n" << game.log();
+  EXPECT_NE(inView.line.find(" m "), std::string::npos) << "no way to go in: " << inView.line;
+  const std::vector<int> refusedLine = HudLineText(*shown);
+  EXPECT_FALSE(refusedLine.empty()) << "no HUD line over the refused click";
+  EXPECT_NE(refusedLine, line) << "the HUD's line did not change over the refused click";
+  KeepScreenshot(game, "mission-c1m1c-refused.png");
   ASSERT_TRUE(game.pictureAfter(30, std::chrono::seconds(30))) << game.log();
   const TeamReport still = ReadTeamReport(game.log());
   for (const auto& [id, at] : before.last)
     EXPECT_LT(Distance(at, still.last.at(id)), 1.0) << "unit " << id << " moved off a refused click";
+  // The same place clicked on the big map gets the same answer on the HUD's line.
+  BringUpBigMap(game);
+  if (HasFatalFailure()) return;
+  const size_t said = Count(game.log(), kRefusedSign);
+  ClickBigMap(game, {inView.x, inView.y}, BigMapScale(128.0 * vnMODELS_TERRAIN_CELL / 100.0));
+  shown = game.pictureAfter(2, std::chrono::seconds(10));
+  ASSERT_TRUE(shown) << game.log();
+  ASSERT_GT(Count(game.log(), kRefusedSign), said) << "the big map's refused click said nothing\n" << game.log();
+  const Refusal onMap = LastRefusal(game.log());
+  EXPECT_EQ(onMap.line.substr(0, onMap.line.find('.')), inView.line.substr(0, inView.line.find('.')));
+  EXPECT_NE(HudLineText(*shown), line) << "the HUD's line did not change over the big map's refused click";
   EXPECT_GT(pointerPixels(kOnNetwork, kTaken), kArms) << "no green pointer over the team's ground\n" << game.log();
   Step(game, "click 1");
   ASSERT_TRUE(game.pictureAfter(60, std::chrono::seconds(30))) << game.log();
