@@ -11,7 +11,6 @@
 #include "interface/hud/services.h"
 #include "interface/input/internal.h"
 #include "platform/text.h"
-#include "platform/trace.h"
 #include "shell/sound/sound.h"
 #include "world/mission/misscont.h"
 #include "world/platoon/platman.h"
@@ -130,9 +129,11 @@ void Escape(VNUI_DATA* ui, Sender& s) {
   }
 }
 
-bool Letter(KOINPUT_DEVICE* k, Sender& s, bool ctrl, bool alt) {
+// A letter's command presses; with `pressesOnly` (input locked) its other deeds are left out.
+bool Letter(KOINPUT_DEVICE* k, Sender& s, bool ctrl, bool alt, bool pressesOnly = false) {
   for (const LetterKey& key : kLetters) {
     if (!KOINPUT_KeyReleased(k, key.scan)) continue;
+    if (pressesOnly && (key.scan == kKeyO || key.scan == kKeyW)) return true;
     if (key.scan == kKeyO) {
       vnSOUND_PlayEffect(kSoundClick, nullptr);
       s.Hud(SGM_VN_HUD_TOGGLE_MESSAGE_LINE, 1);
@@ -151,24 +152,16 @@ bool Letter(KOINPUT_DEVICE* k, Sender& s, bool ctrl, bool alt) {
   return false;
 }
 
-// Under the lock a letter pressed and let go there holds its command (the first it presses) for
-// when the lock goes.
-void LockedLetter(VNUI_DATA* ui, KOINPUT_DEVICE* k) {
-  const bool ctrl = KOINPUT_IsCtrlDown(k), alt = KOINPUT_IsAltDown(k);
+// Under the lock a letter presses its command when it was pressed under the lock too.
+void LockedLetter(VNUI_DATA* ui, KOINPUT_DEVICE* k, Sender& s) {
+  bool released = false;
   for (const LetterKey& key : kLetters) {
     uint32_t& word = ui->adwLockedKeys[key.scan / 32];
     const uint32_t bit = 1u << (key.scan % 32);
     if (KOINPUT_KeyPressed(k, key.scan)) word |= bit;
-    if (!KOINPUT_KeyReleased(k, key.scan) || !(word & bit)) continue;
-    word &= ~bit;
-    const ::Press& p = ctrl && key.ctrl.kind >= 0 ? key.ctrl : alt && key.alt.kind >= 0 ? key.alt : key.plain;
-    if (p.kind < 0) return;
-    ui->bHeldPress = 1;
-    ui->iHeldKind = p.kind;
-    ui->iHeldBit = p.bit;
-    PLAT_Trace("UI: command %d:%d held until the input lock goes\n", p.kind, p.bit);
-    return;
+    if (KOINPUT_KeyReleased(k, key.scan) && (word & bit)) released = true, word &= ~bit;
   }
+  if (released) Letter(k, s, KOINPUT_IsCtrlDown(k), KOINPUT_IsAltDown(k), true);
 }
 
 bool Numbered(KOINPUT_DEVICE* k, Sender& s, bool shift, bool ctrl, bool alt) {
@@ -257,10 +250,11 @@ void Arrows(const VNUI_DATA* ui, KOINPUT_DEVICE* k) {
 SGE_PARAM vnUI_DispatchKey(VNUI_DATA* ui, KOINPUT_DEVICE* k) {
   if (!ui || !k) return 0;
   Sender s;
-  // Locked under the cinema bars, a command key is kept until they go.
+  // Locked under the cinema bars, only a command key goes on, to the HUD, which keeps it until
+  // the bars go.
   if ((ui->dwPointerFlags & VNUI_PF_LOCKED) && !(ui->dwUIFlags & VNUI_ESCAPE_ONLY)) {
-    LockedLetter(ui, k);
-    return 0;
+    LockedLetter(ui, k, s);
+    return s.last;
   }
   if (KOINPUT_KeyReleased(k, kEscape)) Escape(ui, s);
   if (ui->dwUIFlags & VNUI_ESCAPE_ONLY) return s.last;

@@ -9,7 +9,6 @@
 #include "interface/hud/hudtask.h"
 #include "interface/hud/uniticon.h"
 #include "interface/pointer/pointer.h"
-#include "platform/trace.h"
 #include "terran/mist.h"
 #include "terran/scoutorders.h"
 #include "world/formation/formnode.h"
@@ -135,11 +134,6 @@ void vnUI_SetInputLock(int32_t lock) {
     for (uint32_t& keys : ui->adwLockedKeys) keys = 0;
   } else if (lock == 0) {
     ui->dwPointerFlags &= ~VNUI_PF_LOCKED;
-    if (ui->bHeldPress) {
-      ui->bHeldPress = 0;
-      PLAT_Trace("UI: held command %d:%d pressed\n", ui->iHeldKind, ui->iHeldBit);
-      if (SGE_TASK* hud = vnHUD_GetObject()) SGE_Send(hud, SGM_VN_HUD_PRESS_COMMAND, ui->iHeldKind, ui->iHeldBit);
-    }
   }
 }
 

@@ -157,9 +157,6 @@ struct VNUI_DATA {
   // Letter keys pressed while input was locked, by scan code: only a key pressed and released
   // under the lock is a command pressed there, not the release of one held from before.
   uint32_t adwLockedKeys[8];
-  // The last command key pressed under the lock, pressed on the HUD once the lock goes.
-  int32_t bHeldPress;
-  int32_t iHeldKind, iHeldBit;
 };
 
 // A selection box as four planes through the eye and the rays of its corners: a point p is

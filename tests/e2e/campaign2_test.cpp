@@ -212,7 +212,7 @@ TEST_F(PlayerTest, InTheOilFieldTheTeamCapsTheWellsAndBoardsTheBoatInTheRetrieva
   ASSERT_TRUE(barred) << game.log();
   EXPECT_TRUE(BothBarsUp(*barred)) << "no bars over the scene after the derrick's blast";
   TapWith(game, KOINPUT_KEY_LCTRL, KOINPUT_KEY_R);
-  waitLog("UI: held command 0:12 pressed", 100, nothing);
+  waitLog("HUD: held command 0:12 pressed", 100, nothing);
   if (HasFatalFailure()) return;
   waitLog("MISSCONT: retrieval zone 4:", 10, nothing);
   if (HasFatalFailure()) return;

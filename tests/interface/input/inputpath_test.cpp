@@ -596,9 +596,9 @@ TEST_F(InputPath, WhileLockedNoBoxIsOpenAndTheWatchSeesOnlyRightDrags) {
 }
 
 // Under the cinema bars input is locked and the pointer passes the keys alone: a command key
-// pressed and let go there is kept, and pressed on the HUD once the lock goes; a key let go there
-// that was pressed before, and every other key, does nothing.
-TEST_F(InputPath, ACommandKeyPressedWhileLockedIsPressedOnceTheLockGoes) {
+// pressed and released there goes to the HUD, which keeps it for when the bars go; a key let go
+// there that was pressed before them, and every other key, does nothing.
+TEST_F(InputPath, WhileLockedOnlyACommandKeyPressedThereGoesToTheHud) {
   vnPOINTER_EnableInput(VNPOINTER_KEYS_ONLY);
   Key(KOINPUT_KEY_I, true);
   vnUI_SetInputLock(1);
@@ -606,14 +606,14 @@ TEST_F(InputPath, ACommandKeyPressedWhileLockedIsPressedOnceTheLockGoes) {
   Key(KOINPUT_KEY_I, false);
   Tap(KOINPUT_KEY_TAB);
   Tap(KOINPUT_KEY_F10);
+  EXPECT_TRUE(HudLog().empty()) << HudLog().size() << " HUD calls";
   Tap(KOINPUT_KEY_R, KOINPUT_KEY_LCTRL);
-  EXPECT_TRUE(HudLog().empty()) << HudLog().size() << " HUD calls under the lock";
-  vnPOINTER_EnableInput(1);
-  vnUI_SetInputLock(0);
   const std::vector<HudCall> presses = HudCalls(SGM_VN_HUD_PRESS_COMMAND);
   ASSERT_EQ(presses.size(), 1u);
   EXPECT_EQ(presses[0].p1, 0);   // special
   EXPECT_EQ(presses[0].p2, 12);  // call retrieval
+  vnUI_SetInputLock(0);
+  vnPOINTER_EnableInput(1);
 }
 
 TEST_F(InputPath, TheSideKeyTurnsTheCameraToTheComputerOnlyWithTheBugCamSwitch) {
