@@ -132,9 +132,7 @@ void GiveInterfaceBack() {
 }
 
 void TakeInterfaceAway() {
-  // The keys still reach the input task, which keeps a command pressed under the bars for when
-  // they go.
-  vnPOINTER_EnableInput(VNPOINTER_KEYS_ONLY);
+  vnPOINTER_EnableInput(0);
   vnHUD_SetHidden(1);
   vnUI_SetInputLock(1);
   vnTactMap_LockMap(1);

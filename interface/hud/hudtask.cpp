@@ -207,19 +207,6 @@ void TimedMessage(VNHUD_DATA* self, const char* text, SGE_PARAM seconds) {
   self->fMessageTime = static_cast<float>(seconds);
 }
 
-// Under the cinema bars the HUD and its buttons are away: a command key pressed then (a call
-// of the retrieval boat while a scene shows) is not lost but pressed once the HUD is back.
-void PressOrHold(VNHUD_DATA* self, int32_t kind, int32_t bit) {
-  if (!(self->dwLockFlags & VNHUD_LOCK_HIDDEN)) {
-    PressByKey(self, kind, bit);
-    return;
-  }
-  self->bHeldPress = 1;
-  self->iHeldKind = kind;
-  self->iHeldBit = bit;
-  PLAT_Trace("HUD: command %d:%d held until the HUD shows\n", kind, bit);
-}
-
 void SetLock(VNHUD_DATA* self, uint32_t lock, bool set) {
   if (set) self->dwLockFlags |= lock;
   else self->dwLockFlags &= ~lock;
@@ -258,7 +245,9 @@ SGE_RESULT Answer(VNHUD_DATA* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, S
       self->dwLockFlags |= VNHUD_LOCK_SELECTION_CHANGED;
       Rebuild(self);
       return 0;
-    case SGM_VN_HUD_PRESS_COMMAND: PressOrHold(self, static_cast<int32_t>(p1), static_cast<int32_t>(p2)); return 0;
+    case SGM_VN_HUD_PRESS_COMMAND:
+      PressByKey(self, static_cast<int32_t>(p1), static_cast<int32_t>(p2));
+      return 0;
     case SGM_VN_HUD_AGGRESSION: Aggression(p1); return 0;
     case SGM_VN_HUD_SHOW_COMPASS: self->dwDisplayFlags |= VNHUD_SHOW_COMPASS; return 0;
     case SGM_VN_HUD_HIDE_COMPASS: self->dwDisplayFlags &= ~VNHUD_SHOW_COMPASS; return 0;

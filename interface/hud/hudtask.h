@@ -232,10 +232,6 @@ struct VNHUD_DATA {
   uint32_t dwMedic;      // the medic remembered by medevac
   SPW_SPRITESET* pGreyout;  // none without a display
   int32_t nRebuilds;
-  // A command key pressed while the HUD was hidden under the cinema bars: the last one, pressed
-  // when the HUD shows again.
-  int32_t bHeldPress;
-  int32_t iHeldKind, iHeldBit;
 };
 
 // Registers the HUD task type (VNTT_HUD).

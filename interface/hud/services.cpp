@@ -8,7 +8,6 @@
 #include "interface/hud/uniticon.h"
 #include "interface/input/userinput.h"
 #include "missions/control/services/rzone.h"
-#include "platform/trace.h"
 #include "shell/sound/sound.h"
 #include "world/bstar/bstar.h"
 #include "world/formation/rank.h"
@@ -136,11 +135,6 @@ void vnHUD_SetHidden(int32_t flag) {
   } else {
     self->dwLockFlags &= ~VNHUD_LOCK_HIDDEN;
     Send(SGM_VN_HUD_SHOW_PANEL);
-    if (self->bHeldPress) {
-      self->bHeldPress = 0;
-      PLAT_Trace("HUD: held command %d:%d pressed\n", self->iHeldKind, self->iHeldBit);
-      Send(SGM_VN_HUD_PRESS_COMMAND, self->iHeldKind, self->iHeldBit);
-    }
   }
 }
 

@@ -129,11 +129,9 @@ void Escape(VNUI_DATA* ui, Sender& s) {
   }
 }
 
-// A letter's command presses; with `pressesOnly` (input locked) its other deeds are left out.
-bool Letter(KOINPUT_DEVICE* k, Sender& s, bool ctrl, bool alt, bool pressesOnly = false) {
+bool Letter(KOINPUT_DEVICE* k, Sender& s, bool ctrl, bool alt) {
   for (const LetterKey& key : kLetters) {
     if (!KOINPUT_KeyReleased(k, key.scan)) continue;
-    if (pressesOnly && (key.scan == kKeyO || key.scan == kKeyW)) return true;
     if (key.scan == kKeyO) {
       vnSOUND_PlayEffect(kSoundClick, nullptr);
       s.Hud(SGM_VN_HUD_TOGGLE_MESSAGE_LINE, 1);
@@ -150,18 +148,6 @@ bool Letter(KOINPUT_DEVICE* k, Sender& s, bool ctrl, bool alt, bool pressesOnly 
     return true;
   }
   return false;
-}
-
-// Under the lock a letter presses its command when it was pressed under the lock too.
-void LockedLetter(VNUI_DATA* ui, KOINPUT_DEVICE* k, Sender& s) {
-  bool released = false;
-  for (const LetterKey& key : kLetters) {
-    uint32_t& word = ui->adwLockedKeys[key.scan / 32];
-    const uint32_t bit = 1u << (key.scan % 32);
-    if (KOINPUT_KeyPressed(k, key.scan)) word |= bit;
-    if (KOINPUT_KeyReleased(k, key.scan) && (word & bit)) released = true, word &= ~bit;
-  }
-  if (released) Letter(k, s, KOINPUT_IsCtrlDown(k), KOINPUT_IsAltDown(k), true);
 }
 
 bool Numbered(KOINPUT_DEVICE* k, Sender& s, bool shift, bool ctrl, bool alt) {
@@ -250,12 +236,6 @@ void Arrows(const VNUI_DATA* ui, KOINPUT_DEVICE* k) {
 SGE_PARAM vnUI_DispatchKey(VNUI_DATA* ui, KOINPUT_DEVICE* k) {
   if (!ui || !k) return 0;
   Sender s;
-  // Locked under the cinema bars, only a command key goes on, to the HUD, which keeps it until
-  // the bars go.
-  if ((ui->dwPointerFlags & VNUI_PF_LOCKED) && !(ui->dwUIFlags & VNUI_ESCAPE_ONLY)) {
-    LockedLetter(ui, k, s);
-    return s.last;
-  }
   if (KOINPUT_KeyReleased(k, kEscape)) Escape(ui, s);
   if (ui->dwUIFlags & VNUI_ESCAPE_ONLY) return s.last;
   const bool view = ui->iPickState == VNUI_SNIPER_VIEW || ui->iPickState == VNUI_SPY_VIEW;

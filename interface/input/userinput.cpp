@@ -131,7 +131,6 @@ void vnUI_SetInputLock(int32_t lock) {
   if (lock == 1) {
     ui->dwPointerFlags |= VNUI_PF_LOCKED;
     ui->bBoxActive = 0;
-    for (uint32_t& keys : ui->adwLockedKeys) keys = 0;
   } else if (lock == 0) {
     ui->dwPointerFlags &= ~VNUI_PF_LOCKED;
   }

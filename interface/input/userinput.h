@@ -154,9 +154,6 @@ struct VNUI_DATA {
   int32_t nMapBarCountdown;  // frames until the timer bar comes back, held while maps are hidden
   SPW_DISPLAYCB* pBoxDraw;   // the box's drawing on the mission's view
   SGE_DATAREF* pBoxRef;      // this record, for that drawing
-  // Letter keys pressed while input was locked, by scan code: only a key pressed and released
-  // under the lock is a command pressed there, not the release of one held from before.
-  uint32_t adwLockedKeys[8];
 };
 
 // A selection box as four planes through the eye and the rays of its corners: a point p is

@@ -207,7 +207,7 @@ void DrawDrag(SPW_DISPLAYNODE* node) {
 }
 
 int32_t RenderPointer(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF*) {
-  if (!node || !g_pointer.bToolTips || !g_pointer.bInput || g_pointer.bInput == VNPOINTER_KEYS_ONLY) return 1;
+  if (!node || !g_pointer.bToolTips || !g_pointer.bInput) return 1;
   // Drawn in the slice of the layer its colour puts its node in: over a panel of that layer
   // the pointer stays in front.
   if (!SPW_SetLayerRenderState(node, g_pointer.nColour)) SPW_SetLayerRenderState(node, VN_POINTER_LAYER);
@@ -295,7 +295,6 @@ void OnMouse(const KOINPUT_DEVICE* mouse) {
 void OnInput(SGE_PARAM p1, SGE_PARAM p2) {
   if (!g_pointer.bInput) return;
   const auto* dev = SGE_ParamPtr<const KOINPUT_DEVICE>(p2);
-  if (g_pointer.bInput == VNPOINTER_KEYS_ONLY && !(dev && dev->nType == KOINPUT_TYPE_KEYBOARD)) return;
   if (dev && dev->nType == KOINPUT_TYPE_MOUSE && g_pointer.bToolTips) OnMouse(dev);
   if (dev && dev->nType == KOINPUT_TYPE_KEYBOARD) Hand(GUI_EVENT_KEY, nullptr);
   // A target that ended is forgotten rather than sent to.

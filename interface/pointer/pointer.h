@@ -58,9 +58,6 @@ GUI_CONTROL* vnPOINTER_SetHoverTarget(GUI_CONTROL* control, const SPW_POINT* pos
 void vnPOINTER_SetToolTip(const char* text);
 void vnPOINTER_SetToolTipText(const char* text);
 int32_t vnPOINTER_EnableToolTip(int32_t on);
-// 1 passes the mouse and the keys to the input target, 0 nothing; VNPOINTER_KEYS_ONLY only the
-// keys, with no pointer drawn (under the cinema bars, where the interface is away).
-constexpr int32_t VNPOINTER_KEYS_ONLY = 2;
 int32_t vnPOINTER_EnableInput(int32_t on);
 int32_t vnPOINTER_SetColour(int32_t index);
 SPW_DISPLAYNODE* vnPOINTER_GetNode();

@@ -159,10 +159,9 @@ TEST_F(PlayerTest, InTheOilFieldAnEngineerCrossingTheFirstRepairSpotCapsItsWell)
 // line names the wells and the workers; the whole team, picked with ` and sent east past the row
 // of repair spots by clicks on the big map, leaves an engineer at each burning spot until all
 // five wells are capped, without going near the workers' fence. The retrieval zone then lies
-// within the team's reach, the lieutenant near and nobody inside, and the HUD asks for the boat's
-// call while the last cap's blast shows under the cinema bars: Ctrl+R pressed there calls it as
-// the bars go, and once it is down a click on the zone walks everybody in and the mission is won.
-// The game's log tells each step, so the case reads no pictures but the one under the bars and
+// within the team's reach: sent beside it, the lieutenant near and nobody inside, the HUD asks
+// for the boat's call; Ctrl+R calls it, and once it is down a click on the zone walks everybody
+// in and the mission is won. The game's log tells each step, so the case reads no pictures but
 // the one that VANTORIA_SCREENSHOTS keeps: the team walking in to the landed boat, as
 // mission-c2m2-retrieval.png.
 TEST_F(PlayerTest, InTheOilFieldTheTeamCapsTheWellsAndBoardsTheBoatInTheRetrievalZone) {
@@ -204,17 +203,6 @@ TEST_F(PlayerTest, InTheOilFieldTheTeamCapsTheWellsAndBoardsTheBoatInTheRetrieva
   waitLog("C2M2: HUD \"The fires are out", 400, [&](int i) {
     if (i % kOrderEvery == 0) sendTeam(FieldCell(13, 1));
   });
-  if (HasFatalFailure()) return;
-  // The last well's cap sets off the derrick's blast, and a scene follows under the cinema bars
-  // with the HUD away. The boat's call made there, Ctrl+R, is kept and made as the bars go: the
-  // boat comes with no other call.
-  const std::optional<Picture> barred = game.pictureAfter(5, std::chrono::seconds(10));
-  ASSERT_TRUE(barred) << game.log();
-  EXPECT_TRUE(BothBarsUp(*barred)) << "no bars over the scene after the derrick's blast";
-  TapWith(game, KOINPUT_KEY_LCTRL, KOINPUT_KEY_R);
-  waitLog("HUD: held command 0:12 pressed", 100, nothing);
-  if (HasFatalFailure()) return;
-  waitLog("MISSCONT: retrieval zone 4:", 10, nothing);
   if (HasFatalFailure()) return;
   // Beside the zone, west of it: the lieutenant near, nobody inside.
   waitLog("MISSCONT: retrieval zone 3:", 200, [&](int i) {

@@ -258,24 +258,6 @@ TEST_F(HudCommands, MoveArmsAGroundPickAndTheMoveCallbackHearsItsEnd) {
   EXPECT_EQ(ui->iLastPickState, 0);
 }
 
-// Under the cinema bars the HUD is hidden: a command key pressed then arms nothing until the
-// HUD shows again, and then it does.
-TEST_F(HudCommands, AKeyPressedWhileTheHudIsHiddenPressesItsCommandOnceTheHudShows) {
-  VNUNIT* u = Field(0, VN_UNIT_TYPE_TERRAN_ZR_0);
-  StartHud();
-  Select(u);
-  Ask(SGM_VN_HUD_REBUILD);
-  vnHUD_SetHidden(1);
-  Ask(SGM_VN_HUD_PRESS_COMMAND, VNHUD_KIND_STANDARD, VNHUD_STD_MOVE);
-  Step();
-  VNUI_DATA* ui = vnUI_Get();
-  EXPECT_EQ(ui->iCommand, 0) << "armed under the bars";
-  vnHUD_SetHidden(0);
-  Step();
-  EXPECT_EQ(ui->iCommand, VNUI_CMD_MOVE);
-  EXPECT_EQ(ui->iPickState, VNUI_PICK_GROUND);
-}
-
 TEST_F(HudCommands, APortraitClickWhileHealWaitsHealsThatSoldier) {
   VNUNIT* medic = Field(18, VN_UNIT_TYPE_TERRAN_MEDIC);
   VNUNIT* wounded = Field(2, VN_UNIT_TYPE_TERRAN_ZR_0);

@@ -595,27 +595,6 @@ TEST_F(InputPath, WhileLockedNoBoxIsOpenAndTheWatchSeesOnlyRightDrags) {
   vnUI_SetPointerWatch(0);
 }
 
-// Under the cinema bars input is locked and the pointer passes the keys alone: a command key
-// pressed and released there goes to the HUD, which keeps it for when the bars go; a key let go
-// there that was pressed before them, and every other key, does nothing.
-TEST_F(InputPath, WhileLockedOnlyACommandKeyPressedThereGoesToTheHud) {
-  vnPOINTER_EnableInput(VNPOINTER_KEYS_ONLY);
-  Key(KOINPUT_KEY_I, true);
-  vnUI_SetInputLock(1);
-  HudLog().clear();
-  Key(KOINPUT_KEY_I, false);
-  Tap(KOINPUT_KEY_TAB);
-  Tap(KOINPUT_KEY_F10);
-  EXPECT_TRUE(HudLog().empty()) << HudLog().size() << " HUD calls";
-  Tap(KOINPUT_KEY_R, KOINPUT_KEY_LCTRL);
-  const std::vector<HudCall> presses = HudCalls(SGM_VN_HUD_PRESS_COMMAND);
-  ASSERT_EQ(presses.size(), 1u);
-  EXPECT_EQ(presses[0].p1, 0);   // special
-  EXPECT_EQ(presses[0].p2, 12);  // call retrieval
-  vnUI_SetInputLock(0);
-  vnPOINTER_EnableInput(1);
-}
-
 TEST_F(InputPath, TheSideKeyTurnsTheCameraToTheComputerOnlyWithTheBugCamSwitch) {
   auto viewed = [this] { return SGE_Ask<VNPLAYER>(camera, SGM_CAMERA_GET_PLAYER, 0, 0); };
   VNPLAYER* before = viewed();
