@@ -352,14 +352,14 @@ TEST_F(PlayerTest, InC3M7TheLieutenantSetsANovaBombAtASiteAndItGoesOff) {
   }
   if (HasFatalFailure()) return;
   ASSERT_NE(game.log().find(site), std::string::npos) << "no bomb went off at a site\n" << game.log();
-  // The blast in the pictures that follow, and the HUD's line of the sites left.
+  // The blast in the pictures that follow, against the picture as the bomb went off: from one
+  // paced picture to the next a growing blast changes less than it does in all.
   int most = 0;
-  std::optional<Picture> last = shown;
+  const Picture atSite = *shown;
   for (int i = 0; i < 25; ++i) {
     picture();
     if (HasFatalFailure()) return;
-    most = std::max(most, ChangedPixels(*last, *shown));
-    last = shown;
+    most = std::max(most, ChangedPixels(atSite, *shown));
   }
   EXPECT_GE(most, 2000) << "the blast did not show\n" << game.log();
   KeepScreenshot(game, "mission-c3m7-novabomb.png");
