@@ -224,12 +224,8 @@ TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) 
       red = RefusalRed(*p);
     }
     EXPECT_GT(red, 100) << "the map does not say the platoon is not saved\n" << game.log();
-    // A second click on the debriefing's continue, made while the map came up slowly, can
-    // already have pressed the map's way back, which lies under it.
-    if (game.log().find("leaving loses it") == std::string::npos) {
-      ClickUntil(game, kWindow, {{kCampaignMissionX, kCampaignBackY}}, {"leaving loses it"});
-      if (HasFatalFailure()) return;
-    }
+    ClickUntil(game, kWindow, {{kCampaignMissionX, kCampaignBackY}}, {"leaving loses it"});
+    if (HasFatalFailure()) return;
     EXPECT_EQ(Count(game.log(), ScreenShows(VNTT_FE_START)), 1u) << "the map let the won platoon go\n" << game.log();
     ASSERT_TRUE(fs::remove(dir.file("platoons/filler")));
   }
