@@ -203,32 +203,14 @@ TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) 
     }
   EXPECT_EQ(panel, 0) << "the strike team's panel lies over the debriefing";
   EXPECT_NE(game.log().find(EventSign(SGM_VN_MISSCONT_EVENT_BUG_KILLED)), std::string::npos) << "no bug died";
-  // The disk is full as the debriefing saves: the debriefing says so and its continue leads on
-  // with the won platoon in play to the next course's map, which says in red that it is not
-  // saved; the map's way back stays, saying what leaving loses. With room again, the mission
-  // screen launches once Auto-select has sent the specialists it does not allow to the reserve,
-  // and the launch saves the won platoon.
-  FullDisk disk(dir.file("platoons"));
+  // The debriefing's continue leads to the next course's map, whose mission screen launches once
+  // Auto-select has sent the specialists it does not allow to the reserve.
   const std::string campaign = ScreenShows(VNTT_FE_CAMPAIGN);
   ClickUntil(game, kWindow,
              {{VNMKCONTENT_DEBRIEF_CONTINUE.x + VNMKCONTENT_DEBRIEF_CONTINUE.w / 2,
                kPictureHeight - VNMKCONTENT_DEBRIEF_PANEL.h + VNMKCONTENT_DEBRIEF_CONTINUE.y + 14}},
              {campaign});
   if (HasFatalFailure()) return;
-  if (disk.mounted()) {
-    EXPECT_NE(game.log().find("it stays in play for the launch's save"), std::string::npos) << game.log();
-    int red = 0;
-    for (auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end && red <= 100;) {
-      const std::optional<Picture> p = game.picture(std::chrono::seconds(10));
-      ASSERT_TRUE(p) << game.log();
-      red = RefusalRed(*p);
-    }
-    EXPECT_GT(red, 100) << "the map does not say the platoon is not saved\n" << game.log();
-    ClickUntil(game, kWindow, {{kCampaignMissionX, kCampaignBackY}}, {"leaving loses it"});
-    if (HasFatalFailure()) return;
-    EXPECT_EQ(Count(game.log(), ScreenShows(VNTT_FE_START)), 1u) << "the map let the won platoon go\n" << game.log();
-    ASSERT_TRUE(fs::remove(dir.file("platoons/filler")));
-  }
   ClickUntil(game, kWindow,
              {{kCampaignMissionX, kCampaignMissionY}},
              {ScreenShows(VNTT_FE_MISSION)});

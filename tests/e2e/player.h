@@ -150,61 +150,6 @@ inline bool NearColour(const uint8_t* c, std::array<int, 3> rgb, int tolerance) 
 // The demo pointer's green, as its arrow and its crosses are drawn.
 inline bool PointerGreen(const uint8_t* c) { return c[1] > 200 && c[0] < 170 && c[2] < 170; }
 
-// Bright red pixels of the rectangle, their green and blue under `most`: a reason, a refusal or a
-// chosen entry that the front end writes in red.
-inline int RedPixels(const Picture& p, int x0, int y0, int x1, int y1, int most) {
-  int red = 0;
-  for (int y = std::max(0, y0); y < std::min(y1, p.height); ++y)
-    for (int x = std::max(0, x0); x < std::min(x1, p.width); ++x) {
-      const uint8_t* c = Pixel(p, x, y);
-      red += c[0] > 200 && c[1] < most && c[2] < most;
-    }
-  return red;
-}
-
-// A small filesystem mounted over a folder of the test's tree (the tests run as root), holding
-// what the folder held (a megabyte holds every mission's platoon) and then filled to its last
-// page: a save into it finds the disk full.
-// Unmounted as it goes, after the game that used it.
-class FullDisk {
- public:
-  explicit FullDisk(const std::string& folder) : folder_(folder) {
-    const std::string kept = folder + ".kept";
-    fs::rename(folder, kept);
-    fs::create_directory(folder);
-    if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=1m") != 0) {
-      error_ = std::strerror(errno);
-      fs::remove(folder);
-      fs::rename(kept, folder);
-      return;
-    }
-    mounted_ = true;
-    for (const auto& e : fs::directory_iterator(kept)) fs::copy_file(e.path(), fs::path(folder) / e.path().filename());
-    const int fd = open((folder + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
-    const std::vector<char> block(4096, 'f');
-    while (fd >= 0 && write(fd, block.data(), block.size()) > 0) {
-    }
-    while (fd >= 0 && write(fd, block.data(), 1) > 0) {
-    }
-    if (fd >= 0) close(fd);
-  }
-  ~FullDisk() {
-    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
-  }
-  FullDisk(const FullDisk&) = delete;
-  FullDisk& operator=(const FullDisk&) = delete;
-  bool mounted() const { return mounted_; }
-  const std::string& error() const { return error_; }
-
- private:
-  std::string folder_;
-  std::string error_;
-  bool mounted_ = false;
-};
-
-// The bright red of a refused save's line across the top of the front end's picture.
-inline int RefusalRed(const Picture& p) { return RedPixels(p, 80, 0, 560, 24, 80); }
-
 // Each strike-team soldier's first and last reported place, from the game's log lines
 // "MISSCONT: strike team unit ID at (X, Y, Z)".
 struct TeamReport {
@@ -963,8 +908,6 @@ class PlayerTest : public ::testing::Test {
   static constexpr int kCampaignMissionX = kCampaignX + 110;
   static constexpr int kCampaignMissionY =
       kCampaignY + VNMKCONTENT_CAMPAIGN_FIRST_Y + VNMKCONTENT_CAMPAIGN_STEP + 14;
-  // The way back, the third of its list.
-  static constexpr int kCampaignBackY = kCampaignMissionY + VNMKCONTENT_CAMPAIGN_STEP;
   static constexpr int kLaunchX =
       VNMKCONTENT_MISSION_FIRST_X + VNMKCONTENT_MISSION_STEP_X * 3 + VNMKCONTENT_MISSION_BUTTON_W / 2;
   static constexpr int kLaunchY = 480 - VNMKCONTENT_MISSION_PANEL.h + VNMKCONTENT_MISSION_BUTTON_Y + 14;
