@@ -128,7 +128,13 @@ int32_t OnStart(VNFADE* fade, SGE_PARAM p1, SGE_PARAM p2) {
       PLAT_Trace("VNFADE: fade mode [%d] is refused\n", request->nMode);
       return VN_FADE_REFUSED;
   }
-  // The replaced requester is not told.
+  // The replaced requester is not told; the log says so, as a task left waiting for its fade
+  // would otherwise wait unseen.
+  const SGE_TASK* waiting = previous == VN_FADE_TO ? fade->request.pRequester : nullptr;
+  if (waiting && waiting != request->pRequester && SGE_TaskIsLive(waiting))
+    PLAT_Trace("VNFADE: the fade of task type %d gives way to one of task type %d\n",
+               static_cast<int>(waiting->nTypeId),
+               request->pRequester ? static_cast<int>(request->pRequester->nTypeId) : -1);
   fade->request = *request;
   return previous;
 }

@@ -60,8 +60,8 @@ class DrawingScenario : public Scenario {
     g_clockMs = 1000;
     drawn = true;
     frameMs = kFrameMs;
-    ASSERT_EQ(vnMAIN_Start(commandLine), 1);
-    started = true;
+    StartProgram();
+    if (HasFatalFailure()) return;
     EnterMission();
   }
   static constexpr uint32_t kSeed = 4242;

@@ -109,11 +109,16 @@ class Scenario : public ::testing::Test {
     g_clockMs = 1000;
     PLAT_SetClockOverride(Clock);
     PLAT_InputSetFocus(true);
+    StartProgram();
+    if (HasFatalFailure()) return;
+    if (enterMission) EnterMission();
+  }
+  // The program started on the tree and its mouse found: a program started again has a new one.
+  void StartProgram() {
     ASSERT_EQ(vnMAIN_Start(commandLine), 1);
     started = true;
     mouse = KOINPUT_FindDevice(KOINPUT_TYPE_MOUSE);
     ASSERT_NE(mouse, nullptr);
-    if (enterMission) EnterMission();
   }
   // What the player left on disk before the program starts, and the save slot he loads.
   virtual void BeforeStart() {}

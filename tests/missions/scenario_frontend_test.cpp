@@ -216,9 +216,8 @@ TEST_F(FrontEndScenario, ANewPlatoonIsNamedOnItsScreenAndGoesIntoItsFirstMission
 
   vnMAIN_Stop();
   started = false;
-  ASSERT_EQ(vnMAIN_Start(commandLine), 1);
-  started = true;
-  mouse = KOINPUT_FindDevice(KOINPUT_TYPE_MOUSE);
+  StartProgram();
+  if (HasFatalFailure()) return;
   SkipMovies();
   if (HasFatalFailure()) return;
   const VNFE_SCREEN* start = ScreenData(VNTT_FE_START);

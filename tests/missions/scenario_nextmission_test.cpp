@@ -64,10 +64,8 @@ TEST_F(NextMission, TheSecondMissionPlaysAsWhenItIsTheFirst) {
   EXPECT_EQ(vnMISSCONT_GetTask(), nullptr);
   EXPECT_EQ(vnMISSION_Context().pOrderTrail, nullptr) << "the trail went with its mission";
   EXPECT_EQ(vnMISSCONT_GetSmokeTrailTask(), nullptr);
-  ASSERT_EQ(vnMAIN_Start(commandLine), 1);
-  started = true;
-  mouse = KOINPUT_FindDevice(KOINPUT_TYPE_MOUSE);
-  ASSERT_NE(mouse, nullptr);
+  StartProgram();
+  if (HasFatalFailure()) return;
   loadSlot = VNMKCONTENT_HOPPER_SLOT_NUMBER;
   EnterMission();
 

@@ -21,10 +21,8 @@ TEST_F(Scenario, AProgramStoppedMidMissionStartsAgainAndPlaysTheMissionWithItsOw
   ASSERT_EQ(vnMISSCONT_GetNoiseOverlay(), nullptr) << "its draw callback went with its view";
   EXPECT_EQ(vnMISSION_Context().pDisplayNode, nullptr);
 
-  ASSERT_EQ(vnMAIN_Start(commandLine), 1);
-  started = true;
-  mouse = KOINPUT_FindDevice(KOINPUT_TYPE_MOUSE);
-  ASSERT_NE(mouse, nullptr);
+  StartProgram();
+  if (HasFatalFailure()) return;
   EnterMission();
   PlayMission();
   if (HasFatalFailure()) return;
