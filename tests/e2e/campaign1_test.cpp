@@ -179,7 +179,10 @@ TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) 
   walkTo(3, 5, "the arena");
   if (HasFatalFailure()) return;
   nextLine("with the worker bug dead");
-  walkTo(1, 5, "SS8");
+  // The cadet's arrival at the last station wins and ends the mission, which may come before
+  // the team's report has him in its cell: no big map to click on after it.
+  const auto won = [&] { return game.log().find("C1M1A: won") != std::string::npos; };
+  walk(cell(1, 5), [&](Where w) { return won() || inCell(w, 1, 5); }, "SS8");
   if (HasFatalFailure()) return;
   EXPECT_TRUE(subtitle) << "no subtitle while the instructor spoke";
   // Won: the mission screen shows again, on its debriefing, whose panel lies along the bottom.

@@ -844,6 +844,8 @@ class PlayerTest : public ::testing::Test {
       for (int i = 0; i < 10 && seen() == before; ++i)
         ASSERT_TRUE(game.presented(std::chrono::seconds(10))) << game.log();
     }
+    // What stood on the screen, kept with the failed case's pictures.
+    if (seen() == before) game.picture(std::chrono::seconds(10));
     ASSERT_GT(seen(), before) << "the clicks from (" << places.begin()->first << ", " << places.begin()->second
                               << ") on never took\n" << game.log();
   }
