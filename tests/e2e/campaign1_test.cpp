@@ -125,20 +125,22 @@ TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) 
   // F10 steps the maps round until the big map shows: it hides while the instructor speaks. The
   // game runs on the real clock, so the wait is the longest line's seconds, however fast the
   // pictures come.
-  const auto bigMap = [&] {
+  // A walk that has come to its end while the map was awaited needs the map no more.
+  const auto bigMap = [&](auto over) {
     const Game::Deadline until(game, std::chrono::seconds(40));
     for (int i = 0; i < 48 || !until.over(); ++i) {
       picture();
       if (HasFatalFailure()) return;
-      if (BigMapShown(*shown)) return;
+      if (BigMapShown(*shown) || over()) return;
       if (i % 4 == 3) Tap(game, KOINPUT_KEY_F10);
     }
     FAIL() << "no big map\n" << game.log();
   };
   const auto walk = [&](Where to, auto arrived, const char* what) {
     for (int tries = 0; tries < 15 && !arrived(cadetAt()); ++tries) {
-      bigMap();
+      bigMap([&] { return arrived(cadetAt()); });
       if (HasFatalFailure()) return;
+      if (arrived(cadetAt())) break;
       ClickBigMap(game, to, kMapScale);
       for (int i = 0; i < 10 && !arrived(cadetAt()); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
