@@ -88,7 +88,10 @@ void Refresh(VNFE_SCREEN* screen, int32_t platoonChanged) {
   hub.nMandatory = vnFEMISSION_MandatoryLines(RowsOf(screen), PlatoonOf(screen), hub.aMandatory, VNFE_MANDATORY_LINES);
   if (hub.nPage == VNFE_PAGE_DEBRIEFING) return;
   const int32_t launch = vnFEMISSION_CanLaunch(RowsOf(screen), PlatoonOf(screen), hub.pDef);
-  GUI_SetActive(vnFESCREEN_Control(screen, VNFE_MISSION_START), launch);
+  GUI_CONTROL* start = vnFESCREEN_Control(screen, VNFE_MISSION_START);
+  const bool was = start && (start->fFlags & GUI_CONTROL_ACTIVE);
+  GUI_SetActive(start, launch);
+  if (start && was != (launch != 0)) PLAT_Trace("MISSIONSCREEN: launch %s\n", launch ? "on" : "off");
 }
 
 void ShowPage(VNFE_SCREEN* screen, int32_t page, SGE_PARAM argument) {

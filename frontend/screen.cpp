@@ -154,7 +154,12 @@ void Retake(VNFE_SCREEN* screen) {
 
 void OnControl(VNFE_SCREEN* screen, SGE_PARAM control) {
   const auto* c = SGE_ParamPtr<const GUI_CONTROL>(control);
-  if (!c || screen->bEnding) return;
+  if (!c) return;
+  if (screen->bEnding) {
+    PLAT_Trace("FRONTEND: screen %d is on its way out; control %d does nothing\n",
+               static_cast<int>(screen->pTask->nTypeId), static_cast<int>(c->nId));
+    return;
+  }
   const int32_t result = screen->pKind->pfnControl(screen, c->nId);
   if (result >= 0) End(screen, result);
 }
