@@ -47,7 +47,8 @@ TalkingHeadRead ReadTalkingHead(const Picture& p) {
 // changes with each order; the lieutenant's portrait picks the cadet, the big map's clicks walk
 // him station to station, "S" freezes him and "V", "X", "Z" take each code word's setting; his
 // rifle brings down the worker bug, and the last station wins the course, which goes on into the
-// debriefing.
+// debriefing. There the disk is full; the won platoon is kept in play, and saved once there is
+// room as the next course is chosen.
 TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) {
   constexpr double kMapScale = BigMapScale(128.0 * VNMKCONTENT_DRILL_CELL / 100);
   const VNMKCONTENT_COURSE& course = VNMKCONTENT_DRILL_COURSE;
@@ -208,21 +209,34 @@ TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) 
     }
   EXPECT_EQ(panel, 0) << "the strike team's panel lies over the debriefing";
   EXPECT_NE(game.log().find(EventSign(SGM_VN_MISSCONT_EVENT_BUG_KILLED)), std::string::npos) << "no bug died";
-  // The debriefing's continue leads to the next course's map, whose mission screen launches once
-  // Auto-select has sent the specialists it does not allow to the reserve.
-  const std::string campaign = ScreenShows(VNTT_FE_CAMPAIGN);
-  ClickUntil(game, kWindow,
-             {{VNMKCONTENT_DEBRIEF_CONTINUE.x + VNMKCONTENT_DEBRIEF_CONTINUE.w / 2,
-               kPictureHeight - VNMKCONTENT_DEBRIEF_PANEL.h + VNMKCONTENT_DEBRIEF_CONTINUE.y + 14}},
-             {campaign});
+  // The disk is full as the debriefing saves: the debriefing says so and its continue leads on
+  // with the won platoon in play to the next course's map, which says in red that it is not
+  // saved; the map's way back, where the debriefing's continue stood, stays and says what leaving
+  // loses. With room again, the mission screen launches once Auto-select has sent the specialists
+  // it does not allow to the reserve, and the launch saves the won platoon.
+  FullDisk disk(dir.file("platoons"));
+  ClickSeenUntil(game,
+                 {VNMKCONTENT_DEBRIEF_CONTINUE.x + VNMKCONTENT_DEBRIEF_CONTINUE.w / 2,
+                  kPictureHeight - VNMKCONTENT_DEBRIEF_PANEL.h + VNMKCONTENT_DEBRIEF_CONTINUE.y + 14},
+                 DebriefingShown, ScreenShows(VNTT_FE_CAMPAIGN));
   if (HasFatalFailure()) return;
+  if (disk.mounted()) {
+    const auto refusal = [](const Picture& p) { return RefusalRed(p) > 100; };
+    EXPECT_NE(game.log().find("it stays in play for the launch's save"), std::string::npos) << game.log();
+    ClickSeenUntil(game, {kCampaignMissionX, kCampaignBackY}, refusal, "leaving loses it");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(fs::remove(dir.file("platoons/filler")));
+  }
   ClickUntil(game, kWindow,
              {{kCampaignMissionX, kCampaignMissionY}},
              {ScreenShows(VNTT_FE_MISSION)});
   if (HasFatalFailure()) return;
+  EXPECT_EQ(Count(game.log(), ScreenShows(VNTT_FE_START)), 1u) << "the map let the won platoon go\n" << game.log();
   AutoSelectAndLaunch(game);
   if (HasFatalFailure()) return;
   EXPECT_NE(game.log().find("\" goes into C1M1D"), std::string::npos) << game.log();
+  EXPECT_NE(vntest::readFile(dir.file("platoons/inplay.plt")).find("CurrentLevel=\"C1M1D\""), std::string::npos)
+      << "the won platoon is not in its file\n" << game.log();
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 

@@ -6,18 +6,6 @@ namespace VN_UNITY_ID {
 
 using namespace vne2e;
 
-// Bright red pixels of the rectangle, their green and blue under `most`: a reason, a refusal or a
-// chosen entry that the front end writes in red.
-int RedPixels(const Picture& p, int x0, int y0, int x1, int y1, int most) {
-  int red = 0;
-  for (int y = std::max(0, y0); y < std::min(y1, p.height); ++y)
-    for (int x = std::max(0, x0); x < std::min(x1, p.width); ++x) {
-      const uint8_t* c = Pixel(p, x, y);
-      red += c[0] > 200 && c[1] < most && c[2] < most;
-    }
-  return red;
-}
-
 // A mission whose terrain file is missing: the launch cannot build it, and the campaign map
 // shows again with the reason in red across its top.
 TEST_F(PlayerTest, AMissionWhoseTerrainIsMissingReturnsToTheCampaignMapWithTheReason) {
@@ -316,49 +304,6 @@ TEST_F(PlayerTest, TheDisplayModeChosenOnTheOptionsScreenIsTheNextMissionsMode) 
   EXPECT_EQ(shown->height, 768);
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
-
-// A small filesystem mounted over a folder of the test's tree (the tests run as root), holding
-// what the folder held (a megabyte holds every mission's platoon) and then filled to its last
-// page: a save into it finds the disk full.
-// Unmounted as it goes, after the game that used it.
-class FullDisk {
- public:
-  explicit FullDisk(const std::string& folder) : folder_(folder) {
-    const std::string kept = folder + ".kept";
-    fs::rename(folder, kept);
-    fs::create_directory(folder);
-    if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=1m") != 0) {
-      error_ = std::strerror(errno);
-      fs::remove(folder);
-      fs::rename(kept, folder);
-      return;
-    }
-    mounted_ = true;
-    for (const auto& e : fs::directory_iterator(kept)) fs::copy_file(e.path(), fs::path(folder) / e.path().filename());
-    const int fd = open((folder + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
-    const std::vector<char> block(4096, 'f');
-    while (fd >= 0 && write(fd, block.data(), block.size()) > 0) {
-    }
-    while (fd >= 0 && write(fd, block.data(), 1) > 0) {
-    }
-    if (fd >= 0) close(fd);
-  }
-  ~FullDisk() {
-    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
-  }
-  FullDisk(const FullDisk&) = delete;
-  FullDisk& operator=(const FullDisk&) = delete;
-  bool mounted() const { return mounted_; }
-  const std::string& error() const { return error_; }
-
- private:
-  std::string folder_;
-  std::string error_;
-  bool mounted_ = false;
-};
-
-// The bright red of a refused save's line across the top of the front end's picture.
-int RefusalRed(const Picture& p) { return RedPixels(p, 80, 0, 560, 24, 80); }
 
 // The campaign map's Save on a full disk: Platoon Files in save mode, an empty slot and Save.
 // The disk refuses the file; the screen stays and says so across its top, and the log says why.

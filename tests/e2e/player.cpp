@@ -3,6 +3,8 @@
 
 #include <stb/stb_image.h>
 
+#include <cerrno>
+
 namespace vne2e {
 
 std::optional<Picture> LoadPng(const std::string& path) {
@@ -272,6 +274,43 @@ bool DebriefingShown(const Picture& p) {
                                   VNMKCONTENT_PANEL_GROUND[2]};
   return CountColour(p, 0, kPictureHeight - VNMKCONTENT_DEBRIEF_PANEL.h, kPictureWidth, kPictureHeight,
                      ground, 6) > kPictureWidth * 10;
+}
+
+int RedPixels(const Picture& p, int x0, int y0, int x1, int y1, int most) {
+  int red = 0;
+  for (int y = std::max(0, y0); y < std::min(y1, p.height); ++y)
+    for (int x = std::max(0, x0); x < std::min(x1, p.width); ++x) {
+      const uint8_t* c = Pixel(p, x, y);
+      red += c[0] > 200 && c[1] < most && c[2] < most;
+    }
+  return red;
+}
+
+int RefusalRed(const Picture& p) { return RedPixels(p, 80, 0, 560, 24, 80); }
+
+FullDisk::FullDisk(const std::string& folder) : folder_(folder) {
+  const std::string kept = folder + ".kept";
+  fs::rename(folder, kept);
+  fs::create_directory(folder);
+  if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=1m") != 0) {
+    error_ = std::strerror(errno);
+    fs::remove(folder);
+    fs::rename(kept, folder);
+    return;
+  }
+  mounted_ = true;
+  for (const auto& e : fs::directory_iterator(kept)) fs::copy_file(e.path(), fs::path(folder) / e.path().filename());
+  const int fd = open((folder + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
+  const std::vector<char> block(4096, 'f');
+  while (fd >= 0 && write(fd, block.data(), block.size()) > 0) {
+  }
+  while (fd >= 0 && write(fd, block.data(), 1) > 0) {
+  }
+  if (fd >= 0) close(fd);
+}
+
+FullDisk::~FullDisk() {
+  if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
 }
 
 int CountColourKept(const Picture& was, const Picture& now, int x0, int y0, int x1, int y1,

@@ -262,6 +262,32 @@ bool BigMapShown(const Picture& p);
 // The debriefing's panel along the bottom of the mission screen.
 bool DebriefingShown(const Picture& p);
 
+// Bright red pixels of the rectangle, their green and blue under `most`: a reason, a refusal or a
+// chosen entry that the front end writes in red.
+int RedPixels(const Picture& p, int x0, int y0, int x1, int y1, int most);
+
+// The bright red of a refused save's line across the top of the front end's picture.
+int RefusalRed(const Picture& p);
+
+// A small filesystem mounted over a folder of the test's tree (the tests run as root), holding
+// what the folder held (a megabyte holds every mission's platoon) and then filled to its last
+// page: a save into it finds the disk full.
+// Unmounted as it goes, after the game that used it.
+class FullDisk {
+ public:
+  explicit FullDisk(const std::string& folder);
+  ~FullDisk();
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+  bool mounted() const { return mounted_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  std::string folder_;
+  std::string error_;
+  bool mounted_ = false;
+};
+
 // Pixels of the rectangle near the colour in both pictures: how much of what the first showed in
 // that colour the second still shows.
 int CountColourKept(const Picture& was, const Picture& now, int x0, int y0, int x1, int y1,
@@ -849,6 +875,25 @@ class PlayerTest : public ::testing::Test {
     ASSERT_GT(seen(), before) << "the clicks from (" << places.begin()->first << ", " << places.begin()->second
                               << ") on never took\n" << game.log();
   }
+  // Clicks the place while the player sees what he clicks there (`there` finds it in a picture
+  // taken with the pointer on it), until the log holds one more line with `sign` than before.
+  // A click whose sign comes only once the screen has faded out may have taken though the sign
+  // is not there yet: clicking again once the screen has gone would press what the next one has
+  // at that place.
+  static void ClickSeenUntil(Game& game, Place at, bool (*there)(const Picture&), const std::string& sign) {
+    const size_t before = Count(game.log(), sign);
+    const auto took = [&] { return Count(game.log(), sign) > before; };
+    for (const Game::Deadline end(game, std::chrono::seconds(60)); !end.over() && !took();) {
+      MoveTo(game, at.first, at.second);
+      if (::testing::Test::HasFatalFailure()) return;
+      const std::optional<Picture> seen = game.picture(std::chrono::seconds(10));
+      ASSERT_TRUE(seen) << game.log();
+      if (!took() && there(*seen)) Step(game, "click 1");
+      if (::testing::Test::HasFatalFailure()) return;
+      for (int i = 0; i < 10 && !took(); ++i) ASSERT_TRUE(game.presented(std::chrono::seconds(10))) << game.log();
+    }
+    ASSERT_TRUE(took()) << "the clicks at (" << at.first << ", " << at.second << ") never took, or what they were for never showed\n" << game.log();
+  }
   // The player skips the movies with Space, then continues with the platoon in play or loads
   // the save slot on the platoon files screen, goes to the campaign map's mission and launches.
   static void EnterMission(Game& game, Game::Screen screen = Game::Screen::HeadlessWindow,
@@ -910,6 +955,8 @@ class PlayerTest : public ::testing::Test {
   static constexpr int kCampaignMissionX = kCampaignX + 110;
   static constexpr int kCampaignMissionY =
       kCampaignY + VNMKCONTENT_CAMPAIGN_FIRST_Y + VNMKCONTENT_CAMPAIGN_STEP + 14;
+  // The way back, the third of its list.
+  static constexpr int kCampaignBackY = kCampaignMissionY + VNMKCONTENT_CAMPAIGN_STEP;
   static constexpr int kLaunchX =
       VNMKCONTENT_MISSION_FIRST_X + VNMKCONTENT_MISSION_STEP_X * 3 + VNMKCONTENT_MISSION_BUTTON_W / 2;
   static constexpr int kLaunchY = 480 - VNMKCONTENT_MISSION_PANEL.h + VNMKCONTENT_MISSION_BUTTON_Y + 14;
