@@ -36,6 +36,8 @@ constexpr uint32_t kBarColour = 0xFF000000u;
 constexpr float kBarDepth = 1.0f;
 constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr int32_t kFadeMode = 2;
+// The line that tells of orders given under the bars stays long enough to be read.
+constexpr float kRefusedSeconds = 4.0f;
 
 float DisplayHeight() {
   const SPW_DISPLAY* display = vnMAIN_GetDisplay();
@@ -121,9 +123,20 @@ void GetBottom(const VNLETTERBOX_DATA* self, SGE_PARAM out) {
   if (auto* y = SGE_ParamPtr<float>(out)) *y = DisplayHeight() - self->fCurrent * VNLETTERBOX_BAR_HEIGHT;
 }
 
+// The keys and clicks of a cut-scene reached nobody: the player, whose orders did nothing, is
+// told so once the HUD is back.
+void SayRefused(int32_t presses) {
+  if (presses <= 0) return;
+  PLAT_Trace("LETTERBOX: %d %s under the bars not taken: HUD \"%s\"\n", presses,
+             presses == 1 ? "press" : "presses", VNLETTERBOX_REFUSED_LINE);
+  vnHUD_TimedMessage(VNLETTERBOX_REFUSED_LINE, kRefusedSeconds);
+}
+
 void GiveInterfaceBack() {
+  const int32_t refused = vnPOINTER_TakeRefusedPresses();
   vnPOINTER_EnableInput(1);
   vnHUD_SetHidden(0);
+  SayRefused(refused);
   vnTactMap_LockMap(0);
   vnUI_SetInputLock(0);
   vnUnitIcon_EnableAll();
@@ -132,7 +145,8 @@ void GiveInterfaceBack() {
 }
 
 void TakeInterfaceAway() {
-  vnPOINTER_EnableInput(0);
+  // Only what is pressed from the moment the interface goes is the cut-scene's to tell of.
+  if (vnPOINTER_EnableInput(0)) vnPOINTER_TakeRefusedPresses();
   vnHUD_SetHidden(1);
   vnUI_SetInputLock(1);
   vnTactMap_LockMap(1);

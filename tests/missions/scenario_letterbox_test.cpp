@@ -66,6 +66,7 @@ class LetterboxScenario : public PictureScenario {
   }
 };
 
+// A key pressed under the bars does nothing, and the HUD, once back, says so.
 TEST_F(LetterboxScenario, ACutSceneTakesTheInterfaceUntilTheBarsAreFullyIn) {
   PlayMission();
   if (HasFatalFailure()) return;
@@ -78,7 +79,9 @@ TEST_F(LetterboxScenario, ACutSceneTakesTheInterfaceUntilTheBarsAreFullyIn) {
   vnLETTERBOX_Set(1, VNLETTERBOX_SECONDS);
   ExpectInterfaceAway("at the request");
   EXPECT_EQ(Active(), 1);
-  Frames(25);  // half a second of 20 ms frames
+  // A key pressed under the bars (Ctrl+R's R) reaches no one.
+  Tap(KOINPUT_KEY_R);
+  Frames(23);  // with the tap's two, half a second of 20 ms frames
   EXPECT_FLOAT_EQ(Top(), VNLETTERBOX_BAR_HEIGHT);
   EXPECT_FLOAT_EQ(Bottom(), vnMAIN_GetDisplay()->fHeight - VNLETTERBOX_BAR_HEIGHT);
   EXPECT_NEAR(FovY(), 30.0f * kDegree, 1e-4f) << "full bars narrow the view by ten degrees";
@@ -99,6 +102,8 @@ TEST_F(LetterboxScenario, ACutSceneTakesTheInterfaceUntilTheBarsAreFullyIn) {
   EXPECT_FALSE(HudHidden());
   EXPECT_TRUE(PointerInput());
   EXPECT_NEAR(FovY(), 40.0f * kDegree, 1e-4f);
+  // The HUD back, its line says the key was not taken.
+  EXPECT_STREQ(SGE_TaskData<VNHUD_DATA>(vnHUD_GetObject())->szTimedMessage, VNLETTERBOX_REFUSED_LINE);
 }
 
 // The bars as the program shows them: black over their height at the top and the bottom, half
