@@ -132,11 +132,20 @@ void SayRefused(int32_t presses) {
   vnHUD_TimedMessage(VNLETTERBOX_REFUSED_LINE, kRefusedSeconds);
 }
 
+VNLETTERBOX_DATA* Running() {
+  SGE_TASK* letterbox = vnMISSCONT_GetLetterboxTask();
+  return letterbox ? SGE_TaskData<VNLETTERBOX_DATA>(letterbox) : nullptr;
+}
+
 void GiveInterfaceBack() {
   const int32_t refused = vnPOINTER_TakeRefusedPresses();
+  VNLETTERBOX_DATA* self = Running();
+  const bool barred = self && self->bInterfaceAway;
+  if (self) self->bInterfaceAway = 0;
   vnPOINTER_EnableInput(1);
   vnHUD_SetHidden(0);
-  SayRefused(refused);
+  // Presses while the interface was away for another reason (a loading screen) were no scene's.
+  if (barred) SayRefused(refused);
   vnTactMap_LockMap(0);
   vnUI_SetInputLock(0);
   vnUnitIcon_EnableAll();
@@ -145,8 +154,12 @@ void GiveInterfaceBack() {
 }
 
 void TakeInterfaceAway() {
-  // Only what is pressed from the moment the interface goes is the cut-scene's to tell of.
-  if (vnPOINTER_EnableInput(0)) vnPOINTER_TakeRefusedPresses();
+  vnPOINTER_EnableInput(0);
+  // Only what is pressed from the moment the bars take the interface is theirs to tell of.
+  if (VNLETTERBOX_DATA* self = Running(); self && !self->bInterfaceAway) {
+    self->bInterfaceAway = 1;
+    vnPOINTER_TakeRefusedPresses();
+  }
   vnHUD_SetHidden(1);
   vnUI_SetInputLock(1);
   vnTactMap_LockMap(1);

@@ -33,6 +33,7 @@ struct VNLETTERBOX_DATA : VNFE_SURFACE {
   float fCurrent;  // 0 no bars .. 1 full bars
   float fTarget;   // 0 or 1
   float fSeconds;
+  int32_t bInterfaceAway;  // the bars took the player's interface and have not given it back
 };
 
 int32_t vnLETTERBOX_Register();

@@ -66,7 +66,8 @@ class LetterboxScenario : public PictureScenario {
   }
 };
 
-// A key pressed under the bars does nothing, and the HUD, once back, says so.
+// A key pressed under the bars does nothing, and the HUD, once back, says so; one pressed with no
+// bars up, as under a loading screen, is none of theirs.
 TEST_F(LetterboxScenario, ACutSceneTakesTheInterfaceUntilTheBarsAreFullyIn) {
   PlayMission();
   if (HasFatalFailure()) return;
@@ -75,6 +76,12 @@ TEST_F(LetterboxScenario, ACutSceneTakesTheInterfaceUntilTheBarsAreFullyIn) {
   EXPECT_EQ(Active(), 0);
   EXPECT_NEAR(FovY(), 40.0f * kDegree, 1e-4f);
   EXPECT_FALSE(InputLocked());
+  // A key pressed while a loading screen holds the pointer's input, then the interface given
+  // back with no bars: no scene took it, and nothing is said.
+  vnPOINTER_EnableInput(0);
+  Tap(KOINPUT_KEY_R);
+  vnLETTERBOX_EnableGameInterface(1);
+  EXPECT_STREQ(SGE_TaskData<VNHUD_DATA>(vnHUD_GetObject())->szTimedMessage, "");
 
   vnLETTERBOX_Set(1, VNLETTERBOX_SECONDS);
   ExpectInterfaceAway("at the request");
