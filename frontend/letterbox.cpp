@@ -36,6 +36,8 @@ constexpr uint32_t kBarColour = 0xFF000000u;
 constexpr float kBarDepth = 1.0f;
 constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr int32_t kFadeMode = 2;
+// The line that tells of orders given under the bars stays long enough to be read.
+constexpr float kRefusedSeconds = 4.0f;
 
 float DisplayHeight() {
   const SPW_DISPLAY* display = vnMAIN_GetDisplay();
@@ -121,9 +123,29 @@ void GetBottom(const VNLETTERBOX_DATA* self, SGE_PARAM out) {
   if (auto* y = SGE_ParamPtr<float>(out)) *y = DisplayHeight() - self->fCurrent * VNLETTERBOX_BAR_HEIGHT;
 }
 
+// The keys and clicks of a cut-scene reached nobody: the player, whose orders did nothing, is
+// told so once the HUD is back.
+void SayRefused(int32_t presses) {
+  if (presses <= 0) return;
+  PLAT_Trace("LETTERBOX: %d %s under the bars not taken: HUD \"%s\"\n", presses,
+             presses == 1 ? "press" : "presses", VNLETTERBOX_REFUSED_LINE);
+  vnHUD_TimedMessage(VNLETTERBOX_REFUSED_LINE, kRefusedSeconds);
+}
+
+VNLETTERBOX_DATA* Running() {
+  SGE_TASK* letterbox = vnMISSCONT_GetLetterboxTask();
+  return letterbox ? SGE_TaskData<VNLETTERBOX_DATA>(letterbox) : nullptr;
+}
+
 void GiveInterfaceBack() {
+  const int32_t refused = vnPOINTER_TakeRefusedPresses();
+  VNLETTERBOX_DATA* self = Running();
+  const bool barred = self && self->bInterfaceAway;
+  if (self) self->bInterfaceAway = 0;
   vnPOINTER_EnableInput(1);
   vnHUD_SetHidden(0);
+  // Presses while the interface was away for another reason (a loading screen) were no scene's.
+  if (barred) SayRefused(refused);
   vnTactMap_LockMap(0);
   vnUI_SetInputLock(0);
   vnUnitIcon_EnableAll();
@@ -133,6 +155,11 @@ void GiveInterfaceBack() {
 
 void TakeInterfaceAway() {
   vnPOINTER_EnableInput(0);
+  // Only what is pressed from the moment the bars take the interface is theirs to tell of.
+  if (VNLETTERBOX_DATA* self = Running(); self && !self->bInterfaceAway) {
+    self->bInterfaceAway = 1;
+    vnPOINTER_TakeRefusedPresses();
+  }
   vnHUD_SetHidden(1);
   vnUI_SetInputLock(1);
   vnTactMap_LockMap(1);

@@ -91,6 +91,7 @@ struct VNPOINTER_STATE {
   SPW_B2DFILE* pCommon;
   SPW_B2DFRAME* apBox[kBoxParts];
   int32_t anTextures[VN_POINTER_NUM_SHAPES];
+  int32_t nRefused;  // presses while input was off, since they were last taken
 };
 
 VNPOINTER_STATE g_pointer{};
@@ -292,9 +293,30 @@ void OnMouse(const KOINPUT_DEVICE* mouse) {
   if (mouse->dwReleased & KOINPUT_MOUSE_RIGHT) Hand(GUI_EVENT_RIGHT_UP, mouse);
 }
 
+bool IsModifier(int32_t key) {
+  return key == KOINPUT_KEY_LSHIFT || key == KOINPUT_KEY_RSHIFT || key == KOINPUT_KEY_LCTRL ||
+         key == KOINPUT_KEY_RCTRL || key == KOINPUT_KEY_LALT || key == KOINPUT_KEY_RALT;
+}
+
+// A key or a button that went down while input was off: a press nobody took. A key held from
+// before, or a modifier alone, is none.
+int32_t Presses(const KOINPUT_DEVICE* dev) {
+  if (!dev) return 0;
+  if (dev->nType == KOINPUT_TYPE_MOUSE)
+    return (dev->dwPressed & (KOINPUT_MOUSE_LEFT | KOINPUT_MOUSE_RIGHT)) != 0 ? 1 : 0;
+  if (dev->nType != KOINPUT_TYPE_KEYBOARD || !dev->pKeys || !dev->pLastKeys) return 0;
+  int32_t n = 0;
+  for (int32_t key = 0; key < KOINPUT_NUM_KEYS; ++key)
+    n += dev->pKeys[key] && !dev->pLastKeys[key] && !IsModifier(key);
+  return n;
+}
+
 void OnInput(SGE_PARAM p1, SGE_PARAM p2) {
-  if (!g_pointer.bInput) return;
   const auto* dev = SGE_ParamPtr<const KOINPUT_DEVICE>(p2);
+  if (!g_pointer.bInput) {
+    g_pointer.nRefused += Presses(dev);
+    return;
+  }
   if (dev && dev->nType == KOINPUT_TYPE_MOUSE && g_pointer.bToolTips) OnMouse(dev);
   if (dev && dev->nType == KOINPUT_TYPE_KEYBOARD) Hand(GUI_EVENT_KEY, nullptr);
   // A target that ended is forgotten rather than sent to.
@@ -467,6 +489,12 @@ int32_t vnPOINTER_EnableInput(int32_t on) {
   g_pointer.bInput = on;
   ClearToolTip();
   return old;
+}
+
+int32_t vnPOINTER_TakeRefusedPresses() {
+  const int32_t n = g_pointer.nRefused;
+  g_pointer.nRefused = 0;
+  return n;
 }
 
 int32_t vnPOINTER_SetColour(int32_t index) {

@@ -59,6 +59,9 @@ void vnPOINTER_SetToolTip(const char* text);
 void vnPOINTER_SetToolTipText(const char* text);
 int32_t vnPOINTER_EnableToolTip(int32_t on);
 int32_t vnPOINTER_EnableInput(int32_t on);
+// The keys and mouse buttons pressed while input was off (none reached the input target) since
+// the last call; the count starts again from 0.
+int32_t vnPOINTER_TakeRefusedPresses();
 int32_t vnPOINTER_SetColour(int32_t index);
 SPW_DISPLAYNODE* vnPOINTER_GetNode();
 // 1 when the pointer is not where it was when the drag object was set.

@@ -159,9 +159,11 @@ TEST_F(PlayerTest, InTheOilFieldAnEngineerCrossingTheFirstRepairSpotCapsItsWell)
 // line names the wells and the workers; the whole team, picked with ` and sent east past the row
 // of repair spots by clicks on the big map, leaves an engineer at each burning spot until all
 // five wells are capped, without going near the workers' fence. The retrieval zone then lies
-// within the team's reach: sent beside it, the lieutenant near and nobody inside, the HUD asks
-// for the boat's call; Ctrl+R calls it, and once it is down a click on the zone walks everybody
-// in and the mission is won. The game's log tells each step, so the case reads no pictures but
+// within the team's reach. The last cap's blast shows the team under the cinema bars: Ctrl+R
+// pressed there calls nothing, and as the bars go the HUD's line says it was not taken. Sent
+// beside the zone, the lieutenant near and nobody inside, the HUD asks for the boat's call;
+// Ctrl+R calls it, and once it is down a click on the zone walks everybody in and the mission is
+// won. The game's log tells each step, so the case reads no pictures but
 // the one that VANTORIA_SCREENSHOTS keeps: the team walking in to the landed boat, as
 // mission-c2m2-retrieval.png.
 TEST_F(PlayerTest, InTheOilFieldTheTeamCapsTheWellsAndBoardsTheBoatInTheRetrievalZone) {
@@ -204,6 +206,29 @@ TEST_F(PlayerTest, InTheOilFieldTheTeamCapsTheWellsAndBoardsTheBoatInTheRetrieva
     if (i % kOrderEvery == 0) sendTeam(FieldCell(13, 1));
   });
   if (HasFatalFailure()) return;
+  // The last cap's blast shows the team under the cinema bars, and the HUD asks for the boat's
+  // call there. Ctrl+R pressed under them reaches nobody; once they go the HUD's line says so.
+  const std::optional<Picture> barred = game.pictureAfter(1, std::chrono::seconds(10));
+  ASSERT_TRUE(barred) << game.log();
+  ASSERT_TRUE(BothBarsUp(*barred)) << "no bars after the derrick's blast\n" << game.log();
+  // The opening's bars may have said it already, of keys pressed under them.
+  const std::string refused = "under the bars not taken: HUD \"Orders given during the scene were not taken";
+  const size_t saidBefore = Count(game.log(), refused);
+  TapWith(game, KOINPUT_KEY_LCTRL, KOINPUT_KEY_R);
+  for (int i = 0; i < 120 && Count(game.log(), refused) == saidBefore; ++i) {
+    for (int frame = 0; frame < 5; ++frame) game.send("frame");
+    ASSERT_TRUE(game.presented(std::chrono::seconds(10))) << game.log();
+  }
+  ASSERT_GT(Count(game.log(), refused), saidBefore) << "the bars went and nothing was said\n" << game.log();
+  EXPECT_EQ(Count(game.log(), "SS: [c2m2_RetIN] Starting"), 0u) << "the boat came for a call under the bars";
+  const std::optional<Picture> back = game.pictureAfter(1, std::chrono::seconds(10));
+  ASSERT_TRUE(back) << game.log();
+  EXPECT_FALSE(BothBarsUp(*back)) << "the bars stay after the HUD came back";
+  // The line, read again once its seconds are over, gives way to another.
+  const std::optional<Picture> later = game.pictureAfter(45, std::chrono::seconds(10));
+  ASSERT_TRUE(later) << game.log();
+  EXPECT_FALSE(HudLineText(*back).empty()) << "no line on the HUD as the bars go";
+  EXPECT_NE(HudLineText(*back), HudLineText(*later)) << "the HUD's line as the bars go is its standing one";
   // Beside the zone, west of it: the lieutenant near, nobody inside.
   waitLog("MISSCONT: retrieval zone 3:", 200, [&](int i) {
     if (i % kOrderEvery == 0) sendTeam(FieldCell(11, 5));

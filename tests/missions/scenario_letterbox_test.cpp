@@ -66,6 +66,8 @@ class LetterboxScenario : public PictureScenario {
   }
 };
 
+// A key pressed under the bars does nothing, and the HUD, once back, says so; one pressed with no
+// bars up, as under a loading screen, is none of theirs.
 TEST_F(LetterboxScenario, ACutSceneTakesTheInterfaceUntilTheBarsAreFullyIn) {
   PlayMission();
   if (HasFatalFailure()) return;
@@ -74,11 +76,19 @@ TEST_F(LetterboxScenario, ACutSceneTakesTheInterfaceUntilTheBarsAreFullyIn) {
   EXPECT_EQ(Active(), 0);
   EXPECT_NEAR(FovY(), 40.0f * kDegree, 1e-4f);
   EXPECT_FALSE(InputLocked());
+  // A key pressed while a loading screen holds the pointer's input, then the interface given
+  // back with no bars: no scene took it, and nothing is said.
+  vnPOINTER_EnableInput(0);
+  Tap(KOINPUT_KEY_R);
+  vnLETTERBOX_EnableGameInterface(1);
+  EXPECT_STREQ(SGE_TaskData<VNHUD_DATA>(vnHUD_GetObject())->szTimedMessage, "");
 
   vnLETTERBOX_Set(1, VNLETTERBOX_SECONDS);
   ExpectInterfaceAway("at the request");
   EXPECT_EQ(Active(), 1);
-  Frames(25);  // half a second of 20 ms frames
+  // A key pressed under the bars (Ctrl+R's R) reaches no one.
+  Tap(KOINPUT_KEY_R);
+  Frames(23);  // with the tap's two, half a second of 20 ms frames
   EXPECT_FLOAT_EQ(Top(), VNLETTERBOX_BAR_HEIGHT);
   EXPECT_FLOAT_EQ(Bottom(), vnMAIN_GetDisplay()->fHeight - VNLETTERBOX_BAR_HEIGHT);
   EXPECT_NEAR(FovY(), 30.0f * kDegree, 1e-4f) << "full bars narrow the view by ten degrees";
@@ -99,6 +109,8 @@ TEST_F(LetterboxScenario, ACutSceneTakesTheInterfaceUntilTheBarsAreFullyIn) {
   EXPECT_FALSE(HudHidden());
   EXPECT_TRUE(PointerInput());
   EXPECT_NEAR(FovY(), 40.0f * kDegree, 1e-4f);
+  // The HUD back, its line says the key was not taken.
+  EXPECT_STREQ(SGE_TaskData<VNHUD_DATA>(vnHUD_GetObject())->szTimedMessage, VNLETTERBOX_REFUSED_LINE);
 }
 
 // The bars as the program shows them: black over their height at the top and the bottom, half

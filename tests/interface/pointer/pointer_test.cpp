@@ -103,6 +103,31 @@ TEST_F(PointerTest, InputGoesOnToTheTargetUnlessInputIsOff) {
   EXPECT_EQ(vnPOINTER_SetInputTarget(nullptr), nullptr);
 }
 
+// While input is off (under a cut-scene's bars) presses reach nobody: each key and button that
+// went down then is counted for the player to be told. A key held from before, a modifier alone,
+// moves and releases count for nothing, nor do presses while input is on; a count is taken once.
+TEST_F(PointerTest, PressesWhileInputIsOffAreCountedAndTakenOnce) {
+  Key(KOINPUT_KEY_I, true);
+  Frame();
+  EXPECT_EQ(vnPOINTER_EnableInput(0), 1);
+  Key(KOINPUT_KEY_I, false);
+  Key(KOINPUT_KEY_LCTRL, true);
+  Frame();
+  Key(KOINPUT_KEY_LCTRL, false);
+  MoveTo(50, 60);
+  EXPECT_EQ(vnPOINTER_TakeRefusedPresses(), 0) << "a release, a modifier or a move";
+  Key(KOINPUT_KEY_LCTRL, true);
+  Tap(KOINPUT_KEY_R);
+  Key(KOINPUT_KEY_LCTRL, false);
+  Button(KOINPUT_MOUSE_LEFT);
+  Button(0);
+  EXPECT_EQ(vnPOINTER_TakeRefusedPresses(), 2) << "Ctrl+R and a click";
+  EXPECT_EQ(vnPOINTER_TakeRefusedPresses(), 0) << "taken once";
+  EXPECT_EQ(vnPOINTER_EnableInput(1), 0);
+  Tap(KOINPUT_KEY_W);
+  EXPECT_EQ(vnPOINTER_TakeRefusedPresses(), 0) << "a press while input is on";
+}
+
 TEST_F(PointerTest, AToolTipShowsAfterTheRestAndFadesInThenMovementClearsIt) {
   MoveTo(200, 200);
   vnPOINTER_SetToolTip("Move here");
