@@ -164,7 +164,9 @@ void EndBlend(VNCAMERA_MOTION* self) {
 
 void Blend(VNCAMERA_MOTION* self) {
   const float dt = SGE_GetFrameTime();
-  const float rate = kBlendRate * dt;
+  // A frame longer than a third of a second would carry each value past its goal, and past two
+  // thirds ever further from it: a step goes at most all the way.
+  const float rate = std::min(kBlendRate * dt, 1.0f);
   self->fClock += dt;
   if (self->fClock > VNCAMERA_BLEND_SECONDS) return EndBlend(self);
   const bool pitch = Approach(&self->fPitch, self->fRestPitch, kPitchThreshold, rate);

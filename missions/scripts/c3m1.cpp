@@ -259,7 +259,7 @@ void Weather() {
   SGE_TASK* weather = vnMISSCONT_GetWeatherTask();
   if (!weather) return;
   // The flash's phase is zero: it fades in from the start.
-  VNWEATHER_FLASH flash{VNWEATHER_FLASH_PLAIN, 0, 0.5f, 4.0f, 4.0f, 0.0f};
+  VNWEATHER_FLASH flash{VNWEATHER_FLASH_PLAIN, 0, VNC3M1_COVER_IN, VNC3M1_COVER_HOLD, VNC3M1_COVER_OUT, 0.0f};
   SGE_Send(weather, SGM_WEATHER_FLASH, SGE_PtrParam(&flash), 0);
 }
 

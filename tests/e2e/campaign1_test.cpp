@@ -240,6 +240,28 @@ TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) 
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 
+// C1M7 as "scripts/run-game C1M7" leaves it: the opening's camera shots by the ground's south
+// edge stand under the cinema bars with the ground drawn between them, not a flat sky over the
+// black fog. With VANTORIA_SCREENSHOTS naming a folder, that picture is kept there as
+// mission-c1m7-opening.png.
+TEST_F(PlayerTest, TheCortexHaulOpensUnderTheBarsOverTheGround) {
+  PutInPlay("C1M7");
+  Game game(dir, kWindow, "");
+  EnterMission(game);
+  if (HasFatalFailure()) return;
+  // Small steps of the game's clock: the shots last 5 s of it.
+  game.send("step 40");
+  std::optional<Picture> shown;
+  const bool bars = LookUntilOpening(game, [&] {
+    shown = game.picture(std::chrono::seconds(10));
+    ASSERT_TRUE(shown) << game.log();
+  }, shown, [](const Picture& p) { return BothBarsUp(p) && GroundDrawn(p); });
+  KeepScreenshot(game, "mission-c1m7-opening.png");
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(bars) << "no bars over a drawn opening\n" << game.log();
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
 // The capture exercise, C1M1C, with its script and its own platoon in play, as "scripts/run-game
 // C1M1C" leaves it: the bars stand over the opening flight along the line-up while the
 // instructor speaks, then go, and the HUD's line asks for the capture. Then the exercise is

@@ -11,26 +11,28 @@ using namespace vne2e;
 constexpr std::array<int, 3> kBugBlip{255, 0, 0};
 
 // C3M1 as "scripts/run-game C3M1" leaves it: the opening stands the team at the landing zone
-// under the cinema bars, with the ground drawn between them, not a black picture; then the bars
-// go and the HUD's line asks for the bomb.
+// under the cinema bars; once the script's black cover has lifted, the ground and the team show
+// lit between them, not a black or a dark picture; then the bars go and the HUD's line asks for
+// the bomb. With VANTORIA_SCREENSHOTS naming a folder, the lit picture under the bars is kept
+// there as mission-c3m1-opening.png.
 TEST_F(PlayerTest, C3M1OpensUnderTheBarsOverTheGroundAndThenAsksForTheBomb) {
   PutInPlay("C3M1");
   Game game(dir, kWindow, "");
   EnterMission(game);
   if (HasFatalFailure()) return;
-  // Small steps of the game's clock: the opening lasts 3 s of it.
-  game.send("step 10");
+  // Small steps of the game's clock: the opening lasts 12 s of it.
+  game.send("step 40");
   std::optional<Picture> shown;
   const auto picture = [&] {
     shown = game.picture(std::chrono::seconds(10));
     ASSERT_TRUE(shown) << game.log();
   };
   const bool bars = LookUntilOpening(game, picture, shown, [](const Picture& p) {
-    return BothBarsUp(p) && MiddleDrawn(p);
+    return BothBarsUp(p) && MiddleDrawn(p) && LitShare(p) > 0.3 && GroundDrawn(p);
   });
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(bars) << "no bars over a drawn opening\n" << game.log();
-  game.send("step 40");
+  ASSERT_TRUE(bars) << "no bars over a lit opening\n" << game.log();
+  KeepScreenshot(game, "mission-c3m1-opening.png");
   const std::vector<int> line = HudLineOnceTheBarsGo(picture, shown, 300);
   if (HasFatalFailure()) return;
   EXPECT_FALSE(line.empty()) << "no HUD line once the bars went\n" << game.log();
@@ -257,9 +259,9 @@ TEST_F(PlayerTest, C3M2IsPlayedFromLaunchToItsWinIslandByIsland) {
 
 // C3M6 in the real game, its own platoon in play as scripts/run-game puts it: the outpost's
 // soldiers are armed as the mission loads, each gun with its model and no box to stop the load,
-// and the mission runs under the storm: the team lands, the HUD gives the objective, and the
-// view from behind the team with the big map up shows the team, the shield and the bugs' blips.
-// With VANTORIA_SCREENSHOTS naming a folder, that picture is kept there as
+// and the mission runs under the storm: the team lands under the cinema bars, the HUD gives the
+// objective, and the view from behind the team with the big map up shows the team, the shield
+// and the bugs' blips. With VANTORIA_SCREENSHOTS naming a folder, that picture is kept there as
 // mission-c3m6-running.png.
 TEST_F(PlayerTest, C3M6LoadsWithItsOutpostArmedAndNoBoxAndRuns) {
   PutInPlay("C3M6");
@@ -267,6 +269,15 @@ TEST_F(PlayerTest, C3M6LoadsWithItsOutpostArmedAndNoBoxAndRuns) {
   EnterMission(game);
   if (HasFatalFailure()) return;
   std::optional<Picture> shown;
+  // The drop ship comes down under the cinema bars, the ground drawn between them, as the other
+  // missions open: not a flat top-down field with the HUD up.
+  game.send("step 100");
+  const bool bars = LookUntilOpening(game, [&] {
+    shown = game.picture(std::chrono::seconds(10));
+    ASSERT_TRUE(shown) << game.log();
+  }, shown, [](const Picture& p) { return BothBarsUp(p) && MiddleDrawn(p); });
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(bars) << "no bars over a drawn opening\n" << game.log();
   WaitForLitMission(game, &shown);
   if (HasFatalFailure()) return;
   EXPECT_NE(game.log().find("goes into C3M6"), std::string::npos) << game.log();

@@ -257,6 +257,17 @@ bool MiddleDrawn(const Picture& p) {
   return CountColour(p, 0, 200, kPictureWidth, 280, {0, 0, 0}, 4) < kPictureWidth * 40;
 }
 
+bool GroundDrawn(const Picture& p) {
+  int lit = 0, textured = 0, n = 0;
+  for (int y = kPictureHeight / 2; y < std::min(p.height, kPictureHeight - kBarHeight); ++y)
+    for (int x = 0; x + 2 < std::min(p.width, kPictureWidth); ++x, ++n) {
+      const uint8_t *c = Pixel(p, x, y), *next = Pixel(p, x + 2, y);
+      lit += c[0] + c[1] + c[2] > 45;
+      textured += std::abs(c[0] - next[0]) + std::abs(c[1] - next[1]) + std::abs(c[2] - next[2]) >= 4;
+    }
+  return lit * 2 > n && textured * 10 > n;
+}
+
 int BigMapColour(const Picture& p, std::array<int, 3> rgb, int tolerance) {
   return CountColour(p, kBigMapLeft, kBigMapTop, kBigMapLeft + kBigMapSide, kBigMapTop + kBigMapSide, rgb,
                      tolerance);

@@ -251,6 +251,9 @@ bool BothBarsUp(const Picture& p);
 // The view between the bars is drawn: a mission fades in from a black picture, which has "bars"
 // too.
 bool MiddleDrawn(const Picture& p);
+// Ground is drawn in the lower half of the view above the bottom bar: most of it lit, and
+// textured, not one flat colour (a sky) or a black void.
+bool GroundDrawn(const Picture& p);
 
 // Pixels of the big map near the colour.
 int BigMapColour(const Picture& p, std::array<int, 3> rgb, int tolerance);

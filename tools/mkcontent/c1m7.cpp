@@ -2,6 +2,8 @@
 // platoon, from the script's names.
 #include "tools/mkcontent/c1m7.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -21,8 +23,26 @@ using namespace vnsse;
 
 constexpr char kMission[] = "C1M7";
 
+// A ridge along the ground's south edge that the opening's two camera shots look at: from the
+// north up its face, then from the south at its back. The ground's last hundred units fade into
+// the black fog; flat, the shots would show only sky over that fog.
+constexpr float kRidgeX = 520.0f, kRidgeHalf = 70.0f, kRidgeTop = 27.0f;
+constexpr float kCrestSouth = 70.0f, kCrestNorth = 85.0f, kSlope = 40.0f;
+float Smooth(float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  return t * t * (3.0f - 2.0f * t);
+}
+float Ridge(float x, float y) {
+  const float along = 1.0f - Smooth((std::fabs(x - kRidgeX) - kRidgeHalf) / kSlope);
+  const float across = y > kCrestNorth ? 1.0f - Smooth((y - kCrestNorth) / kSlope)
+                                       : 1.0f - Smooth((kCrestSouth - y) / kSlope);
+  return kRidgeTop * along * across;
+}
+float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y) + Ridge(x, y); }
+
 // The grid: 19 columns and 20 rows of 24 units from (800, 800), to the haul's exit.
-constexpr VNMKCONTENT_COURSE kCourse{.x = 800.0f, .y = 800.0f, .cell = 24.0f, .cols = 19, .rows = 20};
+constexpr VNMKCONTENT_COURSE kCourse{
+    .x = 800.0f, .y = 800.0f, .cell = 24.0f, .cols = 19, .rows = 20, .height = Height};
 
 // The landing close south of the squad (at its haul points, about (891, 1194)) and the areas in a
 // line north from it to the squad, the rock wall's "Wall" regions between "SS5" and "SS6"; the
@@ -158,7 +178,7 @@ std::vector<vnMODEL> vnMKCONTENT_HaulObjects() {
 }
 
 extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M7{
-    .code = "C1M7", .ground = {.cell = VNMKCONTENT_HAUL_CELL}, .content = Content,
+    .code = "C1M7", .ground = {.cell = VNMKCONTENT_HAUL_CELL, .height = Height}, .content = Content,
     .text = {{{
         {"Find Ensign Marenko.", "Relieve Sergeant Vollo's squad and its catch."},
         {"A squad hauls a captured Cortex out of the caves.", "",

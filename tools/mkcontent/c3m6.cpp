@@ -68,7 +68,7 @@ VNWRITE_SSE Salute() {
 void AddSequences(VNMKCONTENT_CONTENT* c) {
   const VNMKCONTENT_POINT pad = Ground(VNMKCONTENT_STORM_LANDING);
   for (const VNWRITE_SSE& sse :
-       {vnMKCONTENT_DropShipSequence("c3m6_Drop", pad), Opening(), Ending("c3m6_ss2", "SSC3M6SS2"),
+       {vnMKCONTENT_DropShipSequence("c3m6_Drop", pad, true), Opening(), Ending("c3m6_ss2", "SSC3M6SS2"),
         Ending("c3m6_ss3", "SSC3M6SS3"), Salute()})
     c->sequences.push_back({std::string("EXPORT/SSE/C3M6/") + sse.name + ".SSE", sse});
 }

@@ -300,6 +300,29 @@ TEST_F(Camera, AViewHandedBackFromBeyondTheZoomsRangeComesWithinIt) {
   }
 }
 
+// A view handed back over a long frame (a slow machine, a game stepped a second at a time) comes
+// to rest as over short ones: each step of the way back goes no further than the rest pose, so
+// the view ends above its group looking down at it, not past it below the ground.
+TEST_F(Camera, AViewHandedBackOverLongFramesComesToRestAboveItsGroup) {
+  Selected({80, 60, 0});
+  w.RunFrames(1);
+  const SPW_VECTOR target{80, 60, VNCAMERA_TARGET_LIFT};
+  for (const float frame : {0.1f, 0.5f, 1.0f}) {
+    clock.Set(frame);
+    // A sequence's last pose: low in front of the group, looking back at it.
+    eye.t.vPos = {target.x, target.y + 40.0f, target.z + 38.0f};
+    const SPW_VECTOR angles{0.8f, 0.0f, 0.0f};
+    SPW_QuatFromEuler(&angles, &eye.t.qRot);
+    Tell(SGM_CAMERA_RESUME);
+    for (int frames = 0; (CurrentMotion()->dwFlags & VNCAMMOTION_TRANSITION) && frames < 400; ++frames)
+      w.RunFrames(1);
+    w.RunFrames(1);
+    EXPECT_NEAR(CurrentMotion()->fPitch, CurrentMotion()->fRestPitch, 0.02f) << frame;
+    EXPECT_GT(eye.t.vPos.z, target.z + 5.0f) << frame;
+    EXPECT_NEAR(SPW_VLength(SPW_VSub(eye.t.vPos, target)), State()->fZoom, 1e-2f) << frame;
+  }
+}
+
 TEST_F(Camera, FreezingLeavesTheViewToAnotherAndFreeLookIsCleared) {
   Selected({80, 60, 0});
   w.RunFrames(1);
