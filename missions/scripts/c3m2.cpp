@@ -2,6 +2,9 @@
 // that open the teleporter pads, the Cortexes' respawning bugs, the fly-bys and the retrieval.
 #include "missions/scripts/c3m2.h"
 
+#include <cstdio>
+#include <string>
+
 #include "creatures/bugai.h"
 #include "creatures/bughole.h"
 #include "effects/setpieces/ambient.h"
@@ -45,7 +48,6 @@ constexpr char kName[] = "C3M2";
 constexpr uint32_t kSoundGroup = 0x100000;
 constexpr float kGongSeconds = 2.0f;
 constexpr int32_t kGongDoneSound = 338, kMarkerSound = 328, kSpawnSound = 327;
-constexpr int32_t kLineDeployed = 833, kLineAllDead = 834;
 constexpr float kMarkerLift = 6.5f;
 constexpr uint32_t kMarkerFlags = 0x8ac8;
 constexpr uint32_t kMarkerSetId = 1638;
@@ -57,6 +59,8 @@ constexpr uint32_t kTeamInclude = VNUNIT_F_SELECTABLE;
 // What counts for the last bug: a seen bug, or a seen egg cluster.
 constexpr uint32_t kBug = VNUNIT_F_IMMUNE2;
 constexpr uint32_t kSeen = VNUNIT_F_OBSERVABLE;
+// The gold pointer on a temple whose gong is still to ring.
+constexpr VNMISSION_MARK kGongMark{0, 0.0f, 15, 0x400, 0xFFFFC020u, true};
 
 constexpr const char* kSequenceFiles[VNC3M2_SEQUENCES] = {"Export/SSE/c3m2/c3m2_dropship.SSE",
                                                           "Export/SSE/c3m2/c3m2_retin.sse",
@@ -114,6 +118,40 @@ float R() { return vnMISSION_Rand01(); }
 void PlayAt(int32_t sound, const SPW_VECTOR& at) { vnSOUND_PlayEffect(sound, &at.x); }
 
 VNPLAYER* Computer() { return vnMISSION_ComputerPlayer(); }
+
+// A unit that holds back the last-bug step: a seen bug other than a chameleon or a hopper, or a
+// seen egg cluster.
+bool Counts(const VNUNIT* u) {
+  if (vnUNIT_IsDeadUnit(u) || !(u->dwFlags & kSeen)) return false;
+  if (u->dwFlags & kBug)
+    return u->nType != VN_UNIT_TYPE_BUG_CHAMELEON && u->nType != VN_UNIT_TYPE_BUG_HOPPER;
+  return u->nType == VN_UNIT_TYPE_PE_EGG_CLUSTER;
+}
+
+// The island of the temple nearest the unit, or -1 when the level has no temple.
+int32_t IslandOf(const VNC3M2_STATE* s, const VNUNIT* u) {
+  int32_t best = -1;
+  float bestD2 = 0.0f;
+  for (int32_t i = 0; i < VNC3M2_ISLANDS; ++i) {
+    if (!s->abTemples[i]) continue;
+    const float d2 = SPW_VecDistSq(&u->vPos, &s->avTemples[i]);
+    if (best < 0 || d2 < bestD2) best = i, bestD2 = d2;
+  }
+  return best;
+}
+
+// The line's text and the numbers of the bits set among the three from `first`: "<text> 1, 3."
+void AppendNumbers(std::string* out, int32_t line, uint32_t bits, uint32_t first) {
+  if (!out->empty()) *out += ' ';
+  *out += vnLOCALE_GetLine(line);
+  const char* comma = " ";
+  for (int32_t i = 0; i < VNC3M2_ISLANDS; ++i)
+    if (bits & first << i) {
+      *out += comma + std::to_string(i + 1);
+      comma = ", ";
+    }
+  *out += '.';
+}
 
 SGE_TASK* ControllerOf(uint32_t id) {
   const VNUNIT* unit = id ? vnUNITMAN_GetUnit(id) : nullptr;
@@ -192,6 +230,7 @@ void RingGong(VNC3M2_STATE* s, int32_t gong, const BSTAR_Node* node) {
   if (s->dwFlags & g.dwFlag) return;
   s->dwFlags |= g.dwFlag;
   PLAT_Trace("%s: gong %d rings\n", kName, gong + 1);
+  vnMISSION_Unmark(s, -1, VNC3M2_GONG_POINTER + gong);
   vnC3M2_EnableTeleporters(s);
   PlayAt(g.nSound, node->vCentre);
   PlayAt(kGongSound2, node->vCentre);
@@ -294,6 +333,8 @@ void Frame(VNMISSION_HEAD* h) {
       PlayAt(kGongDoneSound, last ? vnMISSION_CameraAt() : tp10->vCentre);
   }
   vnC3M2_UpdateState(s);
+  if (s->nPhase >= VN_C3M2_STATE_WAIT_ALL_BUGS_DEAD && s->nPhase <= VN_C3M2_STATE_RING_GONG_3)
+    vnC3M2_ShowWhatIsLeft(s);
 }
 
 void Create(VNMISSION_HEAD* h) {
@@ -309,6 +350,11 @@ void Create(VNMISSION_HEAD* h) {
     if (const BSTAR_Node* node = vnMISSION_FindNode(kName, kPadNodes[k])) {
       s->avPadSpots[k] = node->vCentre;
       vnEFFECT_DropPointToSurface(&s->avPadSpots[k]);
+    }
+  for (int32_t i = 0; i < VNC3M2_ISLANDS; ++i)
+    if (const BSTAR_Node* temple = vnMISSION_FindNode(kName, kGongs[i].pszTemple)) {
+      s->avTemples[i] = temple->vCentre;
+      s->abTemples[i] = 1;
     }
   s->pRZone = vnMISSION_AddRetrievalZone(kName);
   s->dwFlags = 0;
@@ -423,7 +469,11 @@ void vnC3M2_UpdateState(VNC3M2_STATE* s) {
       break;
     case VN_C3M2_STATE_WAIT_DEPLOYMENT:
       if (!(s->dwFlags & VNC3M2_F_DEPLOYED)) break;
-      vnMISSION_HudLocaleLine(s, kLineDeployed);
+      vnMISSION_HudLocaleLine(s, VNC3M2_LINE_DEPLOYED);
+      s->dwLeft = vnC3M2_WhatIsLeft(s);
+      for (int32_t i = 0; i < VNC3M2_ISLANDS; ++i)
+        if (!(s->dwFlags & kGongs[i].dwFlag) && s->abTemples[i])
+          vnMISSION_Mark(s, -1, VNC3M2_GONG_POINTER + i, s->avTemples[i], kGongMark);
       vnMISSION_Say(s, C3M2_Dialogue_Deployed);
       s->fFlyByTime = 0.0f;
       s->fFlyByInterval = 5.0f + 10.0f * R();
@@ -433,7 +483,7 @@ void vnC3M2_UpdateState(VNC3M2_STATE* s) {
       vnC3M2_CheckAllBugsDead(s);
       if (!(s->dwFlags & VNC3M2_F_ALL_BUGS_DEAD)) break;
       vnMISSION_Say(s, C3M2_Dialogue_AllBugsDead);
-      vnMISSION_HudLocaleLine(s, kLineAllDead);
+      vnMISSION_HudLocaleLine(s, VNC3M2_LINE_ALL_DEAD);
       if (s->pRZone) {
         if (s->anPointers[0] == -1) vnMISSION_PutZonePointer(s, 0, s->pRZone->vCentre);
         vnMISSCONT_DisableRZone(s->pRZone);
@@ -490,15 +540,32 @@ void vnC3M2_BugKilled(VNC3M2_STATE* s, int32_t id, int32_t type) {
 void vnC3M2_CheckAllBugsDead(VNC3M2_STATE* s) {
   VNPLAYER* computer = Computer();
   if (!computer) return;
-  for (const VNUNIT* u : SGE_ListRecords<VNUNIT>(&computer->units)) {
-    if (vnUNIT_IsDeadUnit(u) || !(u->dwFlags & kSeen)) continue;
-    if (u->dwFlags & kBug) {
-      if (u->nType != VN_UNIT_TYPE_BUG_CHAMELEON && u->nType != VN_UNIT_TYPE_BUG_HOPPER) return;
-    } else if (u->nType == VN_UNIT_TYPE_PE_EGG_CLUSTER) {
-      return;
-    }
-  }
+  for (const VNUNIT* u : SGE_ListRecords<VNUNIT>(&computer->units))
+    if (Counts(u)) return;
   s->dwFlags |= VNC3M2_F_ALL_BUGS_DEAD;
+}
+
+uint32_t vnC3M2_WhatIsLeft(const VNC3M2_STATE* s) {
+  uint32_t left = 0;
+  for (int32_t i = 0; i < VNC3M2_ISLANDS; ++i)
+    if (!(s->dwFlags & kGongs[i].dwFlag)) left |= VNC3M2_LEFT_GONG_1 << i;
+  if (VNPLAYER* computer = Computer())
+    for (const VNUNIT* u : SGE_ListRecords<VNUNIT>(&computer->units))
+      if (Counts(u))
+        if (const int32_t island = IslandOf(s, u); island >= 0) left |= VNC3M2_LEFT_ISLAND_1 << island;
+  return left;
+}
+
+void vnC3M2_ShowWhatIsLeft(VNC3M2_STATE* s) {
+  const uint32_t left = vnC3M2_WhatIsLeft(s);
+  if (left == s->dwLeft) return;
+  s->dwLeft = left;
+  if (!left) return;
+  std::string line;
+  if (left & VNC3M2_LEFT_GONGS) AppendNumbers(&line, VNC3M2_LINE_GONGS_LEFT, left, VNC3M2_LEFT_GONG_1);
+  if (left & VNC3M2_LEFT_ISLANDS) AppendNumbers(&line, VNC3M2_LINE_ISLANDS_LEFT, left, VNC3M2_LEFT_ISLAND_1);
+  std::snprintf(s->szLeft, sizeof s->szLeft, "%s", line.c_str());
+  vnMISSION_HudLine(s, s->szLeft);
 }
 
 void vnC3M2_FindSpecialUnits(VNC3M2_STATE* s) {

@@ -57,6 +57,17 @@ constexpr int32_t VNC3M2_SPAWN_STACK = 100;
 constexpr uint32_t VNC3M2_SPAWN_LIMIT = 99;  // no push at or above
 constexpr int32_t VNC3M2_GONG_PADS[VNC3M2_ISLANDS] = {4, 7, 10};
 constexpr char VNC3M2_MARKER_ITEM[] = "Strange Asthetic Th";
+// The HUD's lines: the orders at the landing, what is left to do, the islands clear.
+constexpr int32_t VNC3M2_LINE_DEPLOYED = 833;
+constexpr int32_t VNC3M2_LINE_ALL_DEAD = 834;
+constexpr int32_t VNC3M2_LINE_GONGS_LEFT = 832;
+constexpr int32_t VNC3M2_LINE_ISLANDS_LEFT = 920;
+// What is left: bit n a gong not yet rung, bit 3 + n an island with a bug that counts.
+constexpr uint32_t VNC3M2_LEFT_GONG_1 = 0x1, VNC3M2_LEFT_GONGS = 0x7;
+constexpr uint32_t VNC3M2_LEFT_ISLAND_1 = 0x8, VNC3M2_LEFT_ISLANDS = 0x38;
+// The map pointers on the temples whose gongs are still to ring, from this slot on (slot 0 is
+// the retrieval zone's).
+constexpr int32_t VNC3M2_GONG_POINTER = 1;
 
 // The 32-bit pieces of the state are fixed-width; pointers are the process's own.
 struct VNC3M2_STATE : VNMISSION_HEAD {
@@ -80,6 +91,11 @@ struct VNC3M2_STATE : VNMISSION_HEAD {
   uint32_t dwSpawnCount;
   float fSpawnTime, fSpawnInterval;
   uint32_t dwBugHole;
+  // The temples, by which each bug's island is the nearest's; a missing one takes none.
+  SPW_VECTOR avTemples[VNC3M2_ISLANDS];
+  int32_t abTemples[VNC3M2_ISLANDS];
+  uint32_t dwLeft;   // what the HUD last said was left
+  char szLeft[128];  // its line
 };
 
 extern const char* const VNC3M2_STATE_NAMES[VN_C3M2_STATE_NUMSTATES + 1];
@@ -94,6 +110,11 @@ void vnC3M2_BugKilled(VNC3M2_STATE* s, int32_t id, int32_t type);
 int32_t vnC3M2_SpawnType(int32_t type);
 // Flag 0x20 once no bug that counts is left: chameleons and hoppers do not, egg clusters do.
 void vnC3M2_CheckAllBugsDead(VNC3M2_STATE* s);
+// What is left to do (VNC3M2_LEFT_*): the gongs not rung, the islands with a bug that counts.
+uint32_t vnC3M2_WhatIsLeft(const VNC3M2_STATE* s);
+// While the bugs are fought, a change in what is left shows on the HUD: the gongs still to ring
+// and the islands still to clear, by number.
+void vnC3M2_ShowWhatIsLeft(VNC3M2_STATE* s);
 // The pad table of every teleporter, the Cortexes and the bug hole of the computer player.
 void vnC3M2_FindSpecialUnits(VNC3M2_STATE* s);
 // The gong pads on (once the three gongs rang) or off.

@@ -49,8 +49,9 @@ Where IslePlace(VNMKCONTENT_ISLE_PLACE p) {
 
 // C3M2 from Launch to its win, its own platoon in play, as a player plays it who reads the
 // briefing, the HUD, the big map and the game's log: the drop ship sets the team down on the
-// first island and the HUD asks for the gongs and the islands. Each island in turn, clicks on the
-// big map send the team at the island's Cortex until it is down; then ` and X set the whole team
+// first island and the HUD asks for the gongs and the islands, and later names the gongs left.
+// Each island in turn, clicks on the big map send the team at the island's Cortex until it is
+// down; then ` and X set the whole team
 // aggressive, so that it fires on the ten chariots, and once they are down ` and C set it normal
 // again (an aggressive soldier stops to fire at whatever he sees); then to the temple,
 // where the gong rings, then onto the pad onward, where a click on its magenta pole, found on the
@@ -222,6 +223,13 @@ TEST_F(PlayerTest, C3M2IsPlayedFromLaunchToItsWinIslandByIsland) {
                         [&](int i) { if (i % 12 == 0) sendTeam(temple); }))
         << "no gong rang on island " << isle + 1 << "\n" << game.log();
     if (HasFatalFailure()) return;
+    // The HUD's line names the gongs still to ring.
+    constexpr const char* kGongsLeft[] = {"\"Gongs to ring: 2, 3.", "\"Gongs to ring: 3."};
+    if (isle < 2) {
+      const std::string left = std::string("C3M2: HUD ") + kGongsLeft[isle];
+      EXPECT_TRUE(waitFor([&] { return game.log().find(left) != std::string::npos; }, 4, [](int) {}))
+          << left << "\n" << game.log();
+    }
   }
   ASSERT_EQ(game.log().find(kLieutenantFell), std::string::npos)
       << "the lieutenant fell\n" << FightLog(game.log(), kLieutenantFell);

@@ -1,9 +1,9 @@
 // C3M2 played with its script from the program's start on the demo tree, by mouse and keys: the
 // drop ship sets the platoon down on the first island, whose warrior's kill comes back as two by
-// that island's spawn pad while its Cortex lives. The team puts the Cortex down, is set
-// aggressive (X) so that it fires on the chariots, clears the island and rings its gong. The
-// whole mission, its pads crossed by clicks on their poles, is played to its win by the
-// end-to-end test.
+// that island's spawn pad while its Cortex lives. On each island the team puts the Cortex down,
+// is set aggressive (X) so that it fires on the chariots, clears the island and rings its gong,
+// then crosses to the next by a click on its pad's pole, until the islands are clear and the pad
+// home is on. The way home, the boat and the win are played by the end-to-end test.
 #include <cmath>
 #include <set>
 #include <string>
@@ -133,6 +133,52 @@ class C3M2Playthrough : public Playthrough {
     MoveTeamFromAbove(At(VNMKCONTENT_ISLE_TEMPLES[isle]), [&] { return (s->dwFlags & flag) != 0; });
     EXPECT_TRUE(s->dwFlags & flag) << "gong " << isle + 1;
   }
+  // Every soldier of the team stands within `half` of the point, in x and in y.
+  static bool TeamWithin(const SPW_VECTOR& at, float half) {
+    const std::vector<VNUNIT*> team = Team();
+    for (const VNUNIT* u : team)
+      if (std::fabs(u->vPos.x - at.x) > half || std::fabs(u->vPos.y - at.y) > half) return false;
+    return !team.empty();
+  }
+  static constexpr float kHalfCell = VNMKCONTENT_ISLE_CELL_SIDE / 2 - 1;
+  // The whole team onto the pad and, the view from above, a click on its pole, until every
+  // soldier stands in the far pad's cell.
+  void Cross(const char* pad, VNMKCONTENT_ISLE_PLACE from, VNMKCONTENT_ISLE_PLACE to) {
+    const VNTELEPORTER* teleporter = Teleporter(pad);
+    ASSERT_NE(teleporter, nullptr) << pad;
+    ASSERT_GE(teleporter->nSwitches, 1) << pad;
+    const SPW_VECTOR near = At(from), far = At(to);
+    const auto over = [&] { return TeamWithin(far, kHalfCell); };
+    for (int32_t attempt = 0; attempt < 9 && !over() && !HasFatalFailure(); ++attempt) {
+      const SPW_VECTOR foot = vnFOBJ_FeaturePosition(teleporter->aSwitches[0].pFeature);
+      // Shifted about the middle when a soldier is left beside the cell.
+      constexpr float kShift[][2] = {{3, 0}, {-5, 0}, {0, 5}, {0, -5}, {-5, 5}, {-5, -5}};
+      const SPW_VECTOR aim{near.x + kShift[attempt % 6][0], near.y + kShift[attempt % 6][1], near.z};
+      MoveTeamFromAbove(aim, [&] { return over() || TeamWithin(near, kHalfCell); });
+      if (over()) break;
+      if (!TeamWithin(near, kHalfCell)) continue;
+      // The view from above, turned towards the pole when it shows beyond; the pointer up the
+      // pole from its foot until it finds the pole, and a click there.
+      const SPW_FEATUREINST* pole = teleporter->aSwitches[0].pFeature;
+      drawn = true;
+      Tap(kBackquoteKey);
+      Tap(kFromAboveKey);
+      Until([] { return false; }, 3);
+      drawn = true;
+      if (Pixel shown{}; !OnScreen({foot.x, foot.y, foot.z + 1.5f}, &shown)) TurnViewTowards(TeamCentre(), foot);
+      for (float up = 0.0f; up < 7.0f; up += 0.5f) {
+        Pixel at{};
+        if (!OnScreen({foot.x, foot.y, foot.z + up}, &at)) continue;
+        MoveTo(at);
+        if (vnUI_Get() && vnUI_Get()->pHoverItem == pole) {
+          ClickAt(at);
+          break;
+        }
+      }
+      Until(over, 100);
+    }
+    ASSERT_TRUE(over()) << "the team did not cross by " << pad;
+  }
   // The script once the team is set down; null, with the failure recorded, when it never is.
   VNC3M2_STATE* Deployed() {
     PlayingScript(VNTT_C3M2);
@@ -166,7 +212,10 @@ TEST_F(C3M2Playthrough, TheTeamLeftAloneAfterTheLandingKeepsItsLieutenantForAMin
   EXPECT_EQ(Team().size(), team) << "soldiers fell untouched";
 }
 
-TEST_F(C3M2Playthrough, TheFirstIslandsKillsComeBackThereUntilItsCortexFallsAndItsGongRings) {
+// The three islands as a player plays them, until they are clear and the pad home is on; on the
+// way the first island's kills come back there until its Cortex falls, and the HUD names what is
+// left.
+TEST_F(C3M2Playthrough, IsPlayedIslandByIslandUntilTheyAreClearAndTheFirstIslandsKillsComeBackThere) {
   VNC3M2_STATE* s = Deployed();
   if (!s) return;
   ASSERT_EQ(s->nCortexes, 3);
@@ -199,7 +248,21 @@ TEST_F(C3M2Playthrough, TheFirstIslandsKillsComeBackThereUntilItsCortexFallsAndI
   if (HasFatalFailure()) return;
   EXPECT_FALSE(home->pads.aPads[0].dwFlags & VNTELEPORTER_PAD_ENABLED) << "on after one gong";
   EXPECT_EQ(s->nPhase, VN_C3M2_STATE_WAIT_ALL_BUGS_DEAD) << "the other islands' bugs live";
-  EXPECT_EQ(lines.count(vnLOCALE_GetLine(833)), 1u);
+  EXPECT_EQ(lines.count(vnLOCALE_GetLine(VNC3M2_LINE_DEPLOYED)), 1u);
+  const std::string gongsLeft = std::string(vnLOCALE_GetLine(VNC3M2_LINE_GONGS_LEFT)) + " 2, 3. " +
+                                vnLOCALE_GetLine(VNC3M2_LINE_ISLANDS_LEFT) + " 2, 3.";
+  EXPECT_EQ(lines.count(gongsLeft), 1u) << "the HUD never named the gongs and islands left";
+  // On round the ring: the second island, the third.
+  constexpr VNMKCONTENT_ISLE_PLACE kArrivals[] = {{1, 0, 2}, {2, 4, 2}};
+  constexpr const char* kPads[] = {"TP3", "TP6"};
+  for (int32_t isle = 1; isle < VNMKCONTENT_ISLES && !HasFatalFailure(); ++isle) {
+    Cross(kPads[isle - 1], VNMKCONTENT_ISLE_ONWARD_PADS[isle - 1], kArrivals[isle - 1]);
+    if (HasFatalFailure()) return;
+    Clear(s, isle);
+  }
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C3M2_STATE_WAIT_RETRIEVAL_LAND; }, 100)) << "bugs left";
+  EXPECT_TRUE(home->pads.aPads[0].dwFlags & VNTELEPORTER_PAD_ENABLED) << "off after three gongs";
 }
 
 }  // namespace

@@ -231,8 +231,10 @@ VNMKCONTENT_CONTENT Content() {
 
 // The lines its script shows, by number in the locale table.
 constexpr VNMKCONTENT_LINE kLines[] = {
+    {832, "Gongs to ring:"},
     {833, "Ring the gongs and clear the islands."},
     {834, "The islands are clear: call the retrieval boat."},
+    {920, "Islands to clear:"},
 };
 
 }  // namespace

@@ -2,16 +2,22 @@
 // last-bug test, the gongs and markers, the egg clusters and the one retrieval boat.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/kernel/tasktypes.h"
+#include "interface/tactmap/mappointer.h"
+#include "interface/tactmap/tactmap.h"
 #include "missions/scripts/c3m2.h"
 #include "missions/scripts/frame.h"
+#include "shell/locale.h"
 #include "tests/missions/scripts/script_fixture.h"
 #include "tests/support/support.h"
 #include "tests/world/support/testworld.h"
+#include "tools/writers/locale_writer.h"
 #include "world/bstar/bstar.h"
 #include "world/bstar/search.h"
 #include "world/fobj/teleporter.h"
@@ -214,6 +220,74 @@ TEST_F(Islands, EachRetrievalCallWhileTheBoatFliesMakesNoSecondBoat) {
   Event(SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL);
   EXPECT_EQ(vnMISSION_Runner(s, VNC3M2_SEQ_RET_IN), first);
   EXPECT_TRUE(s->dwFlags & VNC3M2_F_RETRIEVAL_CALLED);
+}
+
+// The HUD gives the landing's orders, then, at each change, the gongs still to ring and the
+// islands (by their nearest temple) still holding a bug that counts, until the islands are clear.
+TEST_F(Islands, TheHudSaysWhichGongsAndIslandsAreLeftAsTheyChange) {
+  ASSERT_TRUE(vnWRITE_LocaleFileKeys(w.content().path(), VNWRITE_LOCALE_CODES[0],
+                                     {{VNC3M2_LINE_DEPLOYED, "Ring the gongs."},
+                                      {VNC3M2_LINE_ALL_DEAD, "Clear."},
+                                      {VNC3M2_LINE_GONGS_LEFT, "Gongs:"},
+                                      {VNC3M2_LINE_ISLANDS_LEFT, "Islands:"}}));
+  ASSERT_EQ(vnLOCALE_Init(), 1);
+  Place("TEMP2", 400.0f);
+  VNTACTMAP_POINTERS pointers{};
+  SGE_ListInit(&pointers.pointers);
+  vnTactMap_SetPointerList(&pointers);
+  VNC3M2_STATE* s = Start();  // its Cortexes stand on the first island
+  ASSERT_NE(s, nullptr);
+  VNUNIT* second = w.Create(VN_UNIT_TYPE_BUG_WARRIOR, w.Computer(), {380, 0, 0});
+  VNUNIT* third = w.Create(VN_UNIT_TYPE_BUG_WARRIOR, w.Computer(), {820, 0, 0});
+  w.Create(VN_UNIT_TYPE_BUG_HOPPER, w.Computer(), {420, 0, 0});  // does not count
+  VNUNIT* soldier = Soldier();
+  vntest::TraceCapture traces;
+  // The HUD's lines since the last look.
+  size_t read = 0;
+  const auto lines = [&traces, &read] {
+    std::vector<std::string> hud;
+    constexpr std::string_view sign = "C3M2: HUD \"";
+    for (; read < traces.lines().size(); ++read) {
+      const std::string& line = traces.lines()[read];
+      if (const size_t at = line.find(sign); at != std::string::npos)
+        hud.push_back(line.substr(at + sign.size(), line.rfind('"') - at - sign.size()));
+    }
+    return hud;
+  };
+  RunSeconds(0.5f);
+  ASSERT_EQ(s->nPhase, VN_C3M2_STATE_WAIT_ALL_BUGS_DEAD);
+  EXPECT_EQ(lines(), (std::vector<std::string>{"Ring the gongs."}));
+  // A pointer on each temple, taken down as its gong rings.
+  const auto marked = [s] {
+    std::vector<bool> up;
+    for (int32_t i = 0; i < VNC3M2_ISLANDS; ++i) up.push_back(s->anPointers[VNC3M2_GONG_POINTER + i] != -1);
+    return up;
+  };
+  EXPECT_EQ(marked(), (std::vector<bool>{true, true, true}));
+  const struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::vector<std::string> hud;
+  } steps[] = {
+      {"nothing changes", [] {}, {}},
+      {"the second gong", [&] { Area("TEMP2", soldier); }, {"Gongs: 1, 3. Islands: 1, 2, 3."}},
+      {"the second island's bug", [&] {
+         vnUNITMAN_DestroyUnit(second);
+         EXPECT_EQ(marked(), (std::vector<bool>{true, false, true}));
+       }, {"Gongs: 1, 3. Islands: 1, 3."}},
+      {"the first and third gongs", [&] { Area("TEMP1", soldier), Area("TEMP3", soldier); }, {"Islands: 1, 3."}},
+      {"the Cortexes", [&] { for (VNUNIT* c : cortexes) vnUNITMAN_DestroyUnit(c); }, {"Islands: 3."}},
+      {"the last bug", [&] { vnUNITMAN_DestroyUnit(third); }, {"Clear."}},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    RunSeconds(2.5f);
+    EXPECT_EQ(lines(), step.hud) << step.what;
+  }
+  EXPECT_EQ(s->nPhase, VN_C3M2_STATE_WAIT_RETRIEVAL_LAND);
+  vnLOCALE_Free();
+  vnTactMap_SetPointerList(nullptr);
+  vnTactMap_FreePointers(&pointers);
 }
 
 // Two teleporters report their pads; only the gong pads 4, 7 and 10 are switched, off at the
