@@ -163,10 +163,17 @@ TEST_F(PlayerTest, C3M2IsPlayedFromLaunchToItsWinIslandByIsland) {
     const std::string sent = std::string("[TELEPORTER] ") + pad + " sends ";
     const Where near = IslePlace(from), far = IslePlace(to);
     for (int attempt = 0; attempt < 6 && !teamBy(far, kCellReach); ++attempt) {
-      // Every soldier still on this island in the pad's cell: one of the ranks left beside it
-      // is sent again with the others, the middle shifted from side to side.
+      // Every soldier still on this island in the pad's cell, and standing: one of the ranks
+      // left beside it is sent again with the others, the middle shifted from side to side. A
+      // soldier still walking in as the pole is clicked is left behind by the pad.
+      std::map<unsigned, Where> was;
       const auto inCell = [&] {
         const TeamReport report = ReadTeamReport(game.log());
+        bool still = was.size() == report.last.size();
+        for (const auto& [id, place] : report.last)
+          still = still && was.count(id) && Distance(was.at(id), place) < 0.1;
+        was = report.last;
+        if (!still) return false;
         for (const auto& [id, place] : report.last)
           if ((std::abs(place.x - near.x) > kHalfCell || std::abs(place.y - near.y) > kHalfCell) &&
               Distance(place, far) > kCellReach)
@@ -185,7 +192,8 @@ TEST_F(PlayerTest, C3M2IsPlayedFromLaunchToItsWinIslandByIsland) {
       for (int group = 0; group < 6 && !seen; ++group) {
         Tap(game, KOINPUT_KEY_SPACE);
         Tap(game, KOINPUT_KEY_PAD_5);
-        for (int out = 0; out < 2; ++out) Tap(game, KOINPUT_KEY_PAD_MINUS);
+        // Each group looked at from further back: a lone soldier's view is drawn in close.
+        for (int out = 0; out < 2 + group; ++out) Tap(game, KOINPUT_KEY_PAD_MINUS);
         steps.After(5);
         if (HasFatalFailure()) return;
         seen = findPole(&pole);

@@ -83,8 +83,8 @@ SPW_VECTOR Place(VNMKCONTENT_ISLE_PLACE p) {
 SPW_VECTOR Place(const char* name) { return Place(SiteNamed(name).at); }
 
 // A teleporter pad: its node holds the pad and its pole; the pole's other node leads over a
-// teleporter link to a node named by the number of the far pad's node. The pole stands east of
-// the slab.
+// teleporter link to a node named by the number of the far pad's node. The pole stands beside
+// the slab, away from the island's middle.
 struct TELEPAD {
   const char* name;   // the pad node's site
   const char* far;    // the far pad's site
@@ -183,7 +183,10 @@ vnFEATURE_SET Props(const std::string& terrainFolder) {
     vnFEATURE_INSTANCE pad = PropOn(PadName(p), at.x, at.y);
     pad.colours = vnMODELS_FeatureColours(pads.cls, VNMKCONTENT_ISLE_PAD_COLOUR);
     pads.instances.push_back(pad);
-    vnFEATURE_INSTANCE pole = PropOn(PoleName(p), at.x + kSwitchDx, at.y, 3.0f);
+    // The pole stands on the slab's side away from the island's middle: the team walks up from
+    // the middle and gathers on the near side, where a pole would crowd a soldier out of the cell.
+    const float dx = SiteNamed(p.name).at.col == 0 ? -kSwitchDx : kSwitchDx;
+    vnFEATURE_INSTANCE pole = PropOn(PoleName(p), at.x + dx, at.y, 3.0f);
     pole.colours = vnMODELS_FeatureColours(
         poles.cls, p.onward ? VNMKCONTENT_ISLE_ON_COLOUR : VNMKCONTENT_ISLE_BACK_COLOUR);
     poles.instances.push_back(pole);
