@@ -1068,15 +1068,20 @@ TEST_F(PlayerTest, ANewPlatoonLandsInC1M2UnderTheBarsAndWinsItByItsFirstWholeTea
   EXPECT_LE(Count(game.log(), EventSign(SGM_VN_MISSCONT_EVENT_TERRAN_KILLED)), 3u)
       << "the team fell in its first attack\n" << FightLog(game.log(), kLieutenantFell);
 
-  // The holes, nearest first, as a player shells them: the whole team walks up 20 south of one;
+  // The holes, nearest first, as a player shells them: the whole team, closed up in the first
+  // formation (F1), walks up 20 south of one. A move keeps each soldier's place about the
+  // lieutenant, who walks up to the hole in the volleys: a team left spread out would step
+  // further from the hole at each call back.
   // ` F and a click on it on the big map send its launchers' shells at it, or at the bug nearest
   // the click, and a click 20 south of it a moment later calls the team back, which ends the
   // order before it spends every shell on one bug; again until the hole falls. No volley goes
   // while the log places a soldier who chased the hole's bugs by it. The map's pixel nearest the
   // hole is clicked: one is 2.4 units across.
   constexpr float kHalfPixel = 1.2f, kSouth = 20.0f;
+  constexpr int32_t kFirstFormationKey = 59;  // F1
   const auto sendTeam = [&](float dx, float dy) {
     Tap(game, KOINPUT_KEY_BACKQUOTE);
+    Tap(game, kFirstFormationKey);
     ClickLandingMap(game, dx, dy);
   };
   // Where the team stood in the last reports since that much of the log: anybody that near?
