@@ -483,7 +483,7 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
       worker = pointAtBug(50, true, [&] { tap(KOINPUT_KEY_A); });
       if (HasFatalFailure()) return;
       if (!worker) continue;
-      Step(game, "click 1");
+      Click(game);
       // While the net flies the view follows him: the worker is followed from picture to picture,
       // the figure nearest where it was, for the pick-up.
       for (int i = 0; i < 30 && game.log().find(captured) == std::string::npos; ++i) {
@@ -513,7 +513,7 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
     if (HasFatalFailure()) return;
     if (netted) {
       worker = netted;
-      Step(game, "click 1");
+      Click(game);
     }
     for (int i = 0; i < (netted ? 10 : 1) && game.log().find(aboard) == std::string::npos; ++i) {
       steps.After(netted ? 4 : 1);
@@ -677,7 +677,7 @@ TEST_F(PlayerTest, TheCaptureExercisesMovePointerIsRedOffTheGroundTheTeamCanWalk
   EXPECT_GT(pointerPixels(kOffNetwork, kRefused), kArms) << "no red pointer off the team's ground\n" << game.log();
   EXPECT_LT(CountColour(*shown, kOffNetwork[0] - 16, kOffNetwork[1] - 12, kOffNetwork[0] + 16,
                         kOffNetwork[1] + 20, kTaken, 30), kArms);
-  Step(game, "click 1");
+  Click(game);
   const TeamReport before = ReadTeamReport(game.log());
   // The HUD's line says why, and where the team can go.
   shown = game.pictureAfter(2, std::chrono::seconds(10));
@@ -705,7 +705,7 @@ TEST_F(PlayerTest, TheCaptureExercisesMovePointerIsRedOffTheGroundTheTeamCanWalk
   EXPECT_EQ(onMap.line.substr(0, onMap.line.find('.')), inView.line.substr(0, inView.line.find('.')));
   EXPECT_NE(HudLineText(*shown), line) << "the HUD's line did not change over the big map's refused click";
   EXPECT_GT(pointerPixels(kOnNetwork, kTaken), kArms) << "no green pointer over the team's ground\n" << game.log();
-  Step(game, "click 1");
+  Click(game);
   ASSERT_TRUE(game.pictureAfter(60, std::chrono::seconds(30))) << game.log();
   const TeamReport after = ReadTeamReport(game.log());
   int moved = 0;

@@ -232,7 +232,7 @@ TEST_F(PlayerTest, InTheMissionTheHudShowsAllTenPortraitsAndTheCommandsLetteredP
 
   EXPECT_FALSE(CurrentFrame(*shown, 591, 450)) << "the psychic is not the current soldier yet";
   MoveTo(game, 610, 450);
-  Step(game, "click 1");
+  Click(game);
   std::optional<Picture> after;
   for (int i = 0; i < 10; ++i) {
     after = game.picture(std::chrono::seconds(10));

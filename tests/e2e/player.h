@@ -669,6 +669,11 @@ class PlayerTest : public ::testing::Test {
     game.send(line);
     ASSERT_TRUE(game.presented(std::chrono::seconds(10))) << game.log();
   }
+  // A left click where the mouse stands, its press and release at once as a touchpad's tap. The
+  // game reads the release a frame after the press, where the pointer stands then: the lines
+  // after the click wait a frame, so that a move sent right after it cannot carry the release
+  // off what was pressed (a paced game takes the next line within the frame it waits in).
+  static void Click(Game& game) { Step(game, "click 1\nframe"); }
 
   // A key tapped, its press and release in one frame; a key pressed, and released once the game
   // has seen the press.
@@ -847,7 +852,7 @@ class PlayerTest : public ::testing::Test {
   static void ClickPicture(Game& game, Game::Screen screen, int x, int y) {
     const double scale = screen == Game::Screen::XFullScreen ? 1.6 : 1.0;
     MoveTo(game, int(x * scale), int(y * scale));
-    Step(game, "click 1");
+    Click(game);
   }
   using Place = std::pair<int, int>;
   static void ClickPicture(Game& game, Game::Screen screen, Place at) { ClickPicture(game, screen, at.first, at.second); }
@@ -891,7 +896,7 @@ class PlayerTest : public ::testing::Test {
       if (::testing::Test::HasFatalFailure()) return;
       const std::optional<Picture> seen = game.picture(std::chrono::seconds(10));
       ASSERT_TRUE(seen) << game.log();
-      if (!took() && there(*seen)) Step(game, "click 1");
+      if (!took() && there(*seen)) Click(game);
       if (::testing::Test::HasFatalFailure()) return;
       for (int i = 0; i < 10 && !took(); ++i) ASSERT_TRUE(game.presented(std::chrono::seconds(10))) << game.log();
     }
