@@ -155,6 +155,9 @@ void StartPrediction(VNSMOKETRAIL* t, const VNSMOKETRAIL_REQUEST& r) {
   StepPredictor(t, kFirstPredictStep, kFirstTangentScale);
 }
 
+// Serials run on across missions: a trail kept past its mission never matches a new one.
+uint32_t g_lastSerial = 0;
+
 VNSMOKETRAIL* TakeTrail(VNSMOKETRAIL_MANAGER* m) {
   if (VNSMOKETRAIL* t = SGE_ListFirstRecord<VNSMOKETRAIL>(&m->freeTrails)) {
     SGE_ListUnlink(&t->link);
@@ -176,6 +179,7 @@ SGE_RESULT Start(VNSMOKETRAIL_MANAGER* m, const VNSMOKETRAIL_REQUEST* r) {
   SGE_ListInit(&t->points);
   t->pManager = m;
   t->pTask = m->pTask;
+  t->dwSerial = ++g_lastSerial;
   SGE_ListAddTail(&m->trails, &t->link);
   CopyFields(t, *r);
   LoadTextures(t);
@@ -407,6 +411,10 @@ VNSMOKETRAIL_POINT* vnSmokeTrail_AddPointTo(VNSMOKETRAIL* trail, const SPW_VECTO
   SGE_ListAddTail(&trail->points, &p->link);
   trail->pHead = p;
   return p;
+}
+
+VNSMOKETRAIL* vnSmokeTrail_Live(VNSMOKETRAIL* trail, uint32_t serial) {
+  return LiveManager(trail) && trail->dwSerial == serial ? trail : nullptr;
 }
 
 void vnSmokeTrail_Release(VNSMOKETRAIL* trail) {

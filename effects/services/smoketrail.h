@@ -117,6 +117,9 @@ struct VNSMOKETRAIL {
   int32_t nTextureFrame;
   uint32_t dwState;  // VNSMOKETRAIL_S_*
   uint32_t dwFlags;
+  // New at every start: a client that keeps a trail keeps its serial too, for the record is
+  // taken again by a later start once the trail has ended.
+  uint32_t dwSerial;
 };
 
 struct VNFX_ATTACHNODE;
@@ -138,6 +141,9 @@ VNSMOKETRAIL* vnSmokeTrail_Start(const VNSMOKETRAIL_REQUEST* request);
 // stays as it was) or the trail is not one of the mission's live trails.
 VNSMOKETRAIL_POINT* vnSmokeTrail_AddPoint(VNSMOKETRAIL* trail, const SPW_VECTOR* pos,
                                           const SPW_VECTOR* vector);
+// The kept trail while it is one of the mission's live trails and still the one started with
+// that serial; null once it has ended, even when its record carries a later trail.
+VNSMOKETRAIL* vnSmokeTrail_Live(VNSMOKETRAIL* trail, uint32_t serial);
 // The trail fades out and ends by itself from now; a second release, or one of a trail that has
 // ended, changes nothing.
 void vnSmokeTrail_Release(VNSMOKETRAIL* trail);

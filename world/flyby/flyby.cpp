@@ -206,7 +206,9 @@ void StartTrails(VNFLYBY* self, int32_t i, const SPW_VECTOR& d) {
     r.nMinSides = kTrailSides[0];
     r.nMaxSides = kTrailSides[1];
     r.dwFlags = kTrailFlags;
-    self->apTrails[i][e] = vnSmokeTrail_Start(&r);
+    VNSMOKETRAIL* trail = vnSmokeTrail_Start(&r);
+    self->apTrails[i][e] = trail;
+    self->adwTrailSerial[i][e] = trail ? trail->dwSerial : 0;
   }
 }
 
@@ -240,6 +242,15 @@ void OnStart(SGE_TASK* task, VNFLYBY* self) {
 
 // ---- Frame ----
 
+// A trail can end under the pass (its points run out, the trail task ends it or goes with the
+// mission) and its record carry the next trail started: the pass then forgets it, and never
+// moves, extends or releases what is no longer its own.
+VNSMOKETRAIL* OwnTrail(VNFLYBY* self, int32_t plane, int32_t engine) {
+  VNSMOKETRAIL*& trail = self->apTrails[plane][engine];
+  if (trail && !vnSmokeTrail_Live(trail, self->adwTrailSerial[plane][engine])) trail = nullptr;
+  return trail;
+}
+
 void FollowTrails(VNFLYBY* self, float dt) {
   if (self->nKind != VNFLYBY_FIGHTERS) return;
   self->fTrailTimer += dt;
@@ -250,7 +261,7 @@ void FollowTrails(VNFLYBY* self, float dt) {
     const SPW_VECTOR drag = SPW_VScale(plane.vVelocity, kTrailDrag);
     for (int32_t e = 0; e < VNFLYBY_ENGINES; ++e) {
       const SPW_VECTOR at = SPW_VAdd(plane.vPos, self->avEngineOffset[i][e]);
-      VNSMOKETRAIL* trail = self->apTrails[i][e];
+      VNSMOKETRAIL* trail = OwnTrail(self, i, e);
       if (rebind)
         vnSmokeTrail_AddPoint(trail, &at, &drag);
       else if (trail && trail->pHead)
@@ -308,9 +319,9 @@ void OnDestroy(VNFLYBY* self) {
       SPW_DestroyDynamicObject(plane.pObject);
     }
     plane = {};
-    for (VNSMOKETRAIL*& trail : self->apTrails[i]) {
-      vnSmokeTrail_Release(trail);
-      trail = nullptr;
+    for (int32_t e = 0; e < VNFLYBY_ENGINES; ++e) {
+      vnSmokeTrail_Release(OwnTrail(self, i, e));
+      self->apTrails[i][e] = nullptr;
     }
   }
   vnTHRUST_Release(&self->thrusters);

@@ -59,6 +59,7 @@ struct VNFLYBY {
   VNFLYBY_PLANE aPlanes[VNFLYBY_MAX_PLANES];
   VNTHRUSTERS thrusters;  // the DS10's back flames
   VNSMOKETRAIL* apTrails[VNFLYBY_MAX_PLANES][VNFLYBY_ENGINES];
+  uint32_t adwTrailSerial[VNFLYBY_MAX_PLANES][VNFLYBY_ENGINES];  // what each was started as
   SPW_VECTOR avEngineOffset[VNFLYBY_MAX_PLANES][VNFLYBY_ENGINES];
   float fTrailTimer;
 };

@@ -130,6 +130,27 @@ TEST_F(SmokeTrailTest, PointsExpireAfterTheirLifetimeAndTheLingerTime) {
   EXPECT_EQ(Live(), 0);
 }
 
+// An ended trail's record carries the next trail started: a client that kept the old one with
+// its serial finds it gone, and the manager going takes every kept trail with it.
+TEST_F(SmokeTrailTest, AKeptTrailIsLiveOnlyUntilItEndsEvenWhenItsRecordIsTakenAgain) {
+  const VNSMOKETRAIL_REQUEST r = Request(0);
+  VNSMOKETRAIL* first = vnSmokeTrail_Start(&r);
+  ASSERT_NE(first, nullptr);
+  const uint32_t serial = first->dwSerial;
+  EXPECT_EQ(vnSmokeTrail_Live(first, serial), first);
+  SGE_Send(manager, SGM_SMOKETRAIL_END, SGE_PtrParam(first), 0);
+  EXPECT_EQ(vnSmokeTrail_Live(first, serial), nullptr);
+  VNSMOKETRAIL* second = vnSmokeTrail_Start(&r);
+  ASSERT_EQ(second, first);
+  EXPECT_EQ(vnSmokeTrail_Live(first, serial), nullptr);
+  EXPECT_EQ(vnSmokeTrail_Live(second, second->dwSerial), second);
+  const uint32_t kept = second->dwSerial;
+  SGE_Send(manager, SGM_TASK_DESTROY, 0, 0);
+  manager = nullptr;
+  EXPECT_EQ(vnSmokeTrail_Live(second, kept), nullptr);
+  EXPECT_EQ(vnSmokeTrail_Live(nullptr, 0), nullptr);
+}
+
 TEST_F(SmokeTrailTest, ALifetimeOfZeroKeepsPointsUntilReleasedAndTheLingerTimeHasPassed) {
   VNSMOKETRAIL_REQUEST r = Request(0);
   r.fLifetime = 0.0f;

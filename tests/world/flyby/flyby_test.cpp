@@ -12,6 +12,7 @@
 #include "effects/services/smoketrail.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/tasktypes.h"
+#include "engine/math/vecops.h"
 #include "engine/scene/scene.h"
 #include "engine/tess/tess.h"
 #include "platform/files.h"
@@ -118,6 +119,29 @@ class FlyByTest : public ::testing::Test {
       out.push_back({kReference.x - 500 * d.x, kReference.y - 500 * d.y, kReference.z + above});
     }
     return out;
+  }
+
+  // A frame of play and of drawing: the world, the shadows' quads and a render of the view.
+  void PlayAndDraw(int32_t frames) {
+    const SPW_VECTOR camera = {kReference.x, kReference.y, kReference.z + 50.0f};
+    for (int32_t i = 0; i < frames; ++i) {
+      w.RunFrames(1);
+      vnShadow_Update(&camera);
+      view.Draw();
+    }
+  }
+
+  std::vector<SPW_DOBJECT*> ObjectsOf(SGE_TASK* t) {
+    std::vector<SPW_DOBJECT*> out;
+    for (const VNFLYBY_PLANE& p : Of(t)->aPlanes)
+      if (p.pObject) out.push_back(p.pObject);
+    return out;
+  }
+
+  bool InScene(const SPW_DOBJECT* o) {
+    for (const SPW_DOBJECT* r : SGE_ListRecords<SPW_DOBJECT>(&w.scene()->dobjects))
+      if (r == o) return true;
+    return false;
   }
 
   // Frames until the mission script hears the pass end.
@@ -347,6 +371,88 @@ TEST_F(FlyByTest, TheDemoTreesAircraftFlyWithTheirThrustersAndTextures) {
     EXPECT_GE(SPW_FindNodeByName(ds10->aPlanes[0].pObject, node), 0) << node;
   const std::vector<Drawn> drawn = view.Draw();
   EXPECT_GE(drawn.size(), 2u);
+}
+
+// Mission scripts start a pass every 10 to 20 seconds and a pass lasts longer: the first ends
+// while the next flies, and each takes away only what it made.
+TEST_F(FlyByTest, OverlappingPassesEachEndWithTheirOwnPlanesShadowsAndTrails) {
+  PLAT_SRand(5);
+  SGE_TASK* first = Start(VNFLYBY_FIGHTERS);
+  PlayAndDraw(30);
+  SGE_TASK* second = Start(VNFLYBY_FIGHTERS);
+  SGE_TASK* ds10 = Start(VNFLYBY_DS10);
+  ASSERT_TRUE(first && second && ds10);
+  const std::vector<SPW_DOBJECT*> firstObjects = ObjectsOf(first);
+  const int32_t secondTrails = 2 * Of(second)->nPlanes;
+  // The first pass lasts 61 frames.
+  PlayAndDraw(31);
+  ASSERT_EQ(MessagesTo(script, SGM_VN_FLYBY_DONE).size(), 1u);
+  EXPECT_FALSE(IsLive(first));
+  for (SPW_DOBJECT* o : firstObjects) EXPECT_FALSE(InScene(o));
+  ASSERT_TRUE(IsLive(second) && IsLive(ds10));
+  for (SGE_TASK* t : {second, ds10}) {
+    for (SPW_DOBJECT* o : ObjectsOf(t)) {
+      EXPECT_TRUE(InScene(o));
+      EXPECT_NE(vnShadow_Find(o), nullptr);
+    }
+  }
+  // The first pass's trails fade out; the second's still follow their engines.
+  PlayAndDraw(2);
+  EXPECT_EQ(vnSmokeTrail_Count(trails), secondTrails);
+  for (int32_t i = 0; i < Of(second)->nPlanes; ++i) {
+    const VNFLYBY_PLANE& p = Of(second)->aPlanes[i];
+    const VNSMOKETRAIL* trail = Of(second)->apTrails[i][0];
+    ASSERT_NE(trail, nullptr);
+    ASSERT_NE(trail->pHead, nullptr);
+    EXPECT_TRUE(Near(trail->pHead->vPos, SPW_VAdd(p.vPos, Of(second)->avEngineOffset[i][0])));
+  }
+  EXPECT_NE(Of(ds10)->thrusters.apNode[VNTHRUST_BACK], nullptr);
+  PlayAndDraw(100);
+  EXPECT_FALSE(IsLive(second));
+  EXPECT_FALSE(IsLive(ds10));
+  EXPECT_EQ(MessagesTo(script, SGM_VN_FLYBY_DONE).size(), 3u);
+  EXPECT_EQ(vnSmokeTrail_Count(trails), 0);
+  EXPECT_EQ(SGE_ListCount(&w.scene()->dobjects), 0);
+}
+
+// A trail can end under its pass (the trail task ends it, or it runs out of points) and its
+// record then goes to the next trail started. The pass must neither move that trail's head nor
+// release it.
+TEST_F(FlyByTest, ATrailThatEndedUnderItsPassIsLeftToItsNextOwner) {
+  PLAT_SRand(1);
+  SGE_TASK* t = Start(VNFLYBY_FIGHTERS);
+  VNSMOKETRAIL* ended = Of(t)->apTrails[0][0];
+  ASSERT_NE(ended, nullptr);
+  SGE_Send(trails, SGM_SMOKETRAIL_END, SGE_PtrParam(ended), 0);
+  VNSMOKETRAIL_REQUEST r{};
+  r.vPos = {1.0f, 2.0f, 3.0f};
+  r.fLifetime = 100.0f;
+  VNSMOKETRAIL* other = vnSmokeTrail_Start(&r);
+  ASSERT_EQ(other, ended);  // the record is taken again
+  ASSERT_NE(other->pHead, nullptr);
+  const int32_t points = SGE_ListCount(&other->points);
+  PlayAndDraw(8);
+  EXPECT_TRUE(Near(other->pHead->vPos, r.vPos));
+  EXPECT_EQ(SGE_ListCount(&other->points), points);
+  PlayAndDraw(60);
+  EXPECT_FALSE(IsLive(t));
+  EXPECT_EQ(other->dwState & VNSMOKETRAIL_S_RELEASED, 0u);
+  EXPECT_EQ(vnSmokeTrail_Count(trails), 1);
+  vnSmokeTrail_Release(other);
+}
+
+// The trail task goes with the mission and may go before a pass that is still flying: the pass
+// then flies on without smoke and never touches the freed trails.
+TEST_F(FlyByTest, APassOutlivingTheTrailTaskFliesOnWithoutTouchingItsTrails) {
+  PLAT_SRand(1);
+  SGE_TASK* t = Start(VNFLYBY_FIGHTERS);
+  PlayAndDraw(2);
+  SGE_Send(trails, SGM_TASK_DESTROY, 0, 0);
+  trails = nullptr;
+  PlayAndDraw(3);
+  EXPECT_TRUE(IsLive(t));
+  SGE_Send(t, SGM_TASK_DESTROY, 0, 0);
+  EXPECT_FALSE(IsLive(t));
 }
 
 }  // namespace
