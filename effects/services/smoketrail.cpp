@@ -417,6 +417,10 @@ VNSMOKETRAIL* vnSmokeTrail_Live(VNSMOKETRAIL* trail, uint32_t serial) {
   return LiveManager(trail) && trail->dwSerial == serial ? trail : nullptr;
 }
 
+VNSMOKETRAIL_POINT* vnSmokeTrail_LiveHead(VNSMOKETRAIL* trail) {
+  return LiveManager(trail) ? trail->pHead : nullptr;
+}
+
 void vnSmokeTrail_Release(VNSMOKETRAIL* trail) {
   if (!LiveManager(trail) || (trail->dwState & VNSMOKETRAIL_S_RELEASED)) return;
   trail->dwState |= VNSMOKETRAIL_S_RELEASED;

@@ -144,6 +144,9 @@ VNSMOKETRAIL_POINT* vnSmokeTrail_AddPoint(VNSMOKETRAIL* trail, const SPW_VECTOR*
 // The kept trail while it is one of the mission's live trails and still the one started with
 // that serial; null once it has ended, even when its record carries a later trail.
 VNSMOKETRAIL* vnSmokeTrail_Live(VNSMOKETRAIL* trail, uint32_t serial);
+// The trail's newest point, for its emitter to carry along between the points it lays; null when
+// the trail has none or is not one of the mission's live trails (it ended, or went with them).
+VNSMOKETRAIL_POINT* vnSmokeTrail_LiveHead(VNSMOKETRAIL* trail);
 // The trail fades out and ends by itself from now; a second release, or one of a trail that has
 // ended, changes nothing.
 void vnSmokeTrail_Release(VNSMOKETRAIL* trail);

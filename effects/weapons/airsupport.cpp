@@ -91,7 +91,7 @@ VNSMOKETRAIL* vnAIRSUPPORT_StartTrail(const VNAIRSUPPORT_TRAIL& look, const SPW_
 }
 
 void vnAIRSUPPORT_MoveTrailHead(VNSMOKETRAIL* trail, const SPW_VECTOR& pos, const SPW_VECTOR& vector) {
-  VNSMOKETRAIL_POINT* head = trail ? trail->pHead : nullptr;
+  VNSMOKETRAIL_POINT* head = vnSmokeTrail_LiveHead(trail);
   if (!head) return;
   head->vPos = pos;
   head->vVector = vector;

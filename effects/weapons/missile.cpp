@@ -322,7 +322,7 @@ void FollowTrail(VNMISSILE* self, const VNMOVER_RECORD* flight) {
   if (self->fTrailTimer >= kTrailStep) {
     self->fTrailTimer -= kTrailStep;
     vnSmokeTrail_AddPoint(trail, &flight->vPos, &drag);
-  } else if (VNSMOKETRAIL_POINT* head = trail->pHead) {
+  } else if (VNSMOKETRAIL_POINT* head = vnSmokeTrail_LiveHead(trail)) {
     head->vPos = flight->vPos;
     head->vVector = drag;
     head->fBirth = trail->fAge;

@@ -264,8 +264,8 @@ void FollowTrails(VNFLYBY* self, float dt) {
       VNSMOKETRAIL* trail = OwnTrail(self, i, e);
       if (rebind)
         vnSmokeTrail_AddPoint(trail, &at, &drag);
-      else if (trail && trail->pHead)
-        trail->pHead->vPos = at;
+      else if (VNSMOKETRAIL_POINT* head = vnSmokeTrail_LiveHead(trail))
+        head->vPos = at;
     }
   }
 }

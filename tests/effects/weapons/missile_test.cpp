@@ -268,6 +268,22 @@ TEST_F(MissileTest, AimedAtAPointItBurstsWithinTwoUnitsWithOneFlashAndItsTrailFa
   EXPECT_EQ(g_flashes.size(), 1u);
 }
 
+// The trails go with the mission before a missile still in flight: it flies on and bursts
+// without touching the trail it kept.
+TEST_F(MissileTest, AMissileOutlivingTheTrailTaskFliesOnWithoutTouchingItsTrail) {
+  StartWorld(false);
+  VNUNIT* m = Launch(kMissileType, {10, 12, 6}, {1, 0, 0});
+  ASSERT_NE(m, nullptr);
+  AimAt(m, {60, 12, 6});
+  Run(0.5f);
+  ASSERT_TRUE(Alive());
+  SGE_Send(trails, SGM_TASK_DESTROY, 0, 0);
+  trails = nullptr;
+  FlyOut(m, 100);
+  EXPECT_FALSE(Alive());
+  EXPECT_EQ(g_flashes.size(), 1u);
+}
+
 // A missile that flies into the bunker region is turned 50 back and 50 up from where it entered;
 // it climbs away from its aim beyond the bunker and does not burst there.
 TEST_F(MissileTest, ABunkerRegionTurnsTheMissileUpAndBack) {
