@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "creatures/bugai.h"
+#include "creatures/bugclass.h"
 #include "creatures/gibs.h"
 #include "effects/services/effectclass.h"
 #include "engine/dobject/dobject.h"
@@ -70,7 +71,7 @@ bool GibNode(SPW_DOBJECT* object, int32_t k, SPW_MATRIX* out) {
 
 SPW_DOBJECT* MakeModel(const char* file, float size, const SPW_TRANSFORM& at) {
   int32_t slot = SPW_NO_OBJECT_TYPE;
-  if (!SPW_LoadObject(file, nullptr, &slot, size)) {
+  if (!vnBugClass_LoadModel(file, size, &slot)) {
     PLAT_Trace("BUG: cannot load the model %s\n", file);
     return nullptr;
   }

@@ -3,11 +3,14 @@
 #include "creatures/bugclass.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/object/object.h"
+#include "platform/files.h"
 #include "platform/trace.h"
+#include "shell/state.h"
 #include "world/mission/misscont.h"
 #include "world/mover/mover.h"
 #include "world/shadow/shadow.h"
@@ -24,7 +27,7 @@ constexpr float kNoDamage = -1000.0f;
 SPW_DOBJECT* MakeObject(VNBUG_AI* ai, VNUNIT* unit, const VNUNIT_CREATE* create, const VNBUG_BODYDEF* def) {
   const float size = vnUNIT_AttrFloat(unit, VN_ATTR_RADIUS) * def->sizeFactor;
   int32_t slot = SPW_NO_OBJECT_TYPE;
-  if (!SPW_LoadObject(def->model, nullptr, &slot, size)) {
+  if (!vnBugClass_LoadModel(def->model, size, &slot)) {
     PLAT_Trace("BUG: cannot load the model %s of unit %u\n", def->model, unit->dwId);
     return nullptr;
   }
@@ -98,6 +101,15 @@ VNUNIT* FirstWeapon(const VNBUG_AI* ai) {
 }
 
 }  // namespace
+
+int32_t vnBugClass_LoadModel(const char* file, float size, int32_t* slot) {
+  std::string packed = file ? file : "";
+  packed = packed.substr(0, packed.rfind('.')) + ".pdo";
+  if (SPW_DISPLAY* display = vnMAIN_GetDisplay(); display && PLAT_FileExists(packed.c_str()) &&
+      SPW_LoadObject(file, display, slot, size))
+    return 1;
+  return SPW_LoadObject(file, nullptr, slot, size);
+}
 
 void* vnBugClass_CallbackInstance(const void* object, const uint32_t* values, int32_t classId) {
   VNUNIT* unit = values ? vnUNITMAN_GetUnit(values[VNBUG_ANIM_UNIT]) : nullptr;

@@ -3,8 +3,11 @@
 // wounded soldier until all have woken and joined, fights the plasma bugs north of the camp, lets
 // the countdown run out once and retries, then the lieutenant calls the boat with Ctrl+R beside
 // the zone and everybody goes in.
+#include <algorithm>
 #include <set>
 #include <string>
+
+#include "creatures/plasma.h"
 
 #include "interface/tactmap/tactmap.h"
 #include "missions/control/controller/gamescreen.h"
@@ -13,6 +16,7 @@
 #include "missions/scripts/c1m3.h"
 #include "missions/scripts/frame.h"
 #include "tests/missions/playthrough.h"
+#include "tests/missions/scenario_pictures.h"
 #include "tools/mkcontent/c1m3.h"
 #include "tools/mkcontent/platoon.h"
 
@@ -22,9 +26,14 @@ namespace {
 
 using namespace vnscenario;
 
-class C1M3Playthrough : public Playthrough {
+// The chitin of the demo's plasma bug: red its strongest channel and blue its weakest, by more
+// than the night's grey ground, blue sky and white soldiers show.
+bool Chitin(const uint8_t* c) { return c[0] >= c[1] + 12 && c[1] >= c[2] + 8; }
+
+class C1M3Playthrough : public PictureScenarioOf<Playthrough> {
  protected:
   void BeforeStart() override {
+    PictureScenarioOf<Playthrough>::BeforeStart();
     commandLine = "";
     zoomOuts = 3;
     fs::copy_file(dir.file(vnMKCONTENT_MissionPlatoonFile(VNMKCONTENT_CAMPFIRE_MISSION)),
@@ -51,6 +60,23 @@ class C1M3Playthrough : public Playthrough {
     }
   }
   static VNUNIT* PlasmaBug() { return LiveOfType(VN_UNIT_TYPE_BUG_PLASMA); }
+  // The bug's model's feet (its six shins' ground points) where the picture shows them; false
+  // when one is out of the picture.
+  static bool FeetInPicture(const Picture& p, const VNUNIT* bug, int32_t* lowest, int32_t* left, int32_t* right) {
+    const SPW_DOBJECT* model = bug->pController ? SGE_TaskData<VNPLASMABUG>(bug->pController)->ai.sceneObject : nullptr;
+    if (!model) return false;
+    *lowest = 0, *left = p.width, *right = 0;
+    for (const float side : {-2.3f, 2.3f})
+      for (const float along : {-1.6f, 0.0f, 1.6f}) {
+        const SPW_VECTOR foot{side, along, 0.0f};
+        SPW_VECTOR turned;
+        SPW_QuatRotateVector(&model->t.qRot, &foot, &turned);
+        Pixel at{};
+        if (!InPicture(p, SPW_VAdd(model->t.vPos, turned), &at)) return false;
+        *lowest = std::max(*lowest, at.y), *left = std::min(*left, at.x), *right = std::max(*right, at.x);
+      }
+    return true;
+  }
   // A click on the lieutenant alone, "M" and a click on the ground short of the zone, until he
   // stands within reach of it with no soldier inside.
   void LieutenantBesideTheZone(const SPW_VECTOR& zone) {
@@ -87,6 +113,28 @@ TEST_F(C1M3Playthrough, TheWoundedJoinThePlasmaBugsDieAndARetryAfterTheTimeOutRe
   if (HasFatalFailure()) return;
   VNC1M3_STATE* s = Script();
   EXPECT_EQ(s->nPlasmaBugs, VNMKCONTENT_CAMPFIRE_PLASMA_BUGS);
+  // The plasma bug in view from the camp shows as a bug in its chitin, standing on the ground:
+  // its lowest chitin pixels are its feet's.
+  {
+    // The mission's first picture is still dark.
+    Frames(1);
+    const std::optional<Picture> camp = ReadFrame();
+    ASSERT_TRUE(camp);
+    KeepLastPicture("mission-c1m3-plasma-bug.png");
+    const VNUNIT* shown = nullptr;
+    int32_t feet = 0, left = 0, right = 0;
+    for (const uint32_t id : s->adwPlasmaBugs)
+      if (const VNUNIT* bug = vnUNITMAN_GetUnit(id); bug && !shown && FeetInPicture(*camp, bug, &feet, &left, &right))
+        shown = bug;
+    ASSERT_NE(shown, nullptr) << "no plasma bug in view from the camp";
+    constexpr int32_t kMargin = 6;
+    int32_t pixels = 0, lowest = -1;
+    for (int32_t y = 0; y < std::min(camp->height, feet + 3 * kMargin); ++y)
+      for (int32_t x = std::max(0, left - kMargin); x < std::min(camp->width, right + kMargin); ++x)
+        if (Chitin(camp->At(x, y))) ++pixels, lowest = std::max(lowest, y);
+    EXPECT_GT(pixels, 200) << "hardly any chitin where the bug stands";
+    EXPECT_NEAR(lowest, feet, 4) << "the bug's lowest pixel is not at its feet on the ground";
+  }
   ASSERT_TRUE(Until([&] { return vnMISSION_Done(s, SGF_C1M3_BRIEFING); }, 100));
   WakeTheWounded();
   if (HasFatalFailure()) return;

@@ -13,6 +13,7 @@
 #include "tools/mkcontent/c2m4.h"
 #include "tools/mkcontent/c2m6.h"
 #include "tools/mkcontent/c3m3.h"
+#include "tools/models/burstbugs.h"
 #include "tools/models/models.h"
 #include "tools/models/playobjects.h"
 #include "terran/terunit.h"
@@ -88,6 +89,10 @@ bool vnMKCONTENT_Models(const std::string& root) {
       vnMODELS_Soldier("soldier", {anims, anims + VNTERUNIT_ANIM_NAMES}, kFeatureTicks);
   for (const char* stem : {"TCom3MaMAnims", "TMistMaMAnims"})
     ok = vnWRITE_PDO(folder + "/" + stem + ".pdo", soldier, tables) && ok;
+  // The plasma bug and its remains wear their own texture: a game with a display loads their
+  // packed images.
+  for (const vnMODEL& m : {vnMODELS_PlasmaBug(), vnMODELS_PlasmaRemains()})
+    ok = vnWRITE_PDO(folder + "/" + m.name + ".pdo", m, tables) && ok;
   const vnMODEL cage = vnMKCONTENT_DrillCourseCage();
   ok = vnWRITE_PDO(folder + "/" + cage.name + ".pdo", cage, tables) && ok;
   // The formation markers load from their POW files alone, as does the grenade (a ball, which

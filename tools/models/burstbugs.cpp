@@ -38,6 +38,31 @@ vnMODEL_ANIM Bob(const std::string& name, uint32_t ticks) {
   return vnMODELS_Anim(name, ticks, {}, to);
 }
 
+// The plasma bug's parts in POW units: 50 units either side, 60 tall (the class loads it at a
+// tenth, some 5 by 5 by 6 units in the game), feet at z 0. `squash` scales the heights.
+void AddPlasmaBugMesh(vnMODEL_NODE& node, float squash) {
+  constexpr struct {
+    float c[3], h[3];
+  } kParts[] = {
+      {{0, 300, 2700}, {1300, 2000, 800}},   // the low body
+      {{0, 700, 4500}, {1100, 1500, 1100}},  // the raised back: the plasma sac
+      {{0, 700, 5800}, {500, 500, 200}},     // its vent on top
+      {{0, -2050, 2800}, {700, 450, 550}},   // the head
+  };
+  for (const auto& p : kParts) {
+    const float c[3] = {p.c[0], p.c[1], p.c[2] * squash}, h[3] = {p.h[0], p.h[1], p.h[2] * squash};
+    vnMODELS_AddBox(node, c, h, 0);
+  }
+  // Three legs a side: a thigh out from the body and a shin down to the ground.
+  for (const float side : {-1.0f, 1.0f})
+    for (const float y : {-1600.0f, 0.0f, 1600.0f}) {
+      const float thigh[3] = {side * 1850, y, 2300 * squash}, thighHalf[3] = {650, 180, 180 * squash};
+      const float shin[3] = {side * 2300, y, 1150 * squash}, shinHalf[3] = {200, 180, 1150 * squash};
+      vnMODELS_AddBox(node, thigh, thighHalf, 0);
+      vnMODELS_AddBox(node, shin, shinHalf, 0);
+    }
+}
+
 uint32_t PlasmaTicks(const std::string& name) {
   if (name == "attack") return VNMODELS_PLASMA_ATTACK_TICKS;
   return name == "turnleft" ? VNMODELS_PLASMA_TURN_TICKS : VNMODELS_BURST_TICKS;
@@ -54,11 +79,24 @@ uint32_t TankerTicks(const std::string& name) {
 }  // namespace
 
 vnMODEL vnMODELS_PlasmaBug() {
-  // The class loads it at a tenth of its size: some 6 units tall in the game.
-  const float c[3] = {0, 0, 3000}, h[3] = {2500, 2500, 3000};
-  // The muzzle "w" on top, its x axis the line of fire.
-  vnMODEL m = Body("plasma", kPlasmaId, 5000, c, h, {Locator(1, "w", 0, 0, 6200)});
+  vnMODEL m = vnMODELS_Start("plasma", kPlasmaId, 5000, "Chitin", VNMODELS_PLASMA_BUG_TEXTURE);
+  vnMODEL_NODE body = vnMODELS_Node(0, "Body", -1, 0, 0, 0);
+  AddPlasmaBugMesh(body, 1.0f);
+  // The muzzle "w" above the sac's vent, its x axis the line of fire.
+  body.childCount = 1;
+  m.lods.push_back({{body, Locator(1, "w", 0, 0, 6200)}});
   for (const char* anim : VNPLASMA_ANIM_NAMES) m.anims.push_back(Bob(anim, PlasmaTicks(anim)));
+  return m;
+}
+
+vnMODEL vnMODELS_PlasmaRemains() {
+  constexpr float kSquash = 1.0f / 3.0f;
+  vnMODEL m = vnMODELS_BurstExplosion("plasmaexplode", 172, VNMODELS_PLASMA_DIE_TICKS, 10.0f);
+  m.materials = {vnMODELS_Material("Chitin", VNMODELS_PLASMA_BUG_TEXTURE)};
+  vnMODEL_NODE& body = m.lods[0].nodes[0];
+  body.vertices.clear();
+  body.faces.clear();
+  AddPlasmaBugMesh(body, kSquash);
   return m;
 }
 
@@ -91,7 +129,7 @@ vnMODEL vnMODELS_FlyingGibs(const std::string& name, uint32_t id, float k) {
 std::vector<std::pair<std::string, vnMODEL>> vnMODELS_BurstBugs() {
   return {{"plasma.pow", vnMODELS_PlasmaBug()},
           {"tanker.pow", vnMODELS_Tanker()},
-          {"plasmaexplode.pow", vnMODELS_BurstExplosion("plasmaexplode", 172, VNMODELS_PLASMA_DIE_TICKS, 10.0f)},
+          {"plasmaexplode.pow", vnMODELS_PlasmaRemains()},
           {"tankerexplode.pow", vnMODELS_BurstExplosion("tankerexplode", 173, VNMODELS_BURST_TICKS, kTankerSize)},
           {"plasmaxpldngabdmn.pow", vnMODELS_FlyingGibs("plasmaxpldngabdmn", 174, 10.0f)},
           {"tankergibs.pow", vnMODELS_FlyingGibs("tankergibs", 175, kTankerSize)}};

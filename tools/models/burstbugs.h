@@ -22,7 +22,16 @@ constexpr uint32_t VNMODELS_EXPLODE_TICKS = 4800;         // 30 frames
 // The gib nodes of each explosion model.
 constexpr int32_t VNMODELS_BURST_GIB_NODES = 3;
 
+// The plasma bug's own picture: chitin plates, none of the plain texture's grey.
+constexpr const char* VNMODELS_PLASMA_BUG_TEXTURE = "sprites/bugs/plasma.ppm";
+
+// A low body on six legs with a raised plasma sac on its back and a head in front (toward -y),
+// all one mesh in the root node, so that shots and pick rays meet what they met in a box of the
+// same size; it stands on its origin, its lowest vertices the feet.
 vnMODEL vnMODELS_PlasmaBug();
+// What stays of a burst plasma bug: its body slumped to a third of its height, splayed legs
+// and all, on its origin.
+vnMODEL vnMODELS_PlasmaRemains();
 vnMODEL vnMODELS_Tanker();
 // An explosion model: "die" of that length, three "g" nodes and the node "e"; k times the size
 // of a model the game loads at full size, for the class's size factor 1 / k.
