@@ -13,6 +13,7 @@
 #include "engine/sprite/sprite.h"
 #include "platform/random.h"
 #include "platform/trace.h"
+#include "world/combat/combat.h"
 #include "world/fobj/prop.h"
 #include "world/mission/misscont.h"
 #include "world/shadow/shadow.h"
@@ -32,7 +33,8 @@ constexpr struct {
   float size, speed;
 } kGibRequest{.count = 10, .size = 7.0f, .speed = 20.0f};
 // The gib units' launch: the node's x axis turned by up to a quarter turn about x and y, at a
-// speed in this range.
+// speed value in this range. Gib units are debris: the values are on the debris scale, as a bug
+// hole's rocks, and taken as they stand they would throw the gibs kilometres off.
 constexpr struct {
   float maxTurn, minSpeed, speedRange;
 } kLaunch{.maxTurn = 0.7853982f, .minSpeed = 4666.6665f, .speedRange = 2333.3333f};
@@ -136,7 +138,7 @@ SPW_VECTOR LaunchVector(const SPW_MATRIX& m) {
   const SPW_VECTOR axis{m.m[0][0], m.m[0][1], m.m[0][2]};
   SPW_VECTOR v;
   SPW_QuatRotateVector(&q, &axis, &v);
-  const float speed = kLaunch.minSpeed + Rand01() * kLaunch.speedRange;
+  const float speed = (kLaunch.minSpeed + Rand01() * kLaunch.speedRange) * VNCOMBAT_DEBRIS_SPEED_SCALE;
   return {v.x * speed, v.y * speed, v.z * speed};
 }
 

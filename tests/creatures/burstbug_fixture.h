@@ -57,7 +57,11 @@ class BurstBugTest : public ::testing::Test {
     ASSERT_TRUE(w.Start());
     w.RegisterObserved(VNPLASMA_CLASSROW);
     w.RegisterObserved(VNTANKER_CLASSROW);
-    for (int32_t type : {VNTT_WEAPON_BUGPLASMA, VNTT_WEAPON_TANKERFLAME, VNTT_PE_PROP}) w.RegisterRecorder(type);
+    for (int32_t type : {VNTT_WEAPON_BUGPLASMA, VNTT_WEAPON_TANKERFLAME}) w.RegisterRecorder(type);
+    if (RealProps())
+      w.RegisterObserved(VNPROP_CLASSROW);
+    else
+      w.RegisterRecorder(VNTT_PE_PROP);
     ASSERT_EQ(vnSPRITEDEFS_Register(), 1);
     ASSERT_NE(effects = SGE_CreateTask(VNTT_SPRITEDEFS, nullptr, nullptr, 0, 0), nullptr);
     w.SetHook([this](VNUNIT* u, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) -> SGE_RESULT {
@@ -77,6 +81,8 @@ class BurstBugTest : public ::testing::Test {
   }
   // Content a test writes over the demo tree's before the world starts.
   virtual void Prepare() {}
+  // Gib units of the real prop class, which fly, instead of recorders.
+  virtual bool RealProps() const { return false; }
 
   VNUNIT* Make(int32_t type) {
     SPW_VECTOR at{110.0f, 112.0f, 0.0f};

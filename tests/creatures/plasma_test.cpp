@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <utility>
+#include <vector>
 
 #include "tests/creatures/burstbug_fixture.h"
 #include "tools/models/burstbugs.h"
@@ -116,6 +118,36 @@ TEST_F(PlasmaTest, ARemovedBugTakesItsFlyingGibsAlong) {
   w.Destroy(unit);
   SGE_DispatchMessages();
   EXPECT_EQ(SGE_ListCount(&w.scene()->dobjects), before - 2) << "the remains and the flying gibs";
+}
+
+// The gib units fly as props: they come down around the burst, not far out of the mission.
+class PlasmaGibFlightTest : public PlasmaTest {
+ protected:
+  bool RealProps() const override { return true; }
+};
+
+TEST_F(PlasmaGibFlightTest, ItsGibUnitsComeToRestAroundTheBug) {
+  // Ten seconds of frames; a reach of a few bug lengths.
+  constexpr int32_t kFrames = 200;
+  constexpr float kReach = 60.0f;
+  const SPW_VECTOR at = unit->vPos;
+  Die();
+  std::vector<uint32_t> gibs;
+  for (const vnworld::Event& e : w.EventsOf(SGM_PROP_LAUNCH)) gibs.push_back(e.unitId);
+  ASSERT_EQ(gibs.size(), 15u);
+  w.RunFrames(kFrames);
+  for (uint32_t id : gibs) {
+    const VNUNIT* gib = vnUNITMAN_GetUnit(id);
+    ASSERT_NE(gib, nullptr) << "gib " << id << " fell out of the world";
+    const VNPROP* prop = SGE_TaskData<VNPROP>(gib->pController);
+    ASSERT_NE(prop, nullptr);
+    const SPW_VECTOR p = prop->t.vPos;
+    EXPECT_FALSE(prop->dwFlags & VNPROP_F_FLYING) << "gib " << id << " still flies at " << p.x << ", " << p.y << ", " << p.z;
+    EXPECT_LT(std::hypot(p.x - at.x, p.y - at.y), kReach) << "gib " << id;
+    SPW_VECTOR ground = p;
+    ASSERT_TRUE(SPW_GetTerrainHeight(w.scene(), &ground));
+    EXPECT_NEAR(p.z, ground.z, 1.0f) << "gib " << id;
+  }
 }
 
 // An explosion model without gib nodes throws no gibs and still bursts.
