@@ -1,8 +1,8 @@
 // C3M2 played with its script from the program's start on the demo tree, by mouse and keys: the
 // drop ship sets the platoon down on the first island, whose warrior's kill comes back as two by
 // that island's spawn pad while its Cortex lives. On each island the team puts the Cortex down,
-// is set aggressive (X) so that it fires on the chariots, clears the island and rings its gong,
-// then crosses to the next by a click on its pad's pole, until the islands are clear and the pad
+// is set aggressive (X) so that it fires on the chariots and left so, clears the island and
+// rings its gong, then crosses to the next by a click on its pad's pole, until the islands are clear and the pad
 // home is on; home by that pad, Ctrl+R beside the zone calls the boat, and everybody in wins.
 #include <cmath>
 #include <set>
@@ -129,8 +129,9 @@ class C3M2Playthrough : public Playthrough {
     drawn = false;
   }
   // The island's Cortex; then, the team set aggressive so that it fires on the chariots, every
-  // bug left on it; then its gong. An aggressive soldier stops to fire at whatever he sees in
-  // reach, also the Cortex far off: the team walks the islands set normal.
+  // bug left on it; then its gong. The team stays aggressive from then on, as a player leaves it:
+  // an aggressive soldier stops for what he may shoot within his reach, and walks on once it is
+  // down, also off the pad he arrived on, whose teleporter he must not take for a target.
   void Clear(VNC3M2_STATE* s, int32_t isle) {
     if (s->anCortex[isle] != -1) PutDown(static_cast<uint32_t>(s->anCortex[isle]));
     EXPECT_EQ(s->anCortex[isle], -1) << "the Cortex of island " << isle + 1 << " stands";
@@ -144,7 +145,6 @@ class C3M2Playthrough : public Playthrough {
     if (const VNUNIT* left = BugOn(isle))
       ADD_FAILURE() << "a bug of type " << left->nType << " left on island " << isle + 1 << " at "
                     << left->vPos.x << ", " << left->vPos.y << ", " << left->vPos.z;
-    Engage(kNormalKey);
     const uint32_t flag = VNC3M2_F_GONG_1 << isle;
     MoveTeamFromAbove(At(VNMKCONTENT_ISLE_TEMPLES[isle]), [&] { return (s->dwFlags & flag) != 0; });
     EXPECT_TRUE(s->dwFlags & flag) << "gong " << isle + 1;
