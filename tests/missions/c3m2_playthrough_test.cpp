@@ -2,8 +2,9 @@
 // drop ship sets the platoon down on the first island, whose warrior's kill comes back as two by
 // that island's spawn pad while its Cortex lives. On each island the team puts the Cortex down,
 // is set aggressive (X) so that it fires on the chariots and left so, clears the island and
-// rings its gong, then crosses to the next by a click on its pad's pole, until the islands are clear and the pad
-// home is on; home by that pad, Ctrl+R beside the zone calls the boat, and everybody in wins.
+// rings its gong, then crosses to the next by a click on its pad's pole, until the islands are
+// clear and the pad home is on; home by that pad, Ctrl+R beside the zone calls the boat, and
+// everybody in wins.
 #include <cmath>
 #include <set>
 #include <string>
