@@ -484,6 +484,8 @@ void vnC3M2_UpdateState(VNC3M2_STATE* s) {
       if (!(s->dwFlags & VNC3M2_F_ALL_BUGS_DEAD)) break;
       vnMISSION_Say(s, C3M2_Dialogue_AllBugsDead);
       vnMISSION_HudLocaleLine(s, VNC3M2_LINE_ALL_DEAD);
+      // The zone closed below sets its own line before the HUD draws: this one covers it.
+      vnMISSION_TimedHudLine(s, vnLOCALE_GetLine(VNC3M2_LINE_ALL_DEAD), VNC3M2_ALL_DEAD_LINE_SECONDS);
       if (s->pRZone) {
         if (s->anPointers[0] == -1) vnMISSION_PutZonePointer(s, 0, s->pRZone->vCentre);
         vnMISSCONT_DisableRZone(s->pRZone);

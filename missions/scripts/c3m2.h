@@ -60,6 +60,9 @@ constexpr char VNC3M2_MARKER_ITEM[] = "Strange Asthetic Th";
 // The HUD's lines: the orders at the landing, what is left to do, the islands clear.
 constexpr int32_t VNC3M2_LINE_DEPLOYED = 833;
 constexpr int32_t VNC3M2_LINE_ALL_DEAD = 834;
+// The islands' clear line covers the message line this long: the retrieval zone's own line,
+// set as the zone closes, would replace it before it was drawn.
+constexpr float VNC3M2_ALL_DEAD_LINE_SECONDS = 6.0f;
 constexpr int32_t VNC3M2_LINE_GONGS_LEFT = 832;
 constexpr int32_t VNC3M2_LINE_ISLANDS_LEFT = 920;
 // What is left: bit n a gong not yet rung, bit 3 + n an island with a bug that counts.

@@ -1,15 +1,17 @@
 // C3M2 played with its script from the program's start on the demo tree, by mouse and keys: the
 // drop ship sets the platoon down on the first island, whose warrior's kill comes back as two by
 // that island's spawn pad while its Cortex lives. On each island the team puts the Cortex down,
-// is set aggressive (X) so that it fires on the chariots, clears the island and rings its gong,
-// then crosses to the next by a click on its pad's pole, until the islands are clear and the pad
-// home is on. The way home, the boat and the win are played by the end-to-end test.
+// is set aggressive (X) so that it fires on the chariots and left so, clears the island and
+// rings its gong, then crosses to the next by a click on its pad's pole, until the islands are
+// clear and the pad home is on; home by that pad, Ctrl+R beside the zone calls the boat, and
+// everybody in wins.
 #include <cmath>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/kernel/frametime.h"
 #include "missions/control/controller/state.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/c3m2.h"
@@ -33,6 +35,12 @@ class C3M2Playthrough : public Playthrough {
     ScriptedMissionPlatoon("C3M2");
   }
   static VNC3M2_STATE* Script() { return ScriptOf<VNC3M2_STATE>(VNTT_C3M2); }
+  // The line the HUD draws: a timed line over the message line while its time runs.
+  static std::string HudShown() {
+    SGE_TASK* hud = vnHUD_GetObject();
+    const auto* h = hud ? SGE_TaskData<VNHUD_DATA>(hud) : nullptr;
+    return !h ? "" : h->fMessageTime > 0.0f ? h->szTimedMessage : h->szMessage;
+  }
   // Every line the HUD shows, every bug seen alive, and the most the spawn stack held.
   void Watch() override {
     lines.insert(HudLine());
@@ -42,7 +50,15 @@ class C3M2Playthrough : public Playthrough {
     };
     if (SGE_TASK* manager = vnUNITMAN_GetTask())
       SGE_Send(manager, SGM_UNITMAN_FOR_EACH, reinterpret_cast<SGE_PARAM>(seen), SGE_PtrParam(&bugs));
-    if (const VNC3M2_STATE* s = Script()) mostStacked = std::max(mostStacked, s->dwSpawnCount);
+    if (const VNC3M2_STATE* s = Script()) {
+      mostStacked = std::max(mostStacked, s->dwSpawnCount);
+      // What the HUD draws once the islands are clear, and three seconds on.
+      if (s->nPhase >= VN_C3M2_STATE_WAIT_RETRIEVAL_LAND) {
+        const float now = SGE_GetSeconds();
+        if (clearAt < 0.0f) clearAt = now, clearShown[0] = HudShown();
+        else if (now - clearAt >= 3.0f && clearShown[1].empty()) clearShown[1] = HudShown();
+      }
+    }
   }
   // A living bug of the computer's side, as the script's last-bug test counts it.
   static bool IsBug(const VNUNIT* unit) {
@@ -87,6 +103,7 @@ class C3M2Playthrough : public Playthrough {
     }
   }
   static constexpr float kNear = 12.0f;  // the team stands about the bug
+  static constexpr int32_t kFirstFormationKey = 59;  // F1
   // The teleporter of the pad node of that name.
   static VNTELEPORTER* Teleporter(const char* pad) {
     struct Search {
@@ -113,8 +130,9 @@ class C3M2Playthrough : public Playthrough {
     drawn = false;
   }
   // The island's Cortex; then, the team set aggressive so that it fires on the chariots, every
-  // bug left on it; then its gong. An aggressive soldier stops to fire at whatever he sees in
-  // reach, also the Cortex far off: the team walks the islands set normal.
+  // bug left on it; then its gong. The team stays aggressive from then on, as a player leaves it:
+  // an aggressive soldier stops for what he may shoot within his reach, and walks on once it is
+  // down, also off the pad he arrived on, whose teleporter he must not take for a target.
   void Clear(VNC3M2_STATE* s, int32_t isle) {
     if (s->anCortex[isle] != -1) PutDown(static_cast<uint32_t>(s->anCortex[isle]));
     EXPECT_EQ(s->anCortex[isle], -1) << "the Cortex of island " << isle + 1 << " stands";
@@ -128,7 +146,6 @@ class C3M2Playthrough : public Playthrough {
     if (const VNUNIT* left = BugOn(isle))
       ADD_FAILURE() << "a bug of type " << left->nType << " left on island " << isle + 1 << " at "
                     << left->vPos.x << ", " << left->vPos.y << ", " << left->vPos.z;
-    Engage(kNormalKey);
     const uint32_t flag = VNC3M2_F_GONG_1 << isle;
     MoveTeamFromAbove(At(VNMKCONTENT_ISLE_TEMPLES[isle]), [&] { return (s->dwFlags & flag) != 0; });
     EXPECT_TRUE(s->dwFlags & flag) << "gong " << isle + 1;
@@ -154,6 +171,11 @@ class C3M2Playthrough : public Playthrough {
       // Shifted about the middle when a soldier is left beside the cell.
       constexpr float kShift[][2] = {{3, 0}, {-5, 0}, {0, 5}, {0, -5}, {-5, 5}, {-5, -5}};
       const SPW_VECTOR aim{near.x + kShift[attempt % 6][0], near.y + kShift[attempt % 6][1], near.z};
+      // Closed up in the first formation (F1): a move keeps each soldier's place about the
+      // lieutenant, and a team spread out by a fight stands wider than the cell.
+      drawn = true;
+      Tap(kBackquoteKey);
+      Tap(kFirstFormationKey);
       MoveTeamFromAbove(aim, [&] { return over() || TeamWithin(near, kHalfCell); });
       if (over()) break;
       if (!TeamWithin(near, kHalfCell)) continue;
@@ -197,6 +219,8 @@ class C3M2Playthrough : public Playthrough {
   std::set<std::string> lines;
   std::set<uint32_t> bugs;
   uint32_t mostStacked = 0;
+  float clearAt = -1.0f;
+  std::string clearShown[2];
 };
 
 // The team set down and left alone for a minute keeps its lieutenant: the warrior by the drop
@@ -212,10 +236,10 @@ TEST_F(C3M2Playthrough, TheTeamLeftAloneAfterTheLandingKeepsItsLieutenantForAMin
   EXPECT_EQ(Team().size(), team) << "soldiers fell untouched";
 }
 
-// The three islands as a player plays them, until they are clear and the pad home is on; on the
-// way the first island's kills come back there until its Cortex falls, and the HUD names what is
-// left.
-TEST_F(C3M2Playthrough, IsPlayedIslandByIslandUntilTheyAreClearAndTheFirstIslandsKillsComeBackThere) {
+// The three islands as a player plays them, until they are clear and the pad home is on, then
+// home and away on the boat: won. On the way the first island's kills come back there until its
+// Cortex falls, the HUD names what is left, and says the islands are clear when they are.
+TEST_F(C3M2Playthrough, IsPlayedIslandByIslandAndHomeToItsWinAndTheFirstIslandsKillsComeBackThere) {
   VNC3M2_STATE* s = Deployed();
   if (!s) return;
   ASSERT_EQ(s->nCortexes, 3);
@@ -263,6 +287,32 @@ TEST_F(C3M2Playthrough, IsPlayedIslandByIslandUntilTheyAreClearAndTheFirstIsland
   if (HasFatalFailure()) return;
   ASSERT_TRUE(Until([&] { return s->nPhase == VN_C3M2_STATE_WAIT_RETRIEVAL_LAND; }, 100)) << "bugs left";
   EXPECT_TRUE(home->pads.aPads[0].dwFlags & VNTELEPORTER_PAD_ENABLED) << "off after three gongs";
+  // The islands' clear line shows as the last bug falls and stays for the player to read, the
+  // retrieval zone closed in the same frame.
+  const std::string clear = vnLOCALE_GetLine(VNC3M2_LINE_ALL_DEAD);
+  EXPECT_EQ(clearShown[0], clear);
+  EXPECT_EQ(clearShown[1], clear) << "the islands' clear line went unread";
+  // Home by the pad the gongs opened; beside the zone, north of it, Ctrl+R calls the boat; once it
+  // is down, ` and R walk everybody in.
+  Cross("TP9", VNMKCONTENT_ISLE_ONWARD_PADS[2], {0, 2, 0});
+  if (HasFatalFailure()) return;
+  const SPW_VECTOR zone = At(VNMKCONTENT_ISLE_RZONE);
+  const SPW_VECTOR beside{zone.x, zone.y + VNMKCONTENT_ISLE_CELL_SIDE, zone.z};
+  MoveTeamFromAbove(beside, [&] {
+    const SPW_VECTOR centre = TeamCentre();
+    return SPW_VecDist(&centre, &beside) < 8.0f;
+  });
+  ASSERT_TRUE(CallBoat([&] { return (s->dwFlags & VNC3M2_F_RETRIEVAL_CALLED) != 0; })) << "Ctrl+R called no boat";
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C3M2_STATE_WAIT_RETRIEVAL_ALL_INSIDE; }, 300))
+      << "the boat never came";
+  for (int32_t order = 0; order < 4 && s->nPhase == VN_C3M2_STATE_WAIT_RETRIEVAL_ALL_INSIDE; ++order) {
+    Tap(kBackquoteKey);
+    Tap(kRKey);
+    Until([&] { return s->nPhase != VN_C3M2_STATE_WAIT_RETRIEVAL_ALL_INSIDE; }, 150);
+  }
+  ASSERT_GE(s->nPhase, VN_C3M2_STATE_WAIT_RETRIEVAL_GONE) << "soldiers left on the field";
+  ASSERT_TRUE(Until([] { return vnMISSCONT_IsRunning() == 0; }, 400)) << "no result";
+  EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_WON);
 }
 
 }  // namespace

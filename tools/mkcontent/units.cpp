@@ -401,7 +401,9 @@ VNWRITE_UNITATTR Row(int32_t t) {
       if (t == 13 || t == 14) CortexBody(r);
       break;
     case kFeature:
-      r.flags = kObservable;
+      // A teleporter's pad takes no hurt: sighted, it would be a target no shot ends, at which a
+      // soldier by it fires for good and on which an aggressive one stops whatever his order.
+      r.flags = t == VN_UNIT_TYPE_PE_TELEPORTER ? 0u : kObservable;
       Body(r, 200.0f, 50.0f, 0.0f, 2.0f);
       break;
     case kShot: r.flags = kProjectile | kUpdate; Damage(r, -30.0f, -10.0f, 10.0f); break;

@@ -277,7 +277,8 @@ TEST_F(Islands, TheHudSaysWhichGongsAndIslandsAreLeftAsTheyChange) {
        }, {"Gongs: 1, 3. Islands: 1, 3."}},
       {"the first and third gongs", [&] { Area("TEMP1", soldier), Area("TEMP3", soldier); }, {"Islands: 1, 3."}},
       {"the Cortexes", [&] { for (VNUNIT* c : cortexes) vnUNITMAN_DestroyUnit(c); }, {"Islands: 3."}},
-      {"the last bug", [&] { vnUNITMAN_DestroyUnit(third); }, {"Clear."}},
+      // On the message line, and over it for its time.
+      {"the last bug", [&] { vnUNITMAN_DestroyUnit(third); }, {"Clear.", "Clear."}},
   };
   for (const Step& step : steps) {
     step.act();
