@@ -403,7 +403,12 @@ VNWRITE_UNITATTR Row(int32_t t) {
     case kFeature:
       // A teleporter's pad takes no hurt: sighted, it would be a target no shot ends, at which a
       // soldier by it fires for good and on which an aggressive one stops whatever his order.
-      r.flags = t == VN_UNIT_TYPE_PE_TELEPORTER ? 0u : kObservable;
+      // Nor are a burst bug's gibs, which come to rest around it: soldiers would fire at the
+      // debris of every burst rather than at what is left to fight.
+      r.flags = t == VN_UNIT_TYPE_PE_TELEPORTER || t == VN_UNIT_TYPE_PE_GIB_PLASMA ||
+                        t == VN_UNIT_TYPE_PE_GIB_TANKER
+                    ? 0u
+                    : kObservable;
       Body(r, 200.0f, 50.0f, 0.0f, 2.0f);
       break;
     case kShot: r.flags = kProjectile | kUpdate; Damage(r, -30.0f, -10.0f, 10.0f); break;
