@@ -37,6 +37,7 @@ constexpr auto kWorkerPeriod = std::chrono::milliseconds(10);
 constexpr int32_t kMaxNullMixMs = 100;
 // A clock that jumps further than this between calls has the rest of the jump skipped.
 constexpr uint32_t kMaxClockMixMs = 10000;
+constexpr int32_t kNullRate = 8000;  // the least OpenAL mixes at
 constexpr int32_t kMixChunk = 1024;  // below a stream buffer, so streams never run dry in a mix
 
 // OpenAL tries the system's sound servers and cards in turn; on a machine without a card ALSA
@@ -257,7 +258,10 @@ bool PLAT_SoundInit(int32_t rate, int32_t channels) {
   if (rate <= 0 || channels <= 0 || channels > PLAT_SOUND_INDEX_MASK + 1)
     return PLAT_SoundFail(PLAT_SOUND_ERR_INVALID_PARAM);
   g_sound.error = PLAT_SOUND_OK;
-  if (!OpenOutput() || !CreateContext(rate, channels)) {
+  // Nobody hears the null output: it mixes only so that sounds take their time and end, which
+  // a sound does at any rate, and mixing at the game's rate was a quarter of a headless game's CPU.
+  if (!OpenOutput() ||
+      !CreateContext(g_sound.running == PLAT_SoundOutput::Null ? kNullRate : rate, channels)) {
     PLAT_Trace("PLAT_SoundInit: cannot open the sound output at %d Hz\n", rate);
     CloseDevice();
     return PLAT_SoundFail(PLAT_SOUND_ERR_OUTPUT);
