@@ -259,7 +259,7 @@ bool PLAT_SoundInit(int32_t rate, int32_t channels) {
     return PLAT_SoundFail(PLAT_SOUND_ERR_INVALID_PARAM);
   g_sound.error = PLAT_SOUND_OK;
   // Nobody hears the null output: it mixes only so that sounds take their time and end, which
-  // a sound does at any rate, and mixing at the game's rate was a quarter of a headless game's CPU.
+  // a sound does at any rate; mixing at the game's rate cost a headless game an eighth of its CPU.
   if (!OpenOutput() ||
       !CreateContext(g_sound.running == PLAT_SoundOutput::Null ? kNullRate : rate, channels)) {
     PLAT_Trace("PLAT_SoundInit: cannot open the sound output at %d Hz\n", rate);
