@@ -123,7 +123,7 @@ class SoundSystem : public ::testing::Test {
 TEST_F(SoundSystem, AnEffectPlaysOnTheNullOutputAndItsOwnerHearsOfItsEndOnceAtItsLength) {
   vntest::TraceCapture trace;
   ASSERT_EQ(Start(PLAT_SoundOutput::Null), 1);
-  EXPECT_TRUE(trace.contains("sound started at 22000 Hz, 56 channels, null output"));
+  EXPECT_TRUE(trace.contains("sound started at 8000 Hz, 56 channels, null output"));
   ASSERT_EQ(Loaded(kInterface2D), 1);
   SGE_TASK* owner = MakeOwner();
   vnSOUND_NoticeEnds(1000);
