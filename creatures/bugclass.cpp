@@ -3,7 +3,6 @@
 #include "creatures/bugclass.h"
 
 #include <cmath>
-#include <string>
 
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
@@ -103,9 +102,8 @@ VNUNIT* FirstWeapon(const VNBUG_AI* ai) {
 }  // namespace
 
 int32_t vnBugClass_LoadModel(const char* file, float size, int32_t* slot) {
-  std::string packed = file ? file : "";
-  packed = packed.substr(0, packed.rfind('.')) + ".pdo";
-  if (SPW_DISPLAY* display = vnMAIN_GetDisplay(); display && PLAT_FileExists(packed.c_str()) &&
+  if (SPW_DISPLAY* display = vnMAIN_GetDisplay();
+      display && file && PLAT_FileExists(SPW_PackedObjectPath(file).c_str()) &&
       SPW_LoadObject(file, display, slot, size))
     return 1;
   return SPW_LoadObject(file, nullptr, slot, size);

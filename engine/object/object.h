@@ -3,6 +3,7 @@
 // animations with their keys, and the loaders that fill them from POW or packed object files.
 // In-memory records only; the file layouts are read field by field in the loaders.
 #include <cstdint>
+#include <string>
 
 #include "engine/math/vecmath.h"
 
@@ -216,6 +217,8 @@ struct SPW_PACKDOBJ {
 // type is already loaded, 0 on failure with nothing left allocated.
 int32_t SPW_PACKDOBJ_LoadObjectFile(const char* fileName, SPW_DISPLAY* display,
                                     int32_t* outSlot, float scale);
+// The ".pdo" beside the named file: same drive, folder and name.
+std::string SPW_PackedObjectPath(const char* fileName);
 // Makes packed objects load their textures in the driver's low-resolution mode; returns the
 // previous value.
 int32_t SPW_SetPackedLowRes(int32_t flag);

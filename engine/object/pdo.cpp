@@ -266,14 +266,6 @@ bool FixImage(Fixup& fx) {
   return FixAnimations(fx) && FixLods(fx);
 }
 
-std::string PackedPath(const char* fileName) {
-  std::string path(fileName);
-  size_t slash = path.find_last_of("/\\:");
-  size_t dot = path.rfind('.');
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.resize(dot);
-  return path + ".pdo";
-}
-
 // The image of an open file, none (with a trace) when its size word or body is bad.
 uint8_t* ReadImage(FILE* f, const std::string& path, uint32_t* outSize) {
   uint8_t sizeWord[4];
@@ -312,6 +304,14 @@ int32_t FindPackedSlot() {
 
 }  // namespace
 
+std::string SPW_PackedObjectPath(const char* fileName) {
+  std::string path(fileName ? fileName : "");
+  size_t slash = path.find_last_of("/\\:");
+  size_t dot = path.rfind('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.resize(dot);
+  return path + ".pdo";
+}
+
 int32_t SPW_SetPackedLowRes(int32_t flag) {
   int32_t previous = g_lowRes;
   g_lowRes = flag;
@@ -330,7 +330,7 @@ int32_t SPW_PACKDOBJ_LoadObjectFile(const char* fileName, SPW_DISPLAY* display,
     if (outSlot) *outSlot = slot;
     return 1;
   }
-  const std::string path = PackedPath(fileName);
+  const std::string path = SPW_PackedObjectPath(fileName);
   PLAT_FileHandle f(PLAT_FOpen(path.c_str(), "rb"));
   if (!f) {
     PLAT_Trace("SPW_PACKDOBJ_LoadObjectFile(): Fail to open file %s\n", path.c_str());
