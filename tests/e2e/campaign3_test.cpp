@@ -245,6 +245,10 @@ TEST_F(PlayerTest, C3M2IsPlayedFromLaunchToItsWinIslandByIsland) {
   ASSERT_TRUE(waitFor([&] { return game.log().find(kClear) != std::string::npos; }, 60, [](int) {}))
       << "bugs left on the islands\n" << game.log();
   EXPECT_NE(game.log().find("C3M2: HUD \"The islands are clear"), std::string::npos) << game.log();
+  // Over the message line, which the retrieval zone takes for its own line as it closes.
+  EXPECT_NE(game.log().find("C3M2: HUD \"The islands are clear: call the retrieval boat.\" for 6 s"),
+            std::string::npos)
+      << game.log();
   // Home by the pad the gongs opened.
   cross(kPads[2], VNMKCONTENT_ISLE_ONWARD_PADS[2], kArrivals[2]);
   if (HasFatalFailure()) return;
