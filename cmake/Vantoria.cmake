@@ -140,14 +140,15 @@ function(vn_test target)
   # nothing from -O2, and a failing test's trace needs only line tables. Both together cost the
   # test programs two fifths of their compile time. Debug a test in a Debug build.
   # Under the sanitizers their instrumentation made -O1 cost the test sources twice the compile
-  # time of -Og, which finds the same faults in them.
+  # time of -Og, and -Og a seventh more than -O0 (all test objects: 1,075 CPU-seconds against
+  # 941), which finds the same faults in them; the time the cases run is the libraries'.
   # Parsing the test framework's header was about half of a test source's compile time: it is
   # parsed once, into a precompiled header every test source starts from. The header is only
   # taken with the flags it was made with, so every test source has the same: threads on
   # (which the window and sound libraries' users have from their flags already).
   vn_test_precompiled_header()
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og -g1>
-                         $<$<CONFIG:Sanitize>:-Og> -pthread)
+                         $<$<CONFIG:Sanitize>:-O0> -pthread)
   target_precompile_headers(${target} REUSE_FROM vn_testpch)
   # Tests never touch the user's registry store nor need a display or sound card.
   # One rasteriser thread: the software GL of a test's X server otherwise starts one a core,
@@ -195,7 +196,7 @@ function(vn_test_precompiled_header)
   add_executable(vn_testpch ${source})
   target_link_libraries(vn_testpch PRIVATE GTest::gtest)
   target_compile_options(vn_testpch PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og -g1>
-                         $<$<CONFIG:Sanitize>:-Og> -pthread)
+                         $<$<CONFIG:Sanitize>:-O0> -pthread)
   target_precompile_headers(vn_testpch PRIVATE <gtest/gtest.h>)
   set_target_properties(vn_testpch PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 endfunction()
