@@ -34,6 +34,7 @@
 #include "world/platoon/platman.h"
 #include "world/retboat/retboat.h"
 #include "world/unitman/unitman.h"
+#include "world/unittype/unittype.h"
 #include "world/weapon/weapon.h"
 
 namespace vnhud {
@@ -539,11 +540,12 @@ void ExecuteButton(VNHUD_DATA* self, VNUI_DATA* ui) {
     EnterView(self, SGM_TERUNIT_SCOUTCAM_TOGGLE, 0, 1, ui);
 }
 
-// A unit a pick may take: one with health left that stands. An open bug hole stands though it
-// answers dead while its health marker hides, which is until a shell is aimed at it: a pick by
-// the hole would shell the guard nearest instead, and the hole itself never.
+// A unit a pick may take: one with health left that stands, never a scenery prop (a rock, a
+// burst bug's gibs), as a box pick takes none. An open bug hole stands though it answers dead
+// while its health marker hides, which is until a shell is aimed at it: a pick by the hole would
+// shell the guard or the gib nearest instead, and the hole itself never.
 bool Standing(VNUNIT* u) {
-  if (!(vnUNIT_AttrFloat(u, VN_ATTR_HEALTH) > 0.0f)) return false;
+  if (vnUNITTYPE_IsSceneryProp(u->nType) || !(vnUNIT_AttrFloat(u, VN_ATTR_HEALTH) > 0.0f)) return false;
   if (u->nType == VN_UNIT_TYPE_PE_BUGHOLE)
     return u->pController && SGE_Send(u->pController, SGM_BUGHOLE_GET_STATE, 0, 0) == VNBUGHOLE_OPEN;
   return !vnUNIT_IsDeadUnit(u);

@@ -79,6 +79,7 @@ class HudCommands : public ::testing::Test {
     bug.floats[12 - 11] = 1.0f;
     rows.push_back(bug);
     rows.push_back(vnworld::Row(VN_UNIT_TYPE_PE_BUGHOLE, 0));
+    rows.push_back(vnworld::Row(VN_UNIT_TYPE_PE_GIB_PLASMA, 0));
     w.WriteAttrs(rows);
     std::set<int32_t> classes;
     for (const VNWRITE_UNITATTR& r : rows)
@@ -362,8 +363,8 @@ TEST_F(HudCommands, AnAttackOnAPointTakesTheEnemyNearItAndTheGroupPurpose) {
 }
 
 // A bug hole answers dead until a shell is aimed at it; on the big map a player's artillery pick
-// by an open hole shells the hole all the same, not a guard beside it. Neither a closed hole nor
-// a fallen bug nearer the point takes the pick.
+// by an open hole shells the hole all the same, not a guard beside it. Neither a closed hole, a
+// fallen bug nor a burst bug's gib nearer the point takes the pick.
 TEST_F(HudCommands, ArtilleryOnAPointTakesTheOpenHoleNearItThoughItAnswersDead) {
   VNUNIT* a = Field(0, VN_UNIT_TYPE_TERRAN_ZR_0);
   VNWEAPON_AMMOQUERY q{};
@@ -374,7 +375,8 @@ TEST_F(HudCommands, ArtilleryOnAPointTakesTheOpenHoleNearItThoughItAnswersDead) 
   VNUNIT* guard = w.Create(kBug, w.Computer(), {43, 40, 0});
   VNUNIT* hole = w.Create(VN_UNIT_TYPE_PE_BUGHOLE, w.Computer(), {40, 40, 0});
   VNUNIT* fallen = w.Create(kBug, w.Computer(), {40.5f, 40.8f, 0.0f});
-  ASSERT_TRUE(guard && hole && fallen);
+  VNUNIT* gib = w.Create(VN_UNIT_TYPE_PE_GIB_PLASMA, w.Computer(), {40.3f, 40.5f, 0.0f});
+  ASSERT_TRUE(guard && hole && fallen && gib);
   dead = {hole->dwId, fallen->dwId};  // the hole's marker hides
   vnUNIT_SetAttrFloat(fallen, VN_ATTR_HEALTH, 0.0f);
   StartHud();
