@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "effects/weapons/mine.h"
+#include "creatures/bughole.h"
 #include "engine/gui/gui.h"
 #include "interface/hud/commands.h"
 #include "interface/hud/hudinternal.h"
@@ -15,6 +16,7 @@
 #include "interface/tactmap/tactmap.h"
 #include "missions/control/services/rzone.h"
 #include "missions/control/services/services.h"
+#include "platform/trace.h"
 #include "shell/sound/sound.h"
 #include "terran/engineer.h"
 #include "terran/handler.h"
@@ -32,6 +34,7 @@
 #include "world/platoon/platman.h"
 #include "world/retboat/retboat.h"
 #include "world/unitman/unitman.h"
+#include "world/unittype/unittype.h"
 #include "world/weapon/weapon.h"
 
 namespace vnhud {
@@ -50,6 +53,13 @@ constexpr SGE_PARAM kArtilleryAlone = 4, kArtilleryGroup = 6;
 constexpr SGE_PARAM kRocketsAlone = 1, kRocketsGroup = 3;
 // A point pick finds an enemy this close.
 constexpr float kTargetNear = 5.0f;
+
+// Artillery refused for want of shells: the soldiers say so, and the log too, where a fight's
+// reader (or a game without sound) sees why the next click on the ground was a plain move.
+void SayNoArtilleryAmmo() {
+  PLAT_Trace("HUD: artillery refused: the selection's launchers are out of shells\n");
+  vnUNITMAN_OrderSelected(SGM_TERUNIT_VOICE_EVENT, kVoiceNoArtilleryAmmo, 0);
+}
 
 // Voice lines of the mission's voice bank, and sounds.
 constexpr int32_t kVoiceRetrievalCalled = 58;
@@ -289,7 +299,7 @@ bool PressWithoutButton(VNHUD_DATA* self, int32_t bit) {
     case VNHUD_SPC_ARTILLERY:
       if (!ArtilleryReady(&ready)) return true;
       if (!ready) {
-        vnUNITMAN_OrderSelected(SGM_TERUNIT_VOICE_EVENT, kVoiceNoArtilleryAmmo, 0);
+        SayNoArtilleryAmmo();
         return true;
       }
       vnSOUND_PlayEffect(kClickSound, nullptr);
@@ -330,7 +340,7 @@ void PressByKey(VNHUD_DATA* self, int32_t kind, int32_t bit) {
   if (bit == VNHUD_SPC_ARTILLERY) {
     if (!ArtilleryReady(&ready)) return;
     if (!ready) {
-      vnUNITMAN_OrderSelected(SGM_TERUNIT_VOICE_EVENT, kVoiceNoArtilleryAmmo, 0);
+      SayNoArtilleryAmmo();
       return;
     }
   } else if (bit == VNHUD_SPC_MICRO_ROCKET) {
@@ -481,7 +491,7 @@ bool Precondition(VNHUD_DATA* self, bool special, int32_t bit, VNUI_DATA* ui) {
     case VNHUD_SPC_ARTILLERY: {
       int32_t ammo = 0;
       if (!ArtilleryReady(&ammo)) return false;
-      if (!ammo) vnUNITMAN_OrderSelected(SGM_TERUNIT_VOICE_EVENT, kVoiceNoArtilleryAmmo, 0);
+      if (!ammo) SayNoArtilleryAmmo();
       return ammo;
     }
     default: return true;
@@ -530,7 +540,18 @@ void ExecuteButton(VNHUD_DATA* self, VNUI_DATA* ui) {
     EnterView(self, SGM_TERUNIT_SCOUTCAM_TOGGLE, 0, 1, ui);
 }
 
-// The nearest living unit hostile to the human player within kTargetNear of the point.
+// A unit a pick may take: one with health left that stands, never a scenery prop (a rock, a
+// burst bug's gibs), as a box pick takes none. An open bug hole stands though it answers dead
+// while its health marker hides, which is until a shell is aimed at it: a pick by the hole would
+// shell the guard or the gib nearest instead, and the hole itself never.
+bool Standing(VNUNIT* u) {
+  if (vnUNITTYPE_IsSceneryProp(u->nType) || !(vnUNIT_AttrFloat(u, VN_ATTR_HEALTH) > 0.0f)) return false;
+  if (u->nType == VN_UNIT_TYPE_PE_BUGHOLE)
+    return u->pController && SGE_Send(u->pController, SGM_BUGHOLE_GET_STATE, 0, 0) == VNBUGHOLE_OPEN;
+  return !vnUNIT_IsDeadUnit(u);
+}
+
+// The nearest standing unit hostile to the human player within kTargetNear of the point.
 VNUNIT* EnemyNear(const SPW_VECTOR& point) {
   struct SEARCH {
     SPW_VECTOR p;
@@ -543,7 +564,7 @@ VNUNIT* EnemyNear(const SPW_VECTOR& point) {
   if (!manager || !s.enemies) return nullptr;
   const VNUNIT_FUNC visit = [](VNUNIT* u, SGE_PARAM user) -> int32_t {
     auto* search = reinterpret_cast<SEARCH*>(user);
-    if (!(u->dwPlayer & search->enemies) || vnUNIT_IsDeadUnit(u)) return 1;
+    if (!(u->dwPlayer & search->enemies) || !Standing(u)) return 1;
     const float dx = u->vPos.x - search->p.x, dy = u->vPos.y - search->p.y,
                 dz = u->vPos.z - search->p.z;
     const float d2 = dx * dx + dy * dy + dz * dz;
@@ -570,11 +591,18 @@ void AttackUnit(const VNHUD_DATA* self, int32_t command, uint32_t target) {
                             group ? kArtilleryGroup : kArtilleryAlone);
 }
 
+// A ground pick's order, and in the log what it went at: the enemy nearest the point, or the
+// ground itself.
 void AttackPoint(const VNHUD_DATA* self, int32_t command, const SPW_VECTOR& point) {
   if (const VNUNIT* enemy = EnemyNear(point)) {
+    PLAT_Trace("HUD: command %d at (%.1f, %.1f) goes at unit %u of type %d at (%.1f, %.1f)\n", command,
+               static_cast<double>(point.x), static_cast<double>(point.y), enemy->dwId, enemy->nType,
+               static_cast<double>(enemy->vPos.x), static_cast<double>(enemy->vPos.y));
     AttackUnit(self, command, enemy->dwId);
     return;
   }
+  PLAT_Trace("HUD: command %d at (%.1f, %.1f) goes at the ground\n", command, static_cast<double>(point.x),
+             static_cast<double>(point.y));
   const bool group = self->iSelectedCount >= 2;
   const SGE_PARAM p = SGE_PtrParam(const_cast<SPW_VECTOR*>(&point));
   if (command == VNUI_CMD_MICRO_ROCKET)

@@ -1092,6 +1092,7 @@ TEST_F(PlayerTest, ANewPlatoonLandsInC1M2UnderTheBarsAndWinsItByItsFirstWholeTea
     return false;
   };
   const std::string kHoleDown = EventSign(SGM_VN_MISSCONT_EVENT_BUGHOLE_DESTROYED);
+  const std::string kNoShells = "HUD: artillery refused";
   const std::pair<float, float> holes[] = {
       {VNMKCONTENT_CORTEX_HOLE_DX, VNMKCONTENT_CORTEX_HOLE_DY},
       {VNMKCONTENT_GUARD_HOLE_DX, VNMKCONTENT_GUARD_HOLE_DY},
@@ -1117,6 +1118,10 @@ TEST_F(PlayerTest, ANewPlatoonLandsInC1M2UnderTheBarsAndWinsItByItsFirstWholeTea
       ClickLandingMap(game, dx + kHalfPixel, dy + kHalfPixel);
       if (HasFatalFailure()) return;
       ASSERT_TRUE(game.pictureAfter(15, std::chrono::minutes(1))) << game.log();
+      // Launchers that have spent their shells say so and F arms nothing: the click walked the
+      // team onto the hole, and no more volleys will go.
+      ASSERT_EQ(game.log().find(kNoShells, since), std::string::npos)
+          << "the launchers ran dry before the hole fell\n" << game.log();
       sendTeam(dx, dy - kSouth);
       if (HasFatalFailure()) return;
     }

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "creatures/bughole.h"
 #include "engine/gui/gui.h"
 #include "engine/kernel/tasktypes.h"
 #include "interface/camera/camstate.h"
@@ -77,6 +78,8 @@ class HudCommands : public ::testing::Test {
     VNWRITE_UNITATTR bug = vnworld::Row(kBug, kCapturable);
     bug.floats[12 - 11] = 1.0f;
     rows.push_back(bug);
+    rows.push_back(vnworld::Row(VN_UNIT_TYPE_PE_BUGHOLE, 0));
+    rows.push_back(vnworld::Row(VN_UNIT_TYPE_PE_GIB_PLASMA, 0));
     w.WriteAttrs(rows);
     std::set<int32_t> classes;
     for (const VNWRITE_UNITATTR& r : rows)
@@ -86,6 +89,7 @@ class HudCommands : public ::testing::Test {
       if (msg == SGM_TERUNIT_QUERY_AMMO && ammo.count(unit->dwId))
         return SGE_PtrResult(&ammo[unit->dwId]);
       if (msg == SGM_UNIT_IS_DEAD) return dead.count(unit->dwId);
+      if (msg == SGM_BUGHOLE_GET_STATE && holeState.count(unit->dwId)) return holeState[unit->dwId];
       if (msg == SGM_WEAPON_CREDIT_KILL) credits.emplace_back(unit->dwId, *SGE_ParamPtr<VNWEAPON_CREDIT>(p1));
       if (msg == SGM_UNIT_GET_CAPTURER) return captured.count(unit->dwId);
       if (msg == SGM_TERUNIT_GET_LOADOUT && inHand.count(unit->dwId)) {
@@ -170,6 +174,7 @@ class HudCommands : public ::testing::Test {
   VNPLATOON_UNIT members[VNHUD_SLOTS]{};
   std::map<uint32_t, VNWEAPON_AMMOQUERY> ammo;
   std::set<uint32_t> dead, captured;
+  std::map<uint32_t, int32_t> holeState;
   std::map<uint32_t, int32_t> inHand;  // the weapon type first in a soldier's list
   std::vector<std::pair<uint32_t, VNWEAPON_CREDIT>> credits;  // copied as they arrive
   SGE_TASK* hud = nullptr;
@@ -354,6 +359,51 @@ TEST_F(HudCommands, AnAttackOnAPointTakesTheEnemyNearItAndTheGroupPurpose) {
       EXPECT_EQ(orders[0].p2, c.purpose);
     }
     EXPECT_EQ(ui->iCommand, 0);
+  }
+}
+
+// A bug hole answers dead until a shell is aimed at it; on the big map a player's artillery pick
+// by an open hole shells the hole all the same, not a guard beside it. Neither a closed hole, a
+// fallen bug nor a burst bug's gib nearer the point takes the pick.
+TEST_F(HudCommands, ArtilleryOnAPointTakesTheOpenHoleNearItThoughItAnswersDead) {
+  VNUNIT* a = Field(0, VN_UNIT_TYPE_TERRAN_ZR_0);
+  VNWEAPON_AMMOQUERY q{};
+  q.nPrimaryType = kMortar;
+  q.nSecondaryType = -1;
+  q.fPrimary = 0.5f;
+  ammo[a->dwId] = q;
+  VNUNIT* guard = w.Create(kBug, w.Computer(), {43, 40, 0});
+  VNUNIT* hole = w.Create(VN_UNIT_TYPE_PE_BUGHOLE, w.Computer(), {40, 40, 0});
+  VNUNIT* fallen = w.Create(kBug, w.Computer(), {40.5f, 40.8f, 0.0f});
+  VNUNIT* gib = w.Create(VN_UNIT_TYPE_PE_GIB_PLASMA, w.Computer(), {40.3f, 40.5f, 0.0f});
+  ASSERT_TRUE(guard && hole && fallen && gib);
+  dead = {hole->dwId, fallen->dwId};  // the hole's marker hides
+  vnUNIT_SetAttrFloat(fallen, VN_ATTR_HEALTH, 0.0f);
+  StartHud();
+  Select(a);
+  Ask(SGM_VN_HUD_REBUILD);
+  VNUI_DATA* ui = vnUI_Get();
+  const struct {
+    const char* what;
+    int32_t state;
+    const VNUNIT* target;
+  } cases[] = {
+      {"an open hole", VNBUGHOLE_OPEN, hole},
+      {"a closed hole", VNBUGHOLE_DESTROYED, guard},
+  };
+  for (const auto& c : cases) {
+    holeState[hole->dwId] = c.state;
+    w.ClearEvents();
+    Ask(SGM_VN_HUD_PRESS_COMMAND, VNHUD_KIND_SPECIAL, VNHUD_SPC_ARTILLERY);
+    Step();
+    ASSERT_EQ(ui->iCommand, VNUI_CMD_ARTILLERY) << c.what;
+    ui->vWaypoints[0] = {40.5f, 40.5f, 0.0f};
+    ui->iPickState = VNUI_PICKED_GROUND;
+    Step();
+    const auto orders = To(a, 612);
+    ASSERT_EQ(orders.size(), 1u) << c.what;
+    EXPECT_EQ(orders[0].p1, static_cast<SGE_PARAM>(c.target->dwId)) << c.what;
+    EXPECT_EQ(orders[0].p2, 4) << c.what;  // artillery, one selected
   }
 }
 
