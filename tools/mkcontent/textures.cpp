@@ -459,13 +459,11 @@ void Chitin(float u, float v, uint8_t* p) {
   p[0] = Byte(0.66f * shade), p[1] = Byte(0.36f * shade), p[2] = Byte(0.12f * shade);
 }
 
-// The soldiers' fatigues: blotches of three light greens, green their strongest channel, so that no
-// soldier reads as a bug's chitin, and light enough to stand out on the night's ground.
+// The soldiers' fatigues: white cloth split by faint grey seams, as light as the plain white
+// figure the end-to-end cases find soldiers by, and no bug's chitin.
 void Fatigues(float u, float v, uint8_t* p) {
-  const float blotch = std::sin(u * 19.0f + 2.0f * std::sin(v * 11.0f)) + std::sin(v * 17.0f + 2.0f * std::sin(u * 13.0f));
-  static constexpr uint8_t kGreens[3][3] = {{80, 104, 56}, {122, 142, 84}, {164, 172, 128}};
-  const uint8_t* c = kGreens[blotch < -0.6f ? 0 : blotch < 0.6f ? 1 : 2];
-  p[0] = c[0], p[1] = c[1], p[2] = c[2];
+  const auto seam = [](float t) { return std::fabs(t * 4 - std::round(t * 4)) < 0.06f; };
+  p[0] = p[1] = p[2] = seam(u) || seam(v) ? 236 : 255;
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ void vnMODELS_AddBox(vnMODEL_NODE& node, const float c[3], const float h[3], uin
 inline constexpr const char* VNMODELS_PLAIN_TEXTURE = "sprites/editor/ball.ppm";
 // The bugs' chitin: amber-brown plates, none of the plain texture's grey.
 inline constexpr const char* VNMODELS_CHITIN_TEXTURE = "sprites/bugs/chitin.ppm";
-// The soldiers' fatigues: green camouflage.
+// The soldiers' fatigues: white cloth with grey seams.
 inline constexpr const char* VNMODELS_FATIGUES_TEXTURE = "sprites/soldiers/fatigues.ppm";
 // A material of one texture.
 vnMODEL_MATERIAL vnMODELS_Material(const std::string& name,
