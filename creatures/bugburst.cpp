@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "creatures/bugai.h"
-#include "creatures/bugclass.h"
 #include "creatures/gibs.h"
 #include "effects/services/effectclass.h"
 #include "engine/dobject/dobject.h"
@@ -13,6 +12,7 @@
 #include "engine/sprite/sprite.h"
 #include "platform/random.h"
 #include "platform/trace.h"
+#include "shell/state.h"
 #include "world/combat/combat.h"
 #include "world/fobj/prop.h"
 #include "world/mission/misscont.h"
@@ -73,7 +73,7 @@ bool GibNode(SPW_DOBJECT* object, int32_t k, SPW_MATRIX* out) {
 
 SPW_DOBJECT* MakeModel(const char* file, float size, const SPW_TRANSFORM& at) {
   int32_t slot = SPW_NO_OBJECT_TYPE;
-  if (!vnBugClass_LoadModel(file, size, &slot)) {
+  if (!SPW_LoadShownObject(file, nullptr, vnMAIN_GetDisplay(), &slot, size)) {
     PLAT_Trace("BUG: cannot load the model %s\n", file);
     return nullptr;
   }

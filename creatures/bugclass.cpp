@@ -7,7 +7,6 @@
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/object/object.h"
-#include "platform/files.h"
 #include "platform/trace.h"
 #include "shell/state.h"
 #include "world/mission/misscont.h"
@@ -26,7 +25,7 @@ constexpr float kNoDamage = -1000.0f;
 SPW_DOBJECT* MakeObject(VNBUG_AI* ai, VNUNIT* unit, const VNUNIT_CREATE* create, const VNBUG_BODYDEF* def) {
   const float size = vnUNIT_AttrFloat(unit, VN_ATTR_RADIUS) * def->sizeFactor;
   int32_t slot = SPW_NO_OBJECT_TYPE;
-  if (!vnBugClass_LoadModel(def->model, size, &slot)) {
+  if (!SPW_LoadShownObject(def->model, nullptr, vnMAIN_GetDisplay(), &slot, size)) {
     PLAT_Trace("BUG: cannot load the model %s of unit %u\n", def->model, unit->dwId);
     return nullptr;
   }
@@ -100,14 +99,6 @@ VNUNIT* FirstWeapon(const VNBUG_AI* ai) {
 }
 
 }  // namespace
-
-int32_t vnBugClass_LoadModel(const char* file, float size, int32_t* slot) {
-  if (SPW_DISPLAY* display = vnMAIN_GetDisplay();
-      display && file && PLAT_FileExists(SPW_PackedObjectPath(file).c_str()) &&
-      SPW_LoadObject(file, display, slot, size))
-    return 1;
-  return SPW_LoadObject(file, nullptr, slot, size);
-}
 
 void* vnBugClass_CallbackInstance(const void* object, const uint32_t* values, int32_t classId) {
   VNUNIT* unit = values ? vnUNITMAN_GetUnit(values[VNBUG_ANIM_UNIT]) : nullptr;

@@ -97,10 +97,6 @@ constexpr int32_t VNBUG_ANIM_CONTEXT = 1;
 // and the object is still the bug's body; null otherwise.
 void* vnBugClass_CallbackInstance(const void* object, const uint32_t* values, int32_t classId);
 
-// Loads a bug's model at that size into the slot: with a display and a packed image beside the
-// file, from the image, whose textures the display takes; else untextured from the file. 1 or 0.
-int32_t vnBugClass_LoadModel(const char* file, float size, int32_t* slot);
-
 // Creation (message 1) up to the AI's initialisation: model, scene object on the unit's object
 // list, animation indices (0 for a name the model lacks), facing, breakpoints, goal lists, AI,
 // shadow. 1, or 0 after a trace when the model or its object cannot be made (the AI is

@@ -5,6 +5,7 @@
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
 #include "platform/trace.h"
+#include "shell/state.h"
 #include "terran/behave.h"
 #include "terran/handler.h"
 #include "terran/infantry.h"
@@ -40,7 +41,7 @@ VNSHADOW* vnINFANTRY_AddShadow(SPW_DOBJECT* model, const VNINFANTRY_SHADOW& shad
 SPW_DOBJECT* vnINFANTRY_LoadModelObject(VNUNIT* unit, const VNUNIT_CREATE* create, const char* path,
                                         const char* set, float raise, int32_t anim) {
   int32_t slot = SPW_NO_OBJECT_TYPE;
-  if (!SPW_LoadObjectByPath(path, set, nullptr, &slot, 1.0f)) {
+  if (!SPW_LoadShownObject(path, set, vnMAIN_GetDisplay(), &slot, 1.0f)) {
     PLAT_Trace("INFANTRY: cannot load the model %s of unit type %d\n", path, unit->nType);
     return nullptr;
   }
@@ -62,7 +63,7 @@ SPW_DOBJECT* vnINFANTRY_LoadModelObject(VNUNIT* unit, const VNUNIT_CREATE* creat
 
 int32_t vnINFANTRY_LoadDeathModel(VNTERUNIT* soldier, const char* file) {
   int32_t slot = SPW_NO_OBJECT_TYPE;
-  if (file && !SPW_LoadObject(file, nullptr, &slot, 1.0f)) {
+  if (file && !SPW_LoadShownObject(file, nullptr, vnMAIN_GetDisplay(), &slot, 1.0f)) {
     PLAT_Trace("INFANTRY: cannot load the death model %s\n", file);
     slot = SPW_NO_OBJECT_TYPE;
   }

@@ -187,6 +187,11 @@ int32_t SPW_LoadObject(const char* fileName, SPW_DISPLAY* display, int32_t* outS
 // Loads a companion animation file first when it names another file (its slot is dropped).
 int32_t SPW_LoadObjectByPath(const char* fileName, const char* companion, SPW_DISPLAY* display,
                              int32_t* outSlot, float scale);
+// A model as a player sees it: with a display and a packed image beside the file, from the image,
+// whose textures the display takes; else untextured from the file, as SPW_LoadObjectByPath
+// without a display (a game without a display, a tree without the image). 1 or 0.
+int32_t SPW_LoadShownObject(const char* fileName, const char* companion, SPW_DISPLAY* display,
+                            int32_t* outSlot, float scale);
 // Releases every type without instances except the built-ins.
 void SPW_FreeAllObjectTypes();
 // Releases one type's data and marks its slot free (no check for instances).

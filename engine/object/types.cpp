@@ -142,6 +142,14 @@ int32_t SPW_LoadObjectByPath(const char* fileName, const char* companion, SPW_DI
   return SPW_LoadObjectFile(fileName, nullptr, outSlot, scale, 0);
 }
 
+int32_t SPW_LoadShownObject(const char* fileName, const char* companion, SPW_DISPLAY* display,
+                            int32_t* outSlot, float scale) {
+  if (display && fileName && PLAT_FileExists(SPW_PackedObjectPath(fileName).c_str()) &&
+      SPW_PACKDOBJ_LoadObjectFile(fileName, display, outSlot, scale))
+    return 1;
+  return SPW_LoadObjectByPath(fileName, companion, nullptr, outSlot, scale);
+}
+
 void SPW_FreeObjectType(int32_t slot) {
   SPW_DOBJTYPE* t = SPW_GetObjectType(slot);
   if (!t) return;

@@ -378,8 +378,8 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
   };
   const Where workers{VNMKCONTENT_CAPTURE_WORKERS[0][0], VNMKCONTENT_CAPTURE_WORKERS[0][1]};
   ASSERT_TRUE(walkTo({172, 104}, 5, 40)) << "the gunner never came round the east\n" << game.log();
-  // Bugs and soldiers alike are pale checkered figures: the middle of each group of pale grey
-  // pixels (the maps and the HUD aside).
+  // Soldiers are pale figures and bugs wear chitin, red their strongest channel and blue their
+  // weakest: the middle of each group of such pixels (the maps and the HUD aside).
   const auto bodies = [&] {
     constexpr int kCell = 24;
     std::map<std::pair<int, int>, std::pair<Point, int>> cells;
@@ -389,7 +389,8 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
         if (x >= kBigMapLeft - 4 && y < kBigMapTop + kBigMapSide + 20) continue;
         const uint8_t* c = Pixel(p, x, y);
         const int lo = std::min({c[0], c[1], c[2]}), hi = std::max({c[0], c[1], c[2]});
-        if (lo < 170 || hi - lo > 20) continue;
+        const bool pale = lo >= 170 && hi - lo <= 20, chitin = c[0] >= c[1] + 12 && c[1] >= c[2] + 8;
+        if (!pale && !chitin) continue;
         auto& [sum, n] = cells[{x / kCell, y / kCell}];
         sum.x += x, sum.y += y, ++n;
       }

@@ -60,6 +60,28 @@ class C1M3Playthrough : public PictureScenarioOf<Playthrough> {
     }
   }
   static VNUNIT* PlasmaBug() { return LiveOfType(VN_UNIT_TYPE_BUG_PLASMA); }
+  // A living unit of that class, or null.
+  static VNUNIT* LiveOfClass(int32_t classId) {
+    struct Search {
+      int32_t classId;
+      VNUNIT* found;
+    } search{classId, nullptr};
+    VNUNIT_FUNC pick = [](VNUNIT* unit, SGE_PARAM user) -> int32_t {
+      auto* s = SGE_ParamPtr<Search>(user);
+      const VNUNIT_TYPE* info = vnUNITMAN_GetTypeInfo(unit->nType);
+      if (!info || info->nClassId != s->classId || vnUNIT_IsDeadUnit(unit)) return 1;
+      s->found = unit;
+      return 0;
+    };
+    SGE_Send(vnUNITMAN_GetTask(), SGM_UNITMAN_FOR_EACH, reinterpret_cast<SGE_PARAM>(pick), SGE_PtrParam(&search));
+    return search.found;
+  }
+  // The type of the model a unit shows: its list's first object's.
+  static const SPW_DOBJTYPE* ShownType(VNUNIT* unit) {
+    const VNUNIT_LINKNODE* node = unit ? SGE_ListFirstRecord<VNUNIT_LINKNODE>(&unit->list) : nullptr;
+    const auto* object = node ? static_cast<const SPW_DOBJECT*>(node->pData) : nullptr;
+    return object ? SPW_GetObjectType(object->nType) : nullptr;
+  }
   // The bug's model's feet (its six shins' ground points) where the picture shows them; false
   // when one is out of the picture.
   static bool FeetInPicture(const Picture& p, const VNUNIT* bug, int32_t* lowest, int32_t* left, int32_t* right) {
@@ -134,6 +156,17 @@ TEST_F(C1M3Playthrough, TheWoundedJoinThePlasmaBugsDieAndARetryAfterTheTimeOutRe
         if (Chitin(camp->At(x, y))) ++pixels, lowest = std::max(lowest, y);
     EXPECT_GT(pixels, 200) << "hardly any chitin where the bug stands";
     EXPECT_NEAR(lowest, feet, 4) << "the bug's lowest pixel is not at its feet on the ground";
+  }
+  // The game has a display: the soldiers and the bugs in view show from their packed images, every
+  // face in its texture, not untextured from their POW files as flat grey.
+  for (const int32_t classId : {VNTT_TERRAN_INFANTRY, VNTT_BUG_PLASMA}) {
+    SCOPED_TRACE(classId);
+    const SPW_DOBJTYPE* type = ShownType(LiveOfClass(classId));
+    ASSERT_NE(type, nullptr) << "no unit of the class shows a model";
+    EXPECT_NE(type->pPacked, nullptr) << type->szName << " loaded from its POW file";
+    for (uint32_t n = 0; n < type->pLods[0].dwNumNodes; ++n)
+      for (uint32_t f = 0; f < type->pLods[0].pNodes[n].dwNumFaces; ++f)
+        ASSERT_NE(type->pLods[0].pNodes[n].pFaceSet[f].nTexture, 0) << type->szName << " untextured";
   }
   ASSERT_TRUE(Until([&] { return vnMISSION_Done(s, SGF_C1M3_BRIEFING); }, 100));
   WakeTheWounded();

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <set>
 
+#include "engine/object/object.h"
 #include "platform/files.h"
 #include "tools/mkcontent/c1m1a.h"
 #include "tools/mkcontent/c1m7.h"
@@ -13,6 +14,8 @@
 #include "tools/mkcontent/c2m4.h"
 #include "tools/mkcontent/c2m6.h"
 #include "tools/mkcontent/c3m3.h"
+#include "tools/mkcontent/soldiers.h"
+#include "tools/models/bugbodies.h"
 #include "tools/models/burstbugs.h"
 #include "tools/models/models.h"
 #include "tools/models/playobjects.h"
@@ -82,17 +85,24 @@ bool vnMKCONTENT_Models(const std::string& root) {
   for (auto& object : vnMODELS_PlayObjects()) preloaded.push_back(std::move(object));
   for (const auto& [file, m] : preloaded)
     ok = vnWRITE_PDO(folder + "/" + file.substr(0, file.rfind('.')) + ".pdo", m, tables) && ok;
+  // The soldiers and the bugs a mission shows, each beside its POW file: a game with a display
+  // loads them from their packed images, whose textures it takes.
+  std::set<std::string> packed;
+  for (const auto& [path, m] : vnMKCONTENT_SoldierBodies()) {
+    packed.insert(Lower(Stem(path)));
+    ok = vnWRITE_PDO(SPW_PackedObjectPath((root + "/" + path).c_str()), m, tables) && ok;
+  }
+  std::vector<std::pair<std::string, vnMODEL>> bugs = vnMODELS_BugBodies();
+  for (auto& bug : vnMODELS_BurstBugs()) bugs.push_back(std::move(bug));
+  for (const auto& [file, m] : bugs)
+    ok = vnWRITE_PDO(SPW_PackedObjectPath((folder + "/" + file).c_str()), m, tables) && ok;
   // The soldiers' models that missions load as objects of their own (C2M4's command suit, C2M6's
-  // Mist soldier): a game with a display loads their packed images.
+  // Mist soldier), where no soldier's class names them.
   const char* const* anims = vnTERUNIT_GetAnimNames();
   const vnMODEL soldier =
       vnMODELS_Soldier("soldier", {anims, anims + VNTERUNIT_ANIM_NAMES}, kFeatureTicks);
   for (const char* stem : {"TCom3MaMAnims", "TMistMaMAnims"})
-    ok = vnWRITE_PDO(folder + "/" + stem + ".pdo", soldier, tables) && ok;
-  // The plasma bug and its remains wear their own texture: a game with a display loads their
-  // packed images.
-  for (const vnMODEL& m : {vnMODELS_PlasmaBug(), vnMODELS_PlasmaRemains()})
-    ok = vnWRITE_PDO(folder + "/" + m.name + ".pdo", m, tables) && ok;
+    if (!packed.count(Lower(stem))) ok = vnWRITE_PDO(folder + "/" + stem + ".pdo", soldier, tables) && ok;
   const vnMODEL cage = vnMKCONTENT_DrillCourseCage();
   ok = vnWRITE_PDO(folder + "/" + cage.name + ".pdo", cage, tables) && ok;
   // The formation markers load from their POW files alone, as does the grenade (a ball, which

@@ -98,23 +98,20 @@ bool WriteModel(const std::string& root, const std::string& path, const vnMODEL&
 }
 
 // The suits' models and shared sets (the suit's own model and its set are one file where the
-// names meet), with the jets' and pods' locators; the guns of their rows, the revolver, the
-// launchers and the capture gun.
-bool WriteSuits(const std::string& root, const std::set<std::string>& infantry,
-                std::set<std::string>* guns) {
+// names meet); the guns of their rows, the revolver, the launchers and the capture gun.
+void SuitModels(std::set<std::string>* models, std::set<std::string>* guns) {
   using MODELFN = void (*)(int32_t, uint32_t, VNSUIT_MODEL*);
   const std::pair<MODELFN, std::pair<int32_t, int32_t>> classes[] = {
       {vnSUIT_BrakkarModel, {VN_UNIT_TYPE_SUIT_BRAKKAR_0, VN_UNIT_TYPE_SUIT_BRAKKAR_2_FEM}},
       {vnSUIT_CommandModel, {VN_UNIT_TYPE_SUIT_COMMAND_0, VN_UNIT_TYPE_SUIT_COMMAND_2_FEM}},
       {vnSUIT_ScoutModel, {VN_UNIT_TYPE_SUIT_SCOUT_0, VN_UNIT_TYPE_SUIT_SCOUT_2_FEM}}};
-  std::set<std::string> models;
   for (const auto& [modelFor, types] : classes) {
     for (int32_t type = types.first; type <= types.second; ++type) {
       for (const uint32_t rowFlags : {0u, VNINFANTRY_ROW_FEMALE}) {
         VNSUIT_MODEL model{};
         modelFor(type, rowFlags, &model);
-        models.insert(model.path);
-        models.insert(model.set);
+        models->insert(model.path);
+        models->insert(model.set);
       }
       const VNUNIT_TYPE* info = vnUNITMAN_GetTypeInfo(type);
       // Its own gun, the revolver, the bolt guns, launchers and capture gun a suit may be handed
@@ -135,14 +132,6 @@ bool WriteSuits(const std::string& root, const std::set<std::string>& infantry,
       }
     }
   }
-  std::vector<std::string> names = SoldierAnims();
-  bool ok = true;
-  for (const std::string& path : models) {
-    if (infantry.count(path)) continue;  // the infantry's set, written already
-    const std::string name = path.substr(path.rfind('/') + 1, path.rfind('.') - path.rfind('/') - 1);
-    ok = WriteModel(root, path, vnMODELS_Suit(name, names, kTicks)) && ok;
-  }
-  return ok;
 }
 
 // The outfitting view's models: every soldier type's front-end body, a man's and a woman's, with
@@ -170,24 +159,23 @@ bool WriteSetupModels(const std::string& root, const std::vector<int32_t>& armed
 
 }  // namespace
 
-bool vnMKCONTENT_Soldiers(const std::string& root) {
-  const vnMODEL soldier = vnMODELS_Soldier("soldier", SoldierAnims(), kTicks);
-  bool ok = true;
-  std::set<std::string> models;
-  std::set<std::string> guns{"Export/Pows/h1_wrevolverm.pow"};
+namespace {
+
+// The foot soldiers' models and sets, and the guns they may hold.
+void FootModels(std::set<std::string>* models, std::set<std::string>* guns, std::vector<int32_t>* armed) {
   for (const int32_t type : VNINFANTRY_TYPES) {
     for (const uint32_t rowFlags : {0u, VNINFANTRY_ROW_FEMALE}) {
       VNINFANTRY_MODEL model{};
       vnINFANTRY_ModelFor(type, rowFlags, &model);
-      models.insert(model.path);
-      models.insert(model.set);
+      models->insert(model.path);
+      models->insert(model.set);
     }
   }
-  std::vector<int32_t> armed(std::begin(VNINFANTRY_TYPES), std::end(VNINFANTRY_TYPES));
-  armed.insert(armed.end(), {VN_UNIT_TYPE_TERRAN_PSYCHIC, VN_UNIT_TYPE_TERRAN_PSYCHIC_FEM,
-                             VN_UNIT_TYPE_TERRAN_COMBATENG, VN_UNIT_TYPE_TERRAN_COMBATENG_FEM,
-                             VN_UNIT_TYPE_TERRAN_MIST, VN_UNIT_TYPE_TERRAN_MIST_FEM});
-  for (const int32_t type : armed) {
+  armed->assign(std::begin(VNINFANTRY_TYPES), std::end(VNINFANTRY_TYPES));
+  armed->insert(armed->end(), {VN_UNIT_TYPE_TERRAN_PSYCHIC, VN_UNIT_TYPE_TERRAN_PSYCHIC_FEM,
+                               VN_UNIT_TYPE_TERRAN_COMBATENG, VN_UNIT_TYPE_TERRAN_COMBATENG_FEM,
+                               VN_UNIT_TYPE_TERRAN_MIST, VN_UNIT_TYPE_TERRAN_MIST_FEM});
+  for (const int32_t type : *armed) {
     const VNUNIT_TYPE* info = vnUNITMAN_GetTypeInfo(type);
     // Its own gun, and the guns any soldier may be handed in a mission.
     for (int32_t gun : {info ? info->anLinked[0] : -1, int32_t{VN_UNIT_TYPE_WEAPON_CHAINCANNON_0},
@@ -197,20 +185,45 @@ bool vnMKCONTENT_Soldiers(const std::string& root) {
                         int32_t{VN_UNIT_TYPE_WEAPON_SPECIMENCAPTURE_0},
                         int32_t{VN_UNIT_TYPE_WEAPON_PLASMAGUN_0}, int32_t{VN_UNIT_TYPE_WEAPON_PLASMAGUN_1}}) {
       const int32_t variant = gun < 0 ? 0 : vnUNITTYPE_SharedFlags(type, gun);
-      if (variant) guns.insert(vnUNITMAN_BuildPowName(gun, variant, "m", ""));
+      if (variant) guns->insert(vnUNITMAN_BuildPowName(gun, variant, "m", ""));
     }
   }
-  OtherFootModels(models);
-  for (const std::string& path : models) ok = WriteModel(root, path, soldier) && ok;
-  ok = WriteSetupModels(root, armed) && ok;
-  ok = WriteSuits(root, models, &guns) && ok;
+  OtherFootModels(*models);
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, vnMODEL>> vnMKCONTENT_SoldierBodies() {
+  std::set<std::string> models, suits, guns;
+  std::vector<int32_t> armed;
+  FootModels(&models, &guns, &armed);
+  SuitModels(&suits, &guns);
+  std::vector<std::pair<std::string, vnMODEL>> out;
+  const std::vector<std::string> anims = SoldierAnims();
+  const vnMODEL soldier = vnMODELS_Soldier("soldier", anims, kTicks);
+  for (const std::string& path : models) out.emplace_back(path, soldier);
+  for (const std::string& path : suits) {
+    if (models.count(path)) continue;  // the infantry's set
+    const std::string name = path.substr(path.rfind('/') + 1, path.rfind('.') - path.rfind('/') - 1);
+    out.emplace_back(path, vnMODELS_Suit(name, anims, kTicks));
+  }
   const vnMODEL wounded =
       vnMODELS_Soldier("wounded", {"wounded", "helpMe", "getup", "pullrope"}, kTicks);
-  for (const char* file : kWounded)
-    ok = WriteModel(root, std::string("Export/Pows/") + file + ".pow", wounded) && ok;
-  const vnMODEL victim = vnMODELS_Soldier(
-      "victim", {std::begin(VNINFANTRY_VICTIM_NAMES), std::end(VNINFANTRY_VICTIM_NAMES)}, kTicks);
-  ok = WriteModel(root, VNINFANTRY_VICTIM_MODEL, victim) && ok;
+  for (const char* file : kWounded) out.emplace_back(std::string("Export/Pows/") + file + ".pow", wounded);
+  out.emplace_back(VNINFANTRY_VICTIM_MODEL,
+                   vnMODELS_Soldier("victim", {std::begin(VNINFANTRY_VICTIM_NAMES), std::end(VNINFANTRY_VICTIM_NAMES)},
+                                    kTicks));
+  return out;
+}
+
+bool vnMKCONTENT_Soldiers(const std::string& root) {
+  bool ok = true;
+  for (const auto& [path, model] : vnMKCONTENT_SoldierBodies()) ok = WriteModel(root, path, model) && ok;
+  std::set<std::string> models, guns{"Export/Pows/h1_wrevolverm.pow"};
+  std::vector<int32_t> armed;
+  FootModels(&models, &guns, &armed);
+  SuitModels(&models, &guns);
+  ok = WriteSetupModels(root, armed) && ok;
   const vnMODEL gunModel = vnMODELS_Gun("gun");
   for (const std::string& gun : guns) ok = WriteModel(root, gun, gunModel) && ok;
   // A spent case a gun throws out: the barrel will do at this size.

@@ -12,7 +12,7 @@
 #include "platform/files.h"
 #include "platform/trace.h"
 #include "tools/mkcontent/weather.h"
-#include "tools/models/burstbugs.h"
+#include "tools/models/models.h"
 #include "tools/models/vehicles.h"
 #include "tools/writers/b2d_writer.h"
 #include "tools/writers/ppm_writer.h"
@@ -451,19 +451,26 @@ void Hull(float u, float v, uint8_t* p) {
   p[0] = Byte(0.5f * shade), p[1] = Byte(0.45f * shade), p[2] = Byte(0.68f * shade);
 }
 
-// The plasma bug's chitin: amber-brown plates, darker toward their rims and split by black seams,
-// red their strongest channel and blue their weakest, as no ground, sky or soldier shows.
+// The bugs' chitin: amber-brown plates, darker toward their rims and split by black seams, red
+// their strongest channel and blue their weakest, as no ground, sky or soldier shows.
 void Chitin(float u, float v, uint8_t* p) {
   const float across = std::fabs(u * 4 - std::round(u * 4)), along = std::fabs(v * 3 - std::round(v * 3));
   const float shade = across < 0.06f || along < 0.06f ? 0.35f : 1.0f - 0.5f * std::max(0.5f - across, 0.5f - along);
   p[0] = Byte(0.66f * shade), p[1] = Byte(0.36f * shade), p[2] = Byte(0.12f * shade);
 }
 
+// The soldiers' fatigues: white cloth split by faint grey seams, as light as the plain white
+// figure the end-to-end cases find soldiers by, and no bug's chitin.
+void Fatigues(float u, float v, uint8_t* p) {
+  const auto seam = [](float t) { return std::fabs(t * 4 - std::round(t * 4)) < 0.06f; };
+  p[0] = p[1] = p[2] = seam(u) || seam(v) ? 236 : 255;
+}
+
 }  // namespace
 
 bool vnMKCONTENT_Textures(const std::string& root) {
   for (const char* folder : {"", "/sprites", "/sprites/effects", "/sprites/cursor",
-                             "/sprites/editor", "/sprites/vehicles", "/sprites/bugs"}) {
+                             "/sprites/editor", "/sprites/vehicles", "/sprites/bugs", "/sprites/soldiers"}) {
     if (!PLAT_MakeDirectory((root + folder).c_str())) return false;
   }
   // Effects textures are looked up as their "_l" variants unless the game turns that off, so
@@ -499,9 +506,11 @@ bool vnMKCONTENT_Textures(const std::string& root) {
   const std::string hull = VNMODELS_HULL_TEXTURE;
   ok = Write(root, hull.c_str(), 6, 64, Hull) && ok;
   ok = Write(root, (hull.substr(0, hull.size() - 4) + "_l.ppm").c_str(), 6, 32, Hull) && ok;
-  const std::string chitin = VNMODELS_PLASMA_BUG_TEXTURE;
-  ok = Write(root, chitin.c_str(), 6, 64, Chitin) && ok;
-  ok = Write(root, (chitin.substr(0, chitin.size() - 4) + "_l.ppm").c_str(), 6, 32, Chitin) && ok;
+  for (const auto& [file, shade] : {std::pair<std::string, Shader>{VNMODELS_CHITIN_TEXTURE, Chitin},
+                                     {VNMODELS_FATIGUES_TEXTURE, Fatigues}}) {
+    ok = Write(root, file.c_str(), 6, 64, shade) && ok;
+    ok = Write(root, (file.substr(0, file.size() - 4) + "_l.ppm").c_str(), 6, 32, shade) && ok;
+  }
   ok = Write(root, "sprites/editor/unball.ppm", 6, 32, Ring) && ok;
   ok = Write(root, "sprites/editor/netnode.ppm", 6, 32, Ring) && ok;
   ok = Write(root, "sprites/editor/netreg.ppm", 6, 32, Checker) && ok;

@@ -34,7 +34,7 @@ uint32_t LengthOf(const std::string& anim, const std::vector<std::pair<std::stri
 
 vnMODEL vnMODELS_BugBody(const std::string& name, uint32_t id, const char* const* anims,
                          int32_t count, const std::vector<std::pair<std::string, uint32_t>>& longer) {
-  vnMODEL m = vnMODELS_Start(name, id, 140, name);
+  vnMODEL m = vnMODELS_Start(name, id, 140, name, VNMODELS_CHITIN_TEXTURE);
   vnMODEL_NODE body;
   body.name = "Body";
   body.childCount = static_cast<uint32_t>(std::size(kLocators));

@@ -20,7 +20,7 @@ vnMODEL_NODE Locator(int32_t id, const char* name, float x, float y, float z) {
 // A box body under which the locators hang.
 vnMODEL Body(const std::string& name, uint32_t id, float radius, const float c[3], const float h[3],
              const std::vector<vnMODEL_NODE>& locators) {
-  vnMODEL m = vnMODELS_Start(name, id, radius, name);
+  vnMODEL m = vnMODELS_Start(name, id, radius, name, VNMODELS_CHITIN_TEXTURE);
   vnMODEL_NODE body = vnMODELS_Node(0, "Body", -1, 0, 0, 0);
   vnMODELS_AddBox(body, c, h, 0);
   body.childCount = static_cast<uint32_t>(locators.size());
@@ -79,7 +79,7 @@ uint32_t TankerTicks(const std::string& name) {
 }  // namespace
 
 vnMODEL vnMODELS_PlasmaBug() {
-  vnMODEL m = vnMODELS_Start("plasma", kPlasmaId, 5000, "Chitin", VNMODELS_PLASMA_BUG_TEXTURE);
+  vnMODEL m = vnMODELS_Start("plasma", kPlasmaId, 5000, "Chitin", VNMODELS_CHITIN_TEXTURE);
   vnMODEL_NODE body = vnMODELS_Node(0, "Body", -1, 0, 0, 0);
   AddPlasmaBugMesh(body, 1.0f);
   // The muzzle "w" above the sac's vent, its x axis the line of fire.
@@ -92,7 +92,7 @@ vnMODEL vnMODELS_PlasmaBug() {
 vnMODEL vnMODELS_PlasmaRemains() {
   constexpr float kSquash = 1.0f / 3.0f;
   vnMODEL m = vnMODELS_BurstExplosion("plasmaexplode", 172, VNMODELS_PLASMA_DIE_TICKS, 10.0f);
-  m.materials = {vnMODELS_Material("Chitin", VNMODELS_PLASMA_BUG_TEXTURE)};
+  m.materials = {vnMODELS_Material("Chitin", VNMODELS_CHITIN_TEXTURE)};
   vnMODEL_NODE& body = m.lods[0].nodes[0];
   body.vertices.clear();
   body.faces.clear();

@@ -22,9 +22,6 @@ constexpr uint32_t VNMODELS_EXPLODE_TICKS = 4800;         // 30 frames
 // The gib nodes of each explosion model.
 constexpr int32_t VNMODELS_BURST_GIB_NODES = 3;
 
-// The plasma bug's own picture: chitin plates, none of the plain texture's grey.
-constexpr const char* VNMODELS_PLASMA_BUG_TEXTURE = "sprites/bugs/plasma.ppm";
-
 // A low body on six legs with a raised plasma sac on its back and a head in front (toward -y),
 // all one mesh in the root node, so that shots and pick rays meet what they met in a box of the
 // same size; it stands on its origin, its lowest vertices the feet.

@@ -25,6 +25,10 @@ void vnMODELS_AddBox(vnMODEL_NODE& node, const float c[3], const float h[3], uin
 
 // The texture of the models that show no picture of their own.
 inline constexpr const char* VNMODELS_PLAIN_TEXTURE = "sprites/editor/ball.ppm";
+// The bugs' chitin: amber-brown plates, none of the plain texture's grey.
+inline constexpr const char* VNMODELS_CHITIN_TEXTURE = "sprites/bugs/chitin.ppm";
+// The soldiers' fatigues: white cloth with grey seams.
+inline constexpr const char* VNMODELS_FATIGUES_TEXTURE = "sprites/soldiers/fatigues.ppm";
 // A material of one texture.
 vnMODEL_MATERIAL vnMODELS_Material(const std::string& name,
                                    const std::string& texture = VNMODELS_PLAIN_TEXTURE);

@@ -77,7 +77,7 @@ vnMODEL Body(const std::string& name, const std::vector<std::string>& anims, uin
   m.indexWord = 1;
   m.radius = 110;
   m.centre[2] = 90;
-  m.materials.push_back(vnMODELS_Material("Fatigues", "sprites/effects/fx_01.ppm"));
+  m.materials.push_back(vnMODELS_Material("Fatigues", VNMODELS_FATIGUES_TEXTURE));
   vnMODEL_LOD lod;
   std::vector<NODEDEF> defs(std::begin(kNodes), std::end(kNodes));
   if (suit) defs.insert(defs.end(), std::begin(kSuitNodes), std::end(kSuitNodes));

@@ -3,6 +3,7 @@
 #include "engine/dobject/dobject.h"
 #include "engine/math/bits.h"
 #include "engine/object/object.h"
+#include "shell/state.h"
 #include "world/mission/misscont.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
@@ -37,7 +38,7 @@ void vnUNIT_DestroyObjects(VNUNIT* unit) {
 SPW_DOBJECT* vnUNIT_CreateObject(VNUNIT* unit, const char* file, float scale,
                                  const SPW_TRANSFORM* at) {
   int32_t slot = SPW_NO_OBJECT_TYPE;
-  if (!unit || !file || !at || !vnMISSCONT_GetScene() || !SPW_LoadObject(file, nullptr, &slot, scale))
+  if (!unit || !file || !at || !vnMISSCONT_GetScene() || !SPW_LoadShownObject(file, nullptr, vnMAIN_GetDisplay(), &slot, scale))
     return nullptr;
   return vnUNIT_PlaceObject(unit, slot, at);
 }

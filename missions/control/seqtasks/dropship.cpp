@@ -8,6 +8,7 @@
 #include "missions/control/seqtasks/seqtasks.h"
 #include "platform/trace.h"
 #include "shell/sound/sound.h"
+#include "shell/state.h"
 #include "world/mission/misscont.h"
 #include "world/shadow/unitattach.h"
 #include "world/shadow/vehicleshadow.h"
@@ -65,7 +66,7 @@ void RampsReady(void* object, uint32_t* values);
 bool MakeShip(SHIP* s, const VNSS_DROPSHIP_RECORD& r, float z) {
   SPW_SCENE* scene = vnMISSCONT_GetScene();
   int32_t slot = -1;
-  if (!scene || !SPW_LoadObject(kShipModel, nullptr, &slot, 1.0f)) {
+  if (!scene || !SPW_LoadShownObject(kShipModel, nullptr, vnMAIN_GetDisplay(), &slot, 1.0f)) {
     PLAT_Trace("SSTASK: no drop ship [%s]\n", kShipModel);
     return false;
   }

@@ -23,6 +23,7 @@
 #include "platform/text.h"
 #include "platform/trace.h"
 #include "shell/sound/sound.h"
+#include "shell/state.h"
 #include "terran/engineer.h"
 #include "world/attach/attach.h"
 #include "world/mission/effecttexture.h"
@@ -139,7 +140,7 @@ SPW_DOBJECT* Load(VNSS_VEHICLE* self, const char* model, const SPW_TRANSFORM& at
                   uint32_t flags, float speed) {
   SPW_SCENE* scene = Scene();
   int32_t type = SPW_NO_OBJECT_TYPE;
-  if (!scene || !SPW_LoadObject(model, nullptr, &type, 1.0f)) {
+  if (!scene || !SPW_LoadShownObject(model, nullptr, vnMAIN_GetDisplay(), &type, 1.0f)) {
     PLAT_Trace("%s: %s did not load; the vehicle has no object\n", self->pRow->pszName, model);
     return nullptr;
   }

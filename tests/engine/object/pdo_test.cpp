@@ -216,3 +216,30 @@ TEST_F(PdoTest, WithoutTheMaterialsTableFacesGetNoTexture) {
 }
 
 }  // namespace
+
+// A model as a player sees it comes from its packed image, its faces textured, only with a display
+// and the image beside its file; else untextured from its POW file, as a game without a display
+// or a tree without the image has it.
+TEST_F(PdoTest, AShownModelTakesItsPackedImageOnlyWithADisplayAndTheImageBesideIt) {
+  const std::vector<uint8_t> cube = Build(vnMODELS_Cube());
+  const struct {
+    const char* name;
+    bool withDisplay, image, packed;
+  } cases[] = {{"Shown", true, true, true}, {"NoImage", true, false, false}, {"NoDisplay", false, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vnMODEL m = vnMODELS_Cube();
+    m.name = c.name;
+    const std::string pow = std::string("Export/Pows/") + c.name + ".pow";
+    ASSERT_TRUE(vnWRITE_POW(pow, m));
+    if (c.image) WriteImage(c.name, cube);
+    int32_t slot = -1;
+    ASSERT_EQ(SPW_LoadShownObject(pow.c_str(), nullptr, c.withDisplay ? &display : nullptr, &slot, 1.0f), 1);
+    const SPW_DOBJTYPE* t = SPW_GetObjectType(slot);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->pPacked != nullptr, c.packed);
+    const SPW_DOBJNODE& node = t->pLods[0].pNodes[0];
+    ASSERT_GT(node.dwNumFaces, 0u);
+    for (uint32_t f = 0; f < node.dwNumFaces; ++f) EXPECT_EQ(node.pFaceSet[f].nTexture != 0, c.packed) << f;
+  }
+}

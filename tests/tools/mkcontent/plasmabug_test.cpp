@@ -1,18 +1,26 @@
 // The plasma bug's models as the demo tree holds them: a body on six legs and its slumped
-// remains, each one mesh standing on its origin in the box the plain body filled, in a texture of
-// their own that the tree carries beside their packed images.
+// remains, each one mesh standing on its origin in the box the plain body filled, in the bugs'
+// chitin; and every model a player sees in a mission beside its packed image, in a texture of its
+// own that the tree carries.
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 
+#include "engine/object/object.h"
 #include "platform/files.h"
 #include "tests/support/support.h"
 #include "tools/mkcontent/models.h"
+#include "tools/mkcontent/soldiers.h"
 #include "tools/mkcontent/textures.h"
+#include "tools/models/bugbodies.h"
 #include "tools/models/burstbugs.h"
 #include "tools/models/models.h"
+#include "tools/models/vehicles.h"
+#include "tools/writers/ppm_writer.h"
 
 namespace VN_UNITY_ID {
 namespace {
@@ -61,21 +69,62 @@ TEST(PlasmaBugModels, EachStandsOnItsFeetAtItsOriginInTheBoxItsHitsWereMeasuredF
       ASSERT_LT(f.material, c.model.materials.size());
       const vnMODEL_MATERIAL& m = c.model.materials[f.material];
       ASSERT_FALSE(m.textures.empty());
-      EXPECT_EQ(m.textures[0].file, VNMODELS_PLASMA_BUG_TEXTURE);
+      EXPECT_EQ(m.textures[0].file, VNMODELS_CHITIN_TEXTURE);
     }
   }
-  EXPECT_NE(std::string(VNMODELS_PLASMA_BUG_TEXTURE), VNMODELS_PLAIN_TEXTURE);
+  EXPECT_NE(std::string(VNMODELS_CHITIN_TEXTURE), VNMODELS_PLAIN_TEXTURE);
 }
 
-// A game with a display draws the models from their packed images, which name the texture.
-TEST(PlasmaBugModels, TheTreeHoldsTheirPackedImagesAndTheirTextureInBothSizes) {
+// What a player sees of the soldiers, the bugs and the vehicles in a mission, each at the path
+// its class loads it from: a game with a display draws it from the packed image beside that
+// path, in the texture its faces name, which the tree holds in both sizes as an opaque picture of
+// more than one colour, none the plain grey.
+TEST(ShownModels, EachHasItsPackedImageBesideItAndATextureOfItsOwnInTheTree) {
   vntest::TempDir dir;
   ASSERT_TRUE(vnMKCONTENT_Textures(dir.path()));
   ASSERT_TRUE(vnMKCONTENT_Models(dir.path()));
-  const std::string texture = VNMODELS_PLASMA_BUG_TEXTURE;
-  for (const std::string& file : {texture, texture.substr(0, texture.size() - 4) + "_l.ppm",
-                                  std::string("EXPORT/Pows/plasma.pdo"), std::string("EXPORT/Pows/plasmaexplode.pdo")})
-    EXPECT_TRUE(PLAT_FileExists(dir.file(file).c_str())) << file;
+  std::vector<std::pair<std::string, vnMODEL>> bugs = vnMODELS_BugBodies(), vehicles;
+  for (auto& m : vnMODELS_BurstBugs()) bugs.push_back(std::move(m));
+  for (auto& m : vnMODELS_FightingBugs()) bugs.push_back(std::move(m));
+  for (vnMODEL& m : vnMODELS_SequenceVehicles()) vehicles.emplace_back(m.name + ".pow", std::move(m));
+  const struct {
+    const char* what;
+    std::string folder;
+    std::vector<std::pair<std::string, vnMODEL>> models;
+  } kinds[] = {{"soldiers", "", vnMKCONTENT_SoldierBodies()},
+               {"bugs", "EXPORT/Pows/", bugs},
+               {"vehicles", "EXPORT/Pows/", vehicles}};
+  std::set<std::string> textures;
+  for (const auto& kind : kinds) {
+    EXPECT_FALSE(kind.models.empty()) << kind.what;
+    for (const auto& [file, model] : kind.models) {
+      SCOPED_TRACE(std::string(kind.what) + ": " + file);
+      EXPECT_TRUE(PLAT_FileExists(SPW_PackedObjectPath(dir.file(kind.folder + file).c_str()).c_str()))
+          << "no packed image: a game with a display shows it untextured";
+      for (const vnMODEL_LOD& lod : model.lods)
+        for (const vnMODEL_NODE& node : lod.nodes)
+          for (const vnMODEL_FACE& f : node.faces) {
+            ASSERT_LT(f.material, model.materials.size());
+            ASSERT_FALSE(model.materials[f.material].textures.empty());
+            const std::string& texture = model.materials[f.material].textures[0].file;
+            EXPECT_NE(texture, VNMODELS_PLAIN_TEXTURE);
+            textures.insert(texture);
+          }
+    }
+  }
+  for (const std::string& texture : textures)
+    for (const std::string& file : {texture, vnPPM_LowDetailPath(texture)}) {
+      SCOPED_TRACE(file);
+      int w = 0, h = 0, channels = 0;
+      stbi_uc* pixels = stbi_load(dir.file(file).c_str(), &w, &h, &channels, 0);
+      ASSERT_NE(pixels, nullptr) << "not in the tree";
+      EXPECT_EQ(channels, 3) << "a model's skin is opaque";
+      std::set<uint32_t> colours;
+      for (int i = 0; i < w * h; ++i)
+        colours.insert(uint32_t{pixels[3 * i]} << 16 | uint32_t{pixels[3 * i + 1]} << 8 | pixels[3 * i + 2]);
+      stbi_image_free(pixels);
+      EXPECT_GT(colours.size(), 1u) << "a flat colour, no picture";
+    }
 }
 
 }  // namespace
