@@ -370,25 +370,39 @@ TEST_F(PlayerTest, InC3M7TheLieutenantSetsANovaBombAtASiteAndItGoesOff) {
   for (int i = 0; i < 10; ++i) picture();
   if (HasFatalFailure()) return;
   const std::vector<int> before = HudLineText(*shown);
-  // The lieutenant, his bomb, the ground before the team.
+  // The lieutenant, his bomb, the ground before the team. From the order on the game's clock
+  // stands while the case clicks and reads, and goes on by two frames of 40 ms for each picture:
+  // however long a loaded machine keeps the case from looking, the last picture before it reads
+  // the site's line lies within those two frames of the bomb going off, and the pictures after
+  // it lie as far apart in the game's time as on an idle machine.
+  const auto played = [&] {
+    game.playFrames(2, 40);
+    picture();
+  };
   const std::string site = "C3M7: site ";
+  std::optional<Picture> unbombed;
   for (int attempt = 0; attempt < 3 && game.log().find("C3M7: a bomb") == std::string::npos &&
                         game.log().find(site) == std::string::npos && !HasFatalFailure();
        ++attempt) {
+    game.send("step 1");
     PickLieutenant(game);
     ClickPicture(game, kWindow, kBombButtonX, kBombButtonY);
     ClickPicture(game, kWindow, kGroundX, kGroundY);
     // Ten seconds of play: he walks there, sets it, and it goes off.
-    for (int i = 0; i < 300 && game.log().find(site) == std::string::npos; ++i) picture();
+    for (int i = 0; i < 250 && game.log().find(site) == std::string::npos; ++i) {
+      unbombed = shown;
+      played();
+    }
   }
   if (HasFatalFailure()) return;
   ASSERT_NE(game.log().find(site), std::string::npos) << "no bomb went off at a site\n" << game.log();
-  // The blast in the pictures that follow, against the picture as the bomb went off: from one
-  // paced picture to the next a growing blast changes less than it does in all.
+  // The blast in the pictures that follow, against the picture as the bomb went off, the last
+  // one before the line (one taken after may show it already): from one paced picture to the
+  // next a growing blast changes less than it does in all.
   int most = 0;
-  const Picture atSite = *shown;
+  const Picture atSite = *unbombed;
   for (int i = 0; i < 25; ++i) {
-    picture();
+    played();
     if (HasFatalFailure()) return;
     most = std::max(most, ChangedPixels(atSite, *shown));
   }

@@ -443,6 +443,17 @@ class Game {
     return picture(wait);
   }
 
+  // Lines that play `frames` frames of `stepMs` each of the game's time and then hold its clock
+  // all but still, a millisecond a frame, until the next such lines: the picture or mark asked
+  // for next is of the frame after them. However long a loaded machine keeps the case from
+  // asking again, the game's time between two such pictures stays near frames * stepMs, and a
+  // short event cannot come and go between them.
+  void playFrames(int frames, int stepMs) {
+    std::string lines = "step " + std::to_string(stepMs) + "\n";
+    for (int i = 0; i < frames; ++i) lines += "frame\n";
+    std::ofstream(control_, std::ios::app) << lines << "step 1\n";
+  }
+
   // Moves the X server's own pointer to a place of its screen, as a device would (through
   // xdotool); false without the tool or the server.
   bool moveXPointer(int x, int y) {
