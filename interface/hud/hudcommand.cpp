@@ -592,17 +592,20 @@ void AttackUnit(const VNHUD_DATA* self, int32_t command, uint32_t target) {
 }
 
 // A ground pick's order, and in the log what it went at: the enemy nearest the point, or the
-// ground itself.
+// ground itself. By a bug hole the ground picked is shelled, not the hole nor a guard beside it:
+// sent to engage the hole, a lone grenadier walked up onto it and never fired, and a shot at its
+// middle is one its own model stands in the way of.
 void AttackPoint(const VNHUD_DATA* self, int32_t command, const SPW_VECTOR& point) {
-  if (const VNUNIT* enemy = EnemyNear(point)) {
+  const VNUNIT* enemy = EnemyNear(point);
+  if (enemy && enemy->nType != VN_UNIT_TYPE_PE_BUGHOLE) {
     PLAT_Trace("HUD: command %d at (%.1f, %.1f) goes at unit %u of type %d at (%.1f, %.1f)\n", command,
                static_cast<double>(point.x), static_cast<double>(point.y), enemy->dwId, enemy->nType,
                static_cast<double>(enemy->vPos.x), static_cast<double>(enemy->vPos.y));
     AttackUnit(self, command, enemy->dwId);
     return;
   }
-  PLAT_Trace("HUD: command %d at (%.1f, %.1f) goes at the ground\n", command, static_cast<double>(point.x),
-             static_cast<double>(point.y));
+  PLAT_Trace("HUD: command %d at (%.1f, %.1f) goes at the ground%s\n", command, static_cast<double>(point.x),
+             static_cast<double>(point.y), enemy ? " by a bug hole" : "");
   const bool group = self->iSelectedCount >= 2;
   const SGE_PARAM p = SGE_PtrParam(const_cast<SPW_VECTOR*>(&point));
   if (command == VNUI_CMD_MICRO_ROCKET)

@@ -460,9 +460,10 @@ void Chitin(float u, float v, uint8_t* p) {
 }
 
 // The soldiers' fatigues: white cloth split by faint grey seams, as light as the plain white
-// figure the end-to-end cases find soldiers by, and no bug's chitin.
+// figure the end-to-end cases find soldiers by, and no bug's chitin. A seam is two texels wide
+// in both sizes: the small one's texel centres lie 1/16 of a panel from it.
 void Fatigues(float u, float v, uint8_t* p) {
-  const auto seam = [](float t) { return std::fabs(t * 4 - std::round(t * 4)) < 0.06f; };
+  const auto seam = [](float t) { return std::fabs(t * 4 - std::round(t * 4)) < 0.07f; };
   p[0] = p[1] = p[2] = seam(u) || seam(v) ? 236 : 255;
 }
 

@@ -363,7 +363,7 @@ TEST_F(HudCommands, AnAttackOnAPointTakesTheEnemyNearItAndTheGroupPurpose) {
 }
 
 // A bug hole answers dead until a shell is aimed at it; on the big map a player's artillery pick
-// by an open hole shells the hole all the same, not a guard beside it. Neither a closed hole, a
+// by an open hole shells the ground picked all the same, not a guard beside it. Neither a closed hole, a
 // fallen bug nor a burst bug's gib nearer the point takes the pick.
 TEST_F(HudCommands, ArtilleryOnAPointTakesTheOpenHoleNearItThoughItAnswersDead) {
   VNUNIT* a = Field(0, VN_UNIT_TYPE_TERRAN_ZR_0);
@@ -383,13 +383,16 @@ TEST_F(HudCommands, ArtilleryOnAPointTakesTheOpenHoleNearItThoughItAnswersDead) 
   Select(a);
   Ask(SGM_VN_HUD_REBUILD);
   VNUI_DATA* ui = vnUI_Get();
+  // A hole near the point is shelled on its ground (613); past a closed hole the guard is
+  // engaged (612).
   const struct {
     const char* what;
     int32_t state;
+    int32_t order;
     const VNUNIT* target;
   } cases[] = {
-      {"an open hole", VNBUGHOLE_OPEN, hole},
-      {"a closed hole", VNBUGHOLE_DESTROYED, guard},
+      {"an open hole", VNBUGHOLE_OPEN, 613, nullptr},
+      {"a closed hole", VNBUGHOLE_DESTROYED, 612, guard},
   };
   for (const auto& c : cases) {
     holeState[hole->dwId] = c.state;
@@ -400,9 +403,10 @@ TEST_F(HudCommands, ArtilleryOnAPointTakesTheOpenHoleNearItThoughItAnswersDead) 
     ui->vWaypoints[0] = {40.5f, 40.5f, 0.0f};
     ui->iPickState = VNUI_PICKED_GROUND;
     Step();
-    const auto orders = To(a, 612);
+    EXPECT_TRUE(To(a, c.order == 612 ? 613 : 612).empty()) << c.what;
+    const auto orders = To(a, c.order);
     ASSERT_EQ(orders.size(), 1u) << c.what;
-    EXPECT_EQ(orders[0].p1, static_cast<SGE_PARAM>(c.target->dwId)) << c.what;
+    if (c.target) EXPECT_EQ(orders[0].p1, static_cast<SGE_PARAM>(c.target->dwId)) << c.what;
     EXPECT_EQ(orders[0].p2, 4) << c.what;  // artillery, one selected
   }
 }
