@@ -60,22 +60,6 @@ class C1M3Playthrough : public PictureScenarioOf<Playthrough> {
     }
   }
   static VNUNIT* PlasmaBug() { return LiveOfType(VN_UNIT_TYPE_BUG_PLASMA); }
-  // A living unit of that class, or null.
-  static VNUNIT* LiveOfClass(int32_t classId) {
-    struct Search {
-      int32_t classId;
-      VNUNIT* found;
-    } search{classId, nullptr};
-    VNUNIT_FUNC pick = [](VNUNIT* unit, SGE_PARAM user) -> int32_t {
-      auto* s = SGE_ParamPtr<Search>(user);
-      const VNUNIT_TYPE* info = vnUNITMAN_GetTypeInfo(unit->nType);
-      if (!info || info->nClassId != s->classId || vnUNIT_IsDeadUnit(unit)) return 1;
-      s->found = unit;
-      return 0;
-    };
-    SGE_Send(vnUNITMAN_GetTask(), SGM_UNITMAN_FOR_EACH, reinterpret_cast<SGE_PARAM>(pick), SGE_PtrParam(&search));
-    return search.found;
-  }
   // The type of the model a unit shows: its list's first object's.
   static const SPW_DOBJTYPE* ShownType(VNUNIT* unit) {
     const VNUNIT_LINKNODE* node = unit ? SGE_ListFirstRecord<VNUNIT_LINKNODE>(&unit->list) : nullptr;

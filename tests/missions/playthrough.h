@@ -151,21 +151,33 @@ class Playthrough : public Scenario {
   }
   int32_t zoomOuts = 3;
 
-  // A living unit of that type, or null.
-  static VNUNIT* LiveOfType(int32_t type) {
+  // The first living unit that `wanted` takes, or null.
+  template <typename Wanted>
+  static VNUNIT* Live(Wanted wanted) {
     struct Search {
-      int32_t type;
+      Wanted* wanted;
       VNUNIT* found;
-    } search{type, nullptr};
+    } search{&wanted, nullptr};
     VNUNIT_FUNC pick = [](VNUNIT* unit, SGE_PARAM user) -> int32_t {
       auto* s = SGE_ParamPtr<Search>(user);
-      if (unit->nType != s->type || vnUNIT_IsDeadUnit(unit)) return 1;
+      if (!(*s->wanted)(unit) || vnUNIT_IsDeadUnit(unit)) return 1;
       s->found = unit;
       return 0;
     };
     SGE_Send(vnUNITMAN_GetTask(), SGM_UNITMAN_FOR_EACH, reinterpret_cast<SGE_PARAM>(pick),
              SGE_PtrParam(&search));
     return search.found;
+  }
+  // A living unit of that type, or null.
+  static VNUNIT* LiveOfType(int32_t type) {
+    return Live([type](const VNUNIT* unit) { return unit->nType == type; });
+  }
+  // A living unit of that class, or null.
+  static VNUNIT* LiveOfClass(int32_t classId) {
+    return Live([classId](const VNUNIT* unit) {
+      const VNUNIT_TYPE* info = vnUNITMAN_GetTypeInfo(unit->nType);
+      return info && info->nClassId == classId;
+    });
   }
   // The mission's own platoon of the demo tree in play, and its script on.
   void ScriptedMissionPlatoon(const char* mission) {
