@@ -1073,9 +1073,9 @@ TEST_F(PlayerTest, ANewPlatoonLandsInC1M2UnderTheBarsAndWinsItByItsFirstWholeTea
   // formation (F1), walks up 20 south of one. A move keeps each soldier's place about the
   // lieutenant, who walks up to the hole in the volleys: a team left spread out would step
   // further from the hole at each call back.
-  // ` F and a click on it on the big map send its launchers' shells at it, or at the bug nearest
-  // the click, and a click 20 south of it a moment later calls the team back, which ends the
-  // order before it spends every shell on one bug; again until the hole falls. No volley goes
+  // ` F and a click on it on the big map send its launchers' shells at the ground clicked by it,
+  // and a click 20 south of it a moment later calls the team back, which ends the order before it
+  // spends every shell there; again until the hole falls. No volley goes
   // while the log places a soldier who chased the hole's bugs by it. The map's pixel nearest the
   // hole is clicked: one is 2.4 units across.
   constexpr float kHalfPixel = 1.2f, kSouth = 20.0f;
