@@ -144,6 +144,13 @@ int32_t SPW_LoadObjectByPath(const char* fileName, const char* companion, SPW_DI
 
 int32_t SPW_LoadShownObject(const char* fileName, const char* companion, SPW_DISPLAY* display,
                             int32_t* outSlot, float scale) {
+  // A type already loaded is taken as it is: units make their objects from it all through a
+  // mission, and the look for the image beside it is a walk of the disk.
+  int32_t slot = SPW_NO_OBJECT_TYPE;
+  if (fileName && SPW_ObjectTypes && SPW_FindObjectType(SPW_ObjectBaseName(fileName).c_str(), &slot)) {
+    if (outSlot) *outSlot = slot;
+    return 1;
+  }
   if (display && fileName && PLAT_FileExists(SPW_PackedObjectPath(fileName).c_str()) &&
       SPW_PACKDOBJ_LoadObjectFile(fileName, display, outSlot, scale))
     return 1;

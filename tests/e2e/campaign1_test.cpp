@@ -1128,6 +1128,8 @@ TEST_F(PlayerTest, ANewPlatoonLandsInC1M2UnderTheBarsAndWinsItByItsFirstWholeTea
     }
   }
   ASSERT_EQ(Count(game.log(), kHoleDown), std::size(holes)) << "a hole stands\n" << game.log();
+  // The volleys went at the ground clicked by a hole, not at a guard or the debris beside it.
+  EXPECT_NE(game.log().find("goes at the ground by a bug hole"), std::string::npos) << game.log();
   EXPECT_NE(game.log().find("C1M2: HUD \"Every bug hole is down"), std::string::npos) << game.log();
 
   // The wounded: each group joins once the team has come to its area, the second group's first,

@@ -363,9 +363,9 @@ TEST_F(HudCommands, AnAttackOnAPointTakesTheEnemyNearItAndTheGroupPurpose) {
 }
 
 // A bug hole answers dead until a shell is aimed at it; on the big map a player's artillery pick
-// by an open hole shells the ground picked all the same, not a guard beside it. Neither a closed hole, a
-// fallen bug nor a burst bug's gib nearer the point takes the pick.
-TEST_F(HudCommands, ArtilleryOnAPointTakesTheOpenHoleNearItThoughItAnswersDead) {
+// by an open hole shells the ground picked all the same, not a guard beside it. Neither a closed
+// hole, a fallen bug nor a burst bug's gib nearer the point takes the pick.
+TEST_F(HudCommands, ArtilleryOnAPointByAnOpenHoleShellsTheGroundNotAGuardBesideIt) {
   VNUNIT* a = Field(0, VN_UNIT_TYPE_TERRAN_ZR_0);
   VNWEAPON_AMMOQUERY q{};
   q.nPrimaryType = kMortar;
