@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace VN_UNITY_ID {
 
@@ -76,66 +77,99 @@ class WeaponsScenario : public Scenario {
     return true;
   }
 
+  // The mission played; the grenadier boxed alone and walked by move orders until the open hole
+  // shows well inside the view; the unit manager's removals counted from then on.
+  void ApproachTheHole() {
+    PlayMission();
+    if (HasFatalFailure()) return;
+    for (const Soldier& s : StrikeTeam())
+      if (Holds(s.unit, VN_UNIT_TYPE_WEAPON_GRENADE_0)) grenadier = s.unit;
+    ASSERT_NE(grenadier, nullptr) << "the platoon's grenadier";
+    VNUNITMAN_BUGHOLES holes{};
+    vnUNITMAN_CollectBugHoles(&holes);
+    for (int32_t i = 0; i < holes.nCount; ++i) {
+      VNUNIT* u = vnUNITMAN_GetUnit(holes.aHoles[i].dwId);
+      if (u && (u->dwFlags & VNUNIT_F_OBSERVABLE)) hole = u;
+    }
+    ASSERT_NE(hole, nullptr) << "an open hole";
+    health = vnUNIT_AttrFloat(hole, VN_ATTR_HEALTH);
+
+    SGE_TASK* manager = vnUNITMAN_GetTask();
+    ASSERT_NE(manager, nullptr);
+    g_removals.clear();
+    g_grenades.clear();
+    g_managerHandler = manager->pHandler;
+    manager->pHandler = CountRemovals;
+
+    ASSERT_TRUE(BoxAlone(grenadier));
+    Frames(2);
+    ASSERT_NE(grenadier->dwFlags & VNUNIT_F_SELECTED, 0u);
+    for (int32_t i = 0; i < 3; ++i) Tap(kZoomOutKey);
+    // Well inside the view, away from the panels along its edges.
+    Pixel at{};
+    const auto inside = [&] {
+      return OnScreen(hole->vPos, &at) && at.x > Width() / 6 && at.x < Width() * 5 / 6 &&
+             at.y > Height() / 6 && at.y < Height() * 3 / 4;
+    };
+    for (int32_t leg = 0; leg < 8 && !inside(); ++leg) {
+      const SPW_VECTOR from = grenadier->vPos;
+      const SPW_VECTOR to{hole->vPos.x - from.x, hole->vPos.y - from.y, 0.0f};
+      const float left = std::hypot(to.x, to.y);
+      const float step = std::min(10.0f, left - 15.0f);
+      ASSERT_GT(step, 0.0f);
+      const SPW_VECTOR spot{from.x + to.x / left * step, from.y + to.y / left * step, from.z};
+      Pixel press{};
+      ASSERT_TRUE(OnScreen(spot, &press)) << "leg " << leg;
+      Tap(kMKey);
+      MoveTo(press);
+      ASSERT_EQ(vnUI_Get()->iHoverGround, VNUI_GROUND_REACHABLE) << "leg " << leg;
+      Drag(press, {press.x + 20, press.y + 20});
+      ASSERT_TRUE(Settle(1500));
+      Tap(kSpaceKey);
+      Frames(100);
+    }
+    ASSERT_TRUE(inside()) << "the hole never came well into view: " << at.x << ", " << at.y;
+  }
+
+  // "F" and a click at the pixel, once for each shell: each order fires one, the next given once
+  // the last has gone off.
+  void Shell(Pixel click, size_t shells) {
+    frameMs = 50;
+    for (size_t shell = 1; shell <= shells; ++shell) {
+      Tap(kArtilleryKey);
+      ASSERT_EQ(vnUI_Get()->iCommand, VNUI_CMD_ARTILLERY);
+      MoveTo(click);
+      Buttons(KOINPUT_MOUSE_LEFT);
+      Buttons(0);
+      for (int32_t i = 0; i < 400 && g_grenades.size() < shell; ++i) Step();
+      ASSERT_EQ(g_grenades.size(), shell) << "shell " << shell << " went off and was removed";
+    }
+    Frames(20);  // any late removal would come now
+  }
+
+  // The grenades flew and burst with their sounds, each removed once, and the hole took the damage.
+  void ExpectTheHoleShelled() {
+    EXPECT_TRUE(Heard(698)) << "a grenade launched";
+    EXPECT_TRUE(Heard(746)) << "the launcher loaded its next grenade";
+    EXPECT_TRUE(Heard(700) || Heard(701) || Heard(702)) << "a grenade burst";
+    for (uint32_t id : g_grenades) EXPECT_EQ(g_removals[id], 1) << "grenade " << id;
+    EXPECT_EQ(g_removals[0], 0) << "a removal of a unit already gone";
+    EXPECT_LT(vnUNIT_AttrFloat(hole, VN_ATTR_HEALTH), health) << "the hole takes the blasts";
+  }
+
   std::set<int32_t> heard;
   std::array<std::pair<int32_t, int32_t>, VN_SOUND_NUM_SLOTS> slots{};
+  VNUNIT* grenadier = nullptr;
+  VNUNIT* hole = nullptr;
+  float health = 0.0f;  // the hole's before the shelling
 };
 
 // The grenadier boxed alone and walked by move orders until the open hole shows well inside the
 // view; "F" and a click just short of the hole, twice: his launcher shells it. The grenades fly
 // and burst with their sounds, each removed once, and the hole takes the damage.
 TEST_F(WeaponsScenario, TheGrenadierShellsABugHoleOnTheArtilleryCommand) {
-  PlayMission();
+  ApproachTheHole();
   if (HasFatalFailure()) return;
-  VNUNIT* grenadier = nullptr;
-  for (const Soldier& s : StrikeTeam())
-    if (Holds(s.unit, VN_UNIT_TYPE_WEAPON_GRENADE_0)) grenadier = s.unit;
-  ASSERT_NE(grenadier, nullptr) << "the platoon's grenadier";
-  VNUNIT* hole = nullptr;
-  VNUNITMAN_BUGHOLES holes{};
-  vnUNITMAN_CollectBugHoles(&holes);
-  for (int32_t i = 0; i < holes.nCount; ++i) {
-    VNUNIT* u = vnUNITMAN_GetUnit(holes.aHoles[i].dwId);
-    if (u && (u->dwFlags & VNUNIT_F_OBSERVABLE)) hole = u;
-  }
-  ASSERT_NE(hole, nullptr) << "an open hole";
-  const float health = vnUNIT_AttrFloat(hole, VN_ATTR_HEALTH);
-
-  SGE_TASK* manager = vnUNITMAN_GetTask();
-  ASSERT_NE(manager, nullptr);
-  g_removals.clear();
-  g_grenades.clear();
-  g_managerHandler = manager->pHandler;
-  manager->pHandler = CountRemovals;
-
-  ASSERT_TRUE(BoxAlone(grenadier));
-  Frames(2);
-  ASSERT_NE(grenadier->dwFlags & VNUNIT_F_SELECTED, 0u);
-  for (int32_t i = 0; i < 3; ++i) Tap(kZoomOutKey);
-  // Well inside the view, away from the panels along its edges.
-  Pixel at{};
-  const auto inside = [&] {
-    return OnScreen(hole->vPos, &at) && at.x > Width() / 6 && at.x < Width() * 5 / 6 &&
-           at.y > Height() / 6 && at.y < Height() * 3 / 4;
-  };
-  for (int32_t leg = 0; leg < 8 && !inside(); ++leg) {
-    const SPW_VECTOR from = grenadier->vPos;
-    const SPW_VECTOR to{hole->vPos.x - from.x, hole->vPos.y - from.y, 0.0f};
-    const float left = std::hypot(to.x, to.y);
-    const float step = std::min(10.0f, left - 15.0f);
-    ASSERT_GT(step, 0.0f);
-    const SPW_VECTOR spot{from.x + to.x / left * step, from.y + to.y / left * step, from.z};
-    Pixel press{};
-    ASSERT_TRUE(OnScreen(spot, &press)) << "leg " << leg;
-    Tap(kMKey);
-    MoveTo(press);
-    ASSERT_EQ(vnUI_Get()->iHoverGround, VNUI_GROUND_REACHABLE) << "leg " << leg;
-    Drag(press, {press.x + 20, press.y + 20});
-    ASSERT_TRUE(Settle(1500));
-    Tap(kSpaceKey);
-    Frames(100);
-  }
-  ASSERT_TRUE(inside()) << "the hole never came well into view: " << at.x << ", " << at.y;
-
   // The ground a few metres short of the hole, where its own model does not stand in the way.
   const SPW_VECTOR back{grenadier->vPos.x - hole->vPos.x, grenadier->vPos.y - hole->vPos.y, 0.0f};
   const float away = std::hypot(back.x, back.y);
@@ -143,25 +177,23 @@ TEST_F(WeaponsScenario, TheGrenadierShellsABugHoleOnTheArtilleryCommand) {
                        hole->vPos.z};
   Pixel click{};
   ASSERT_TRUE(OnScreen(aim, &click));
-  // Each order fires one shell; two are given, the second once the first has gone off.
-  frameMs = 50;
-  for (size_t shells = 1; shells <= 2; ++shells) {
-    Tap(kArtilleryKey);
-    ASSERT_EQ(vnUI_Get()->iCommand, VNUI_CMD_ARTILLERY);
-    MoveTo(click);
-    Buttons(KOINPUT_MOUSE_LEFT);
-    Buttons(0);
-    for (int32_t i = 0; i < 400 && g_grenades.size() < shells; ++i) Step();
-    ASSERT_EQ(g_grenades.size(), shells) << "shell " << shells << " went off and was removed";
-  }
-  Frames(20);  // any late removal would come now
+  Shell(click, 2);
+  if (HasFatalFailure()) return;
+  ExpectTheHoleShelled();
+}
 
-  EXPECT_TRUE(Heard(698)) << "a grenade launched";
-  EXPECT_TRUE(Heard(746)) << "the launcher loaded its next grenade";
-  EXPECT_TRUE(Heard(700) || Heard(701) || Heard(702)) << "a grenade burst";
-  for (uint32_t id : g_grenades) EXPECT_EQ(g_removals[id], 1) << "grenade " << id;
-  EXPECT_EQ(g_removals[0], 0) << "a removal of a unit already gone";
-  EXPECT_LT(vnUNIT_AttrFloat(hole, VN_ATTR_HEALTH), health) << "the hole takes the blasts";
+// A player clicks on the hole itself: the click's ground lies under the hole's own model. The
+// grenadier shells it from where he stands, in his launcher's range, and never walks onto it.
+TEST_F(WeaponsScenario, TheGrenadierShellsABugHoleClickedInItsMiddle) {
+  ApproachTheHole();
+  if (HasFatalFailure()) return;
+  Pixel click{};
+  ASSERT_TRUE(OnScreen(hole->vPos, &click));
+  Shell(click, 1);
+  const float apart = std::hypot(grenadier->vPos.x - hole->vPos.x, grenadier->vPos.y - hole->vPos.y);
+  EXPECT_GT(apart, VNWEAPON_LAUNCH_MIN_RANGE) << "the grenadier walked up to the hole";
+  if (HasFatalFailure()) return;
+  ExpectTheHoleShelled();
 }
 
 }  // namespace
