@@ -7,6 +7,8 @@
 #include <set>
 #include <utility>
 
+#include "terran/behave.h"
+#include "terran/infantry.h"
 #include "world/unittype/unittype.h"
 #include "world/weapon/weapon.h"
 
@@ -141,10 +143,15 @@ class WeaponsScenario : public Scenario {
       MoveTo(click);
       Buttons(KOINPUT_MOUSE_LEFT);
       Buttons(0);
-      for (int32_t i = 0; i < 400 && g_grenades.size() < shell; ++i) Step();
-      ASSERT_EQ(g_grenades.size(), shell) << "shell " << shell << " went off and was removed";
+      AwaitShell(shell);
+      if (HasFatalFailure()) return;
     }
     Frames(20);  // any late removal would come now
+  }
+  // Frames until the numbered shell has gone off and been removed.
+  void AwaitShell(size_t shell) {
+    for (int32_t i = 0; i < 400 && g_grenades.size() < shell; ++i) Step();
+    ASSERT_EQ(g_grenades.size(), shell) << "shell " << shell << " went off and was removed";
   }
 
   // The grenades flew and burst with their sounds, each removed once, and the hole took the damage.
@@ -155,6 +162,28 @@ class WeaponsScenario : public Scenario {
     for (uint32_t id : g_grenades) EXPECT_EQ(g_removals[id], 1) << "grenade " << id;
     EXPECT_EQ(g_removals[0], 0) << "a removal of a unit already gone";
     EXPECT_LT(vnUNIT_AttrFloat(hole, VN_ATTR_HEALTH), health) << "the hole takes the blasts";
+  }
+
+  // One shell at the hole itself from where the grenadier was brought: by a click on its middle
+  // or, with `clicked` false, by the order the HUD gives a lone soldier for an artillery pick on
+  // a unit.
+  void ShellTheHoleItself(bool clicked) {
+    ApproachTheHole();
+    if (HasFatalFailure()) return;
+    if (clicked) {
+      Pixel click{};
+      ASSERT_TRUE(OnScreen(hole->vPos, &click));
+      Shell(click, 1);
+    } else {
+      frameMs = 50;
+      vnUNITMAN_OrderSelected(SGM_INFANTRY_ENGAGE, hole->dwId, VNTERUNIT_PURPOSE_ARTILLERY);
+      AwaitShell(1);
+      Frames(20);
+    }
+    const float apart = std::hypot(grenadier->vPos.x - hole->vPos.x, grenadier->vPos.y - hole->vPos.y);
+    EXPECT_GT(apart, VNWEAPON_LAUNCH_MIN_RANGE) << "the grenadier walked up to the hole";
+    if (HasFatalFailure()) return;
+    ExpectTheHoleShelled();
   }
 
   std::set<int32_t> heard;
@@ -182,19 +211,11 @@ TEST_F(WeaponsScenario, TheGrenadierShellsABugHoleOnTheArtilleryCommand) {
   ExpectTheHoleShelled();
 }
 
-// A player clicks on the hole itself: the click's ground lies under the hole's own model. The
-// grenadier shells it from where he stands, in his launcher's range, and never walks onto it.
-TEST_F(WeaponsScenario, TheGrenadierShellsABugHoleClickedInItsMiddle) {
-  ApproachTheHole();
-  if (HasFatalFailure()) return;
-  Pixel click{};
-  ASSERT_TRUE(OnScreen(hole->vPos, &click));
-  Shell(click, 1);
-  const float apart = std::hypot(grenadier->vPos.x - hole->vPos.x, grenadier->vPos.y - hole->vPos.y);
-  EXPECT_GT(apart, VNWEAPON_LAUNCH_MIN_RANGE) << "the grenadier walked up to the hole";
-  if (HasFatalFailure()) return;
-  ExpectTheHoleShelled();
-}
+// The hole itself as the aim: "F" and a click on its middle, where its own model stands over the
+// ground, or the artillery engagement of the hole as a unit. The grenadier shells it from where he
+// stands, in his launcher's range, and never walks onto it.
+TEST_F(WeaponsScenario, TheGrenadierShellsABugHoleClickedInItsMiddle) { ShellTheHoleItself(true); }
+TEST_F(WeaponsScenario, TheGrenadierShellsABugHoleEngagedAsAUnit) { ShellTheHoleItself(false); }
 
 }  // namespace
 
