@@ -1,6 +1,6 @@
 // The strike team's weapons in the mission played from the program's start: the platoon's
 // grenadier, walked by the player's move orders until the open bug hole shows, is given the
-// artillery command on it and shells it.
+// artillery command by it or on the hole itself and shells it from where he stands.
 #include "tests/missions/scenario_fixture.h"
 
 #include <map>
