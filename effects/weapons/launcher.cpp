@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int32_t kLoadSound = 746;
+// A shell bursts this near its aim point, or on anything it meets there.
+constexpr float kBurstReach = 2.0f;
 
 float Interval(const VNLAUNCHER* self) {
   const float rate = vnUNIT_AttrFloat(self->pUnit, VNWEAPON_ATTR_RATE);
@@ -83,6 +85,10 @@ int32_t vnLAUNCHER_Fire(VNLAUNCHER* self, const VNLAUNCHER_SHOT& shot, VNLAUNCHE
                                        VNWEAPON_CONE_10_DEGREES, shot.fMinRange,
                                        VNWEAPON_SURE_ACCURACY, nullptr);
   reasons &= ~shot.nIgnored;
+  // Something met by the aim point does not stand in the way: the shell bursts on it and its blast
+  // takes the aim all the same. A bug hole shelled in its middle has its own model there.
+  if ((reasons & VNWEAPON_BLOCKED) && SPW_VecDistSq(&block, &shot.vAim) <= kBurstReach * kBurstReach)
+    reasons &= ~VNWEAPON_BLOCKED;
   if (reasons) return reasons;
   round = vnWEAPON_FirstRound(self->pUnit);
   const int32_t projectileType = round ? vnUNITMAN_GetLinkedType(round->nType) : -1;

@@ -593,8 +593,7 @@ void AttackUnit(const VNHUD_DATA* self, int32_t command, uint32_t target) {
 
 // A ground pick's order, and in the log what it went at: the enemy nearest the point, or the
 // ground itself. By a bug hole the ground picked is shelled, not the hole nor a guard beside it:
-// sent to engage the hole, a lone grenadier walked up onto it and never fired, and a shot at its
-// middle is one its own model stands in the way of.
+// the player aims at the hole where he clicks.
 void AttackPoint(const VNHUD_DATA* self, int32_t command, const SPW_VECTOR& point) {
   const VNUNIT* enemy = EnemyNear(point);
   if (enemy && enemy->nType != VN_UNIT_TYPE_PE_BUGHOLE) {

@@ -1,13 +1,16 @@
 // The strike team's weapons in the mission played from the program's start: the platoon's
 // grenadier, walked by the player's move orders until the open bug hole shows, is given the
-// artillery command on it and shells it.
+// artillery command by it or on the hole itself and shells it from where he stands.
 #include "tests/missions/scenario_fixture.h"
 
 #include <map>
 #include <set>
 #include <utility>
 
+#include "terran/behave.h"
+#include "terran/infantry.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace VN_UNITY_ID {
 
@@ -76,66 +79,126 @@ class WeaponsScenario : public Scenario {
     return true;
   }
 
+  // The mission played; the grenadier boxed alone and walked by move orders until the open hole
+  // shows well inside the view; the unit manager's removals counted from then on.
+  void ApproachTheHole() {
+    PlayMission();
+    if (HasFatalFailure()) return;
+    for (const Soldier& s : StrikeTeam())
+      if (Holds(s.unit, VN_UNIT_TYPE_WEAPON_GRENADE_0)) grenadier = s.unit;
+    ASSERT_NE(grenadier, nullptr) << "the platoon's grenadier";
+    VNUNITMAN_BUGHOLES holes{};
+    vnUNITMAN_CollectBugHoles(&holes);
+    for (int32_t i = 0; i < holes.nCount; ++i) {
+      VNUNIT* u = vnUNITMAN_GetUnit(holes.aHoles[i].dwId);
+      if (u && (u->dwFlags & VNUNIT_F_OBSERVABLE)) hole = u;
+    }
+    ASSERT_NE(hole, nullptr) << "an open hole";
+    health = vnUNIT_AttrFloat(hole, VN_ATTR_HEALTH);
+
+    SGE_TASK* manager = vnUNITMAN_GetTask();
+    ASSERT_NE(manager, nullptr);
+    g_removals.clear();
+    g_grenades.clear();
+    g_managerHandler = manager->pHandler;
+    manager->pHandler = CountRemovals;
+
+    ASSERT_TRUE(BoxAlone(grenadier));
+    Frames(2);
+    ASSERT_NE(grenadier->dwFlags & VNUNIT_F_SELECTED, 0u);
+    for (int32_t i = 0; i < 3; ++i) Tap(kZoomOutKey);
+    // Well inside the view, away from the panels along its edges.
+    Pixel at{};
+    const auto inside = [&] {
+      return OnScreen(hole->vPos, &at) && at.x > Width() / 6 && at.x < Width() * 5 / 6 &&
+             at.y > Height() / 6 && at.y < Height() * 3 / 4;
+    };
+    for (int32_t leg = 0; leg < 8 && !inside(); ++leg) {
+      const SPW_VECTOR from = grenadier->vPos;
+      const SPW_VECTOR to{hole->vPos.x - from.x, hole->vPos.y - from.y, 0.0f};
+      const float left = std::hypot(to.x, to.y);
+      const float step = std::min(10.0f, left - 15.0f);
+      ASSERT_GT(step, 0.0f);
+      const SPW_VECTOR spot{from.x + to.x / left * step, from.y + to.y / left * step, from.z};
+      Pixel press{};
+      ASSERT_TRUE(OnScreen(spot, &press)) << "leg " << leg;
+      Tap(kMKey);
+      MoveTo(press);
+      ASSERT_EQ(vnUI_Get()->iHoverGround, VNUI_GROUND_REACHABLE) << "leg " << leg;
+      Drag(press, {press.x + 20, press.y + 20});
+      ASSERT_TRUE(Settle(1500));
+      Tap(kSpaceKey);
+      Frames(100);
+    }
+    ASSERT_TRUE(inside()) << "the hole never came well into view: " << at.x << ", " << at.y;
+  }
+
+  // "F" and a click at the pixel, once for each shell: each order fires one, the next given once
+  // the last has gone off.
+  void Shell(Pixel click, size_t shells) {
+    frameMs = 50;
+    for (size_t shell = 1; shell <= shells; ++shell) {
+      Tap(kArtilleryKey);
+      ASSERT_EQ(vnUI_Get()->iCommand, VNUI_CMD_ARTILLERY);
+      MoveTo(click);
+      Buttons(KOINPUT_MOUSE_LEFT);
+      Buttons(0);
+      AwaitShell(shell);
+      if (HasFatalFailure()) return;
+    }
+    Frames(20);  // any late removal would come now
+  }
+  // Frames until the numbered shell has gone off and been removed.
+  void AwaitShell(size_t shell) {
+    for (int32_t i = 0; i < 400 && g_grenades.size() < shell; ++i) Step();
+    ASSERT_EQ(g_grenades.size(), shell) << "shell " << shell << " went off and was removed";
+  }
+
+  // The grenades flew and burst with their sounds, each removed once, and the hole took the damage.
+  void ExpectTheHoleShelled() {
+    EXPECT_TRUE(Heard(698)) << "a grenade launched";
+    EXPECT_TRUE(Heard(746)) << "the launcher loaded its next grenade";
+    EXPECT_TRUE(Heard(700) || Heard(701) || Heard(702)) << "a grenade burst";
+    for (uint32_t id : g_grenades) EXPECT_EQ(g_removals[id], 1) << "grenade " << id;
+    EXPECT_EQ(g_removals[0], 0) << "a removal of a unit already gone";
+    EXPECT_LT(vnUNIT_AttrFloat(hole, VN_ATTR_HEALTH), health) << "the hole takes the blasts";
+  }
+
+  // One shell at the hole itself from where the grenadier was brought: by a click on its middle
+  // or, with `clicked` false, by the order the HUD gives a lone soldier for an artillery pick on
+  // a unit.
+  void ShellTheHoleItself(bool clicked) {
+    ApproachTheHole();
+    if (HasFatalFailure()) return;
+    if (clicked) {
+      Pixel click{};
+      ASSERT_TRUE(OnScreen(hole->vPos, &click));
+      Shell(click, 1);
+    } else {
+      frameMs = 50;
+      vnUNITMAN_OrderSelected(SGM_INFANTRY_ENGAGE, hole->dwId, VNTERUNIT_PURPOSE_ARTILLERY);
+      AwaitShell(1);
+      Frames(20);
+    }
+    const float apart = std::hypot(grenadier->vPos.x - hole->vPos.x, grenadier->vPos.y - hole->vPos.y);
+    EXPECT_GT(apart, VNWEAPON_LAUNCH_MIN_RANGE) << "the grenadier walked up to the hole";
+    if (HasFatalFailure()) return;
+    ExpectTheHoleShelled();
+  }
+
   std::set<int32_t> heard;
   std::array<std::pair<int32_t, int32_t>, VN_SOUND_NUM_SLOTS> slots{};
+  VNUNIT* grenadier = nullptr;
+  VNUNIT* hole = nullptr;
+  float health = 0.0f;  // the hole's before the shelling
 };
 
 // The grenadier boxed alone and walked by move orders until the open hole shows well inside the
 // view; "F" and a click just short of the hole, twice: his launcher shells it. The grenades fly
 // and burst with their sounds, each removed once, and the hole takes the damage.
 TEST_F(WeaponsScenario, TheGrenadierShellsABugHoleOnTheArtilleryCommand) {
-  PlayMission();
+  ApproachTheHole();
   if (HasFatalFailure()) return;
-  VNUNIT* grenadier = nullptr;
-  for (const Soldier& s : StrikeTeam())
-    if (Holds(s.unit, VN_UNIT_TYPE_WEAPON_GRENADE_0)) grenadier = s.unit;
-  ASSERT_NE(grenadier, nullptr) << "the platoon's grenadier";
-  VNUNIT* hole = nullptr;
-  VNUNITMAN_BUGHOLES holes{};
-  vnUNITMAN_CollectBugHoles(&holes);
-  for (int32_t i = 0; i < holes.nCount; ++i) {
-    VNUNIT* u = vnUNITMAN_GetUnit(holes.aHoles[i].dwId);
-    if (u && (u->dwFlags & VNUNIT_F_OBSERVABLE)) hole = u;
-  }
-  ASSERT_NE(hole, nullptr) << "an open hole";
-  const float health = vnUNIT_AttrFloat(hole, VN_ATTR_HEALTH);
-
-  SGE_TASK* manager = vnUNITMAN_GetTask();
-  ASSERT_NE(manager, nullptr);
-  g_removals.clear();
-  g_grenades.clear();
-  g_managerHandler = manager->pHandler;
-  manager->pHandler = CountRemovals;
-
-  ASSERT_TRUE(BoxAlone(grenadier));
-  Frames(2);
-  ASSERT_NE(grenadier->dwFlags & VNUNIT_F_SELECTED, 0u);
-  for (int32_t i = 0; i < 3; ++i) Tap(kZoomOutKey);
-  // Well inside the view, away from the panels along its edges.
-  Pixel at{};
-  const auto inside = [&] {
-    return OnScreen(hole->vPos, &at) && at.x > Width() / 6 && at.x < Width() * 5 / 6 &&
-           at.y > Height() / 6 && at.y < Height() * 3 / 4;
-  };
-  for (int32_t leg = 0; leg < 8 && !inside(); ++leg) {
-    const SPW_VECTOR from = grenadier->vPos;
-    const SPW_VECTOR to{hole->vPos.x - from.x, hole->vPos.y - from.y, 0.0f};
-    const float left = std::hypot(to.x, to.y);
-    const float step = std::min(10.0f, left - 15.0f);
-    ASSERT_GT(step, 0.0f);
-    const SPW_VECTOR spot{from.x + to.x / left * step, from.y + to.y / left * step, from.z};
-    Pixel press{};
-    ASSERT_TRUE(OnScreen(spot, &press)) << "leg " << leg;
-    Tap(kMKey);
-    MoveTo(press);
-    ASSERT_EQ(vnUI_Get()->iHoverGround, VNUI_GROUND_REACHABLE) << "leg " << leg;
-    Drag(press, {press.x + 20, press.y + 20});
-    ASSERT_TRUE(Settle(1500));
-    Tap(kSpaceKey);
-    Frames(100);
-  }
-  ASSERT_TRUE(inside()) << "the hole never came well into view: " << at.x << ", " << at.y;
-
   // The ground a few metres short of the hole, where its own model does not stand in the way.
   const SPW_VECTOR back{grenadier->vPos.x - hole->vPos.x, grenadier->vPos.y - hole->vPos.y, 0.0f};
   const float away = std::hypot(back.x, back.y);
@@ -143,26 +206,16 @@ TEST_F(WeaponsScenario, TheGrenadierShellsABugHoleOnTheArtilleryCommand) {
                        hole->vPos.z};
   Pixel click{};
   ASSERT_TRUE(OnScreen(aim, &click));
-  // Each order fires one shell; two are given, the second once the first has gone off.
-  frameMs = 50;
-  for (size_t shells = 1; shells <= 2; ++shells) {
-    Tap(kArtilleryKey);
-    ASSERT_EQ(vnUI_Get()->iCommand, VNUI_CMD_ARTILLERY);
-    MoveTo(click);
-    Buttons(KOINPUT_MOUSE_LEFT);
-    Buttons(0);
-    for (int32_t i = 0; i < 400 && g_grenades.size() < shells; ++i) Step();
-    ASSERT_EQ(g_grenades.size(), shells) << "shell " << shells << " went off and was removed";
-  }
-  Frames(20);  // any late removal would come now
-
-  EXPECT_TRUE(Heard(698)) << "a grenade launched";
-  EXPECT_TRUE(Heard(746)) << "the launcher loaded its next grenade";
-  EXPECT_TRUE(Heard(700) || Heard(701) || Heard(702)) << "a grenade burst";
-  for (uint32_t id : g_grenades) EXPECT_EQ(g_removals[id], 1) << "grenade " << id;
-  EXPECT_EQ(g_removals[0], 0) << "a removal of a unit already gone";
-  EXPECT_LT(vnUNIT_AttrFloat(hole, VN_ATTR_HEALTH), health) << "the hole takes the blasts";
+  Shell(click, 2);
+  if (HasFatalFailure()) return;
+  ExpectTheHoleShelled();
 }
+
+// The hole itself as the aim: "F" and a click on its middle, where its own model stands over the
+// ground, or the artillery engagement of the hole as a unit. The grenadier shells it from where he
+// stands, in his launcher's range, and never walks onto it.
+TEST_F(WeaponsScenario, TheGrenadierShellsABugHoleClickedInItsMiddle) { ShellTheHoleItself(true); }
+TEST_F(WeaponsScenario, TheGrenadierShellsABugHoleEngagedAsAUnit) { ShellTheHoleItself(false); }
 
 }  // namespace
 
