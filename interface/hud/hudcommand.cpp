@@ -54,13 +54,6 @@ constexpr SGE_PARAM kRocketsAlone = 1, kRocketsGroup = 3;
 // A point pick finds an enemy this close.
 constexpr float kTargetNear = 5.0f;
 
-// Artillery refused for want of shells: the soldiers say so, and the log too, where a fight's
-// reader (or a game without sound) sees why the next click on the ground was a plain move.
-void SayNoArtilleryAmmo() {
-  PLAT_Trace("HUD: artillery refused: the selection's launchers are out of shells\n");
-  vnUNITMAN_OrderSelected(SGM_TERUNIT_VOICE_EVENT, kVoiceNoArtilleryAmmo, 0);
-}
-
 // Voice lines of the mission's voice bank, and sounds.
 constexpr int32_t kVoiceRetrievalCalled = 58;
 constexpr int32_t kVoiceRetrievalRefused = 59;
@@ -77,6 +70,13 @@ constexpr int32_t kTechTarget = 195;
 constexpr int32_t kTechPoint = 196;
 
 uint32_t Bit(int32_t bit) { return 1u << bit; }
+
+// Artillery refused for want of shells: the soldiers say so, and the log too, where a fight's
+// reader (or a game without sound) sees why the next click on the ground was a plain move.
+void SayNoArtilleryAmmo() {
+  PLAT_Trace("HUD: artillery refused: the selection's launchers are out of shells\n");
+  vnUNITMAN_OrderSelected(SGM_TERUNIT_VOICE_EVENT, kVoiceNoArtilleryAmmo, 0);
+}
 
 // The best mine and rocket counts of the selected members, and whether one has mines.
 struct SELECTION {
