@@ -128,7 +128,9 @@ class WeaponsScenario : public Scenario {
       Drag(press, {press.x + 20, press.y + 20});
       ASSERT_TRUE(Settle(1500));
       Tap(kSpaceKey);
+      drawn = false;  // the walk is read from the units, not the picture
       Frames(100);
+      drawn = true;
     }
     ASSERT_TRUE(inside()) << "the hole never came well into view: " << at.x << ", " << at.y;
   }
@@ -150,7 +152,9 @@ class WeaponsScenario : public Scenario {
   }
   // Frames until the numbered shell has gone off and been removed.
   void AwaitShell(size_t shell) {
+    drawn = false;  // the shell is followed through the unit manager and the sounds
     for (int32_t i = 0; i < 400 && g_grenades.size() < shell; ++i) Step();
+    drawn = true;
     ASSERT_EQ(g_grenades.size(), shell) << "shell " << shell << " went off and was removed";
   }
 
