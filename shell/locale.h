@@ -1,11 +1,17 @@
 #pragma once
 // Locale strings: the language table and the numbered lines of the current language, read
-// from "Locale/LocaleData.<code>" (section "LocaleStrings", keys line0..line1001).
+// from "Locale/LocaleData.<code>" (section "LocaleStrings", keys line0..line1001, then the
+// game's own lines from VN_LOCALE_FIRST_OWN_LINE on).
 #include <cstddef>
 #include <cstdint>
 
 constexpr int VN_LOCALE_NUM_LANGUAGES = 4;
-constexpr int32_t VN_LOCALE_NUM_LINES = 1002;
+// The original table's lines end at 1001; the lines the game shows that the table has no number
+// for (refusals, notices of its own) follow them, so a translated file can reach every text a
+// player reads. Each module keeps its own block; tools/mkcontent/locale.cpp writes and lists
+// them all.
+constexpr int32_t VN_LOCALE_FIRST_OWN_LINE = 1002;
+constexpr int32_t VN_LOCALE_NUM_LINES = 1100;
 // Longest line kept; the INI line reader's buffer holds this and the end.
 constexpr int VN_LOCALE_MAX_LINE_CHARS = 999;
 constexpr const char* VN_LOCALE_SECTION = "LocaleStrings";
