@@ -95,7 +95,7 @@ TEST_F(Locale, IndicesOutOfRangeGiveEmptyLines) {
   ASSERT_EQ(vnLOCALE_Init(), 1);
   for (int i : {-1, INT_MIN, VN_LOCALE_NUM_LINES, 5000, INT_MAX})
     EXPECT_STREQ(vnLOCALE_GetLine(i), "") << i;
-  EXPECT_STREQ(vnLOCALE_GetString(1001, 0), "");
+  EXPECT_STREQ(vnLOCALE_GetString(VN_LOCALE_NUM_LINES - 1, 0), "");
   EXPECT_STREQ(vnLOCALE_GetString(INT_MAX, 1), "");
   EXPECT_STREQ(vnLOCALE_GetString(-2, 0), "");
   EXPECT_EQ(vnLOCALE_GetLanguage(4), nullptr);
