@@ -108,21 +108,6 @@ const char* vnLOCALE_GetString(int base, int offset) {
   return vnLOCALE_GetLine(static_cast<int>(index));
 }
 
-void vnLOCALE_CountWords(char* out, size_t size, int32_t count, const char* words) {
-  if (!out || size == 0) return;
-  if (!words) words = "";
-  size_t noun = std::strcspn(words, " ");
-  const bool plural = noun > 0 && words[noun - 1] == 's';
-  // A doubled s ("glass") is the word's own, not a plural's.
-  const bool ownS = plural && noun > 1 && words[noun - 2] == 's';
-  const char* suffix = "";
-  if (count == 1 && plural && !ownS) --noun;
-  else if (count != 1 && noun > 0 && !plural) suffix = "s";
-  const size_t cut = std::strcspn(words, " ");
-  std::snprintf(out, size, "%d %.*s%s%s", count, static_cast<int>(noun), words,
-                suffix, words + cut);
-}
-
 VNLOCALE_LANGUAGE* vnLOCALE_GetCurrent() { return &g_languages[g_current]; }
 
 VNLOCALE_LANGUAGE* vnLOCALE_GetLanguage(int index) {

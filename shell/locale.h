@@ -36,9 +36,6 @@ void vnLOCALE_Free();
 const char* vnLOCALE_GetLine(int index);
 // Line base + offset + 1: groups start with a heading line at base.
 const char* vnLOCALE_GetString(int base, int offset);
-// "%d %s" of the count and the words, their first word, a noun, in the number of the count:
-// one drops its plural s, any other count has one ("1 well still burning", "2 wells").
-void vnLOCALE_CountWords(char* out, size_t size, int32_t count, const char* words);
 VNLOCALE_LANGUAGE* vnLOCALE_GetCurrent();
 // None for an unknown index.
 VNLOCALE_LANGUAGE* vnLOCALE_GetLanguage(int index);

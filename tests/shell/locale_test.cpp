@@ -175,29 +175,3 @@ TEST_F(Locale, SwitchingAndFreeingReturnTheMemory) {
 }
 
 }  // namespace
-
-TEST(LocaleCount, TheNounAfterTheCountTakesItsNumber) {
-  struct Case {
-    int32_t count;
-    const char* words;
-    const char* want;
-  } cases[] = {
-      {1, "wells still burning", "1 well still burning"},
-      {4, "wells still burning", "4 wells still burning"},
-      {0, "farms left", "0 farms left"},
-      {1, "Grenades", "1 Grenade"},
-      {2, "Grenades", "2 Grenades"},
-      {2, "Rifle", "2 Rifles"},
-      {1, "Rifle", "1 Rifle"},
-      {1, "glass panes", "1 glass panes"},
-      {3, "", "3 "},
-  };
-  for (const Case& c : cases) {
-    char out[64];
-    vnLOCALE_CountWords(out, sizeof out, c.count, c.words);
-    EXPECT_STREQ(out, c.want) << c.count << " " << c.words;
-  }
-  char small[6];
-  vnLOCALE_CountWords(small, sizeof small, 12, "wells");
-  EXPECT_STREQ(small, "12 we");
-}

@@ -55,7 +55,8 @@ void HudLines(std::map<int, std::string>* lines) {
                      "Power shield", "Call the retrieval boat: lieutenant beside the zone, nobody in it",
                      "Airstrike", "Spy camera", "Micro Rocket",
                      "Artillery"});
-  // Weapon names only: the low lines of table 0 carry the loading screen's texts.
+  // Weapon names only: the low lines of table 0 carry the loading screen's texts. Each names one
+  // item: the mission screen adds an "s" where a mission asks for other than one of a type.
   (*lines)[1 + VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0] = "Smart rifle";
   (*lines)[1 + VN_UNIT_TYPE_WEAPON_SMARTRIFLE_1] = "Smart rifle II";
   (*lines)[1 + VN_UNIT_TYPE_WEAPON_REVOLVER] = "Revolver";
@@ -63,7 +64,7 @@ void HudLines(std::map<int, std::string>* lines) {
   // And the outfitting view's lists.
   (*lines)[1 + VN_UNIT_TYPE_WEAPON_CHAINCANNON_0] = "Chain cannon";
   (*lines)[1 + VN_UNIT_TYPE_WEAPON_FLAME_0] = "Flamer";
-  (*lines)[1 + VN_UNIT_TYPE_WEAPON_GRENADE_0] = "Grenades";
+  (*lines)[1 + VN_UNIT_TYPE_WEAPON_GRENADE_0] = "Grenade launcher";
   (*lines)[1 + VN_UNIT_TYPE_WEAPON_SHOTGUN_0] = "Shotgun";
   (*lines)[1 + VN_UNIT_TYPE_WEAPON_LIGHTRIFLE_0] = "Light rifle";
   (*lines)[1 + VN_UNIT_TYPE_TECH_COMBAT_HARNESS] = "Combat harness";
