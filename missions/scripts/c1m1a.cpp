@@ -220,9 +220,6 @@ void RestartObjective(VNC1M1A_STATE* s) {
     s->nDrill = r.nDrill;
     s->dwSteps &= ~r.dwClear;
     s->nPhase = r.nPhase;
-    // The start's line would send him back to the first station.
-    vnMISSION_HudLocaleLine(s, VNC1M1A_LINE_RESTART[k]);
-    return;
   }
   vnMISSION_HudLocaleLine(s, VNC1M1A_LINE_START);
 }

@@ -40,7 +40,9 @@ class C1M1APlaythrough : public Playthrough {
     return s && s->dwCadet ? vnUNITMAN_GetUnit(s->dwCadet) : nullptr;
   }
   // The number of the script's locale line the HUD shows, 0 when it shows none of them.
-  static int32_t DrillLine() { return HudLineNumber(VNC1M1A_LINE_PHASE, VNC1M1A_LINE_RESTART[2]); }
+  static int32_t DrillLine() {
+    return HudLineNumber(VNC1M1A_LINE_PHASE, VNC1M1A_LINE_PHASE + VN_C1M1A_FINAL);
+  }
   // The HUD's lines in the order they showed, recorded at every frame of Until.
   void Record() {
     const int32_t line = DrillLine();
@@ -304,7 +306,7 @@ TEST_F(C1M1APlaythrough, LeavingStealthEarlyWarnsAndRestartsBeforeTheFirstFreeze
   EXPECT_EQ(Script()->nPhase, VN_C1M1A_WARNING);
   ASSERT_TRUE(Phase(VN_C1M1A_RESTART1, 1000)) << "the drill did not start again";
   EXPECT_TRUE(Near(Cadet(), {330.0f, 279.7f, 0.0f}, 1.0f)) << "the cadet is not back on the course";
-  EXPECT_EQ(DrillLine(), VNC1M1A_LINE_RESTART[0]);
+  EXPECT_EQ(DrillLine(), VNC1M1A_LINE_START);
   Frames(60);
   EXPECT_EQ(Raised(VN_UNIT_TYPE_PE_POPTARGET_RED), 0) << "the red targets stayed up";
 }
@@ -336,7 +338,7 @@ TEST_F(C1M1APlaythrough, NeverFreezingThreeWarningsLoseAndTheRetryForgetsThem) {
   ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetPlayState() == 1; }, 300)) << "no retry";
   ASSERT_TRUE(Phase(VN_C1M1A_RESTART1, 300));
   EXPECT_EQ(Script()->nWarnings, 0);
-  EXPECT_EQ(DrillLine(), VNC1M1A_LINE_RESTART[0]);
+  EXPECT_EQ(DrillLine(), VNC1M1A_LINE_START);
 }
 
 // The course's data short of its first station, its instructor and its bug cage: each lookup
