@@ -3,6 +3,7 @@
 // with "S" and switched to the setting each code word names with "V", "X" and "Z". What the
 // instructor says is read back from the HUD's line ("L<n>" in the demo's locale) and the
 // mission's result from the controller.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -211,17 +212,6 @@ class C1M1APlaythrough : public Playthrough {
           n += SGE_TaskData<VNPOPTARGET>(unit->pController)->bUp ? 1 : 0;
     return n;
   }
-  // Walks into the first freeze station and, once the order has been said, away again, so that
-  // he is on the move when the drill's time runs out.
-  void RunFromTheFreeze() {
-    WalkTo("SS4");
-    ASSERT_TRUE(Until([] { return Script()->dwSteps & SGF_C1M1A_FREEZE_LIVE; }, 300));
-    drawn = true;
-    FaceTowards(Node("SS2"));
-    Tap(kMKey);
-    ASSERT_TRUE(ClickTowards(Node("SS2"))) << "no ground back towards the start";
-    drawn = false;
-  }
   // The mission-failed panel's retry, clicked.
   void Retry() { ClickFailedPanel(VNGAMESCREEN_FAILED_RETRY); }
 
@@ -311,22 +301,28 @@ TEST_F(C1M1APlaythrough, LeavingStealthEarlyWarnsAndRestartsBeforeTheFirstFreeze
   EXPECT_EQ(Raised(VN_UNIT_TYPE_PE_POPTARGET_RED), 0) << "the red targets stayed up";
 }
 
-// A cadet who never freezes hears three warnings, each restarting the drill; the third loses the
-// course. The retry restarts it with no warnings given.
-TEST_F(C1M1APlaythrough, NeverFreezingThreeWarningsLoseAndTheRetryForgetsThem) {
+// A cadet who walks into the first freeze station and stands there, never pressing S, has not
+// frozen: the order waits for S, and past its time each warning restarts the drill; the third
+// loses the course. The stealth word never comes. The retry restarts it with no warnings given.
+TEST_F(C1M1APlaythrough, StandingAtTheFreezeWithoutSThreeWarningsLoseAndTheRetryForgetsThem) {
   ThroughTheIntroduction();
   if (HasFatalFailure()) return;
   WalkTo("SS2");
   ASSERT_TRUE(Line(VNC1M1A_LINE_PHASE + VN_C1M1A_WALK, 1000)) << "no line after the station";
   for (int32_t warning = 1; warning <= 3 && !HasFatalFailure(); ++warning) {
-    RunFromTheFreeze();
+    WalkTo("SS4");
+    ASSERT_TRUE(Until([] { return Script()->dwSteps & SGF_C1M1A_FREEZE_LIVE; }, 300));
     ASSERT_TRUE(Until([&] { return Script()->nWarnings == warning; }, 1000))
         << "no warning " << warning;
+    EXPECT_EQ(Script()->nFailedPhase, VN_C1M1A_FREEZE1) << "standing met the freeze " << warning;
+    EXPECT_TRUE(Stopped()) << "he was not standing";
     if (warning < 3) {
       ASSERT_TRUE(Phase(VN_C1M1A_RESTART1, 1000)) << "no restart";
     }
   }
   if (HasFatalFailure()) return;
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), VNC1M1A_LINE_PHASE + VN_C1M1A_STEALTH), 0)
+      << "the stealth word came";
   EXPECT_EQ(Script()->nPhase, VN_C1M1A_ENDED);
   ASSERT_TRUE(Until([] { return vnMISSCONT_State().bResultTaken != 0; }, 1000)) << "no result";
   SGE_TASK* panel = nullptr;

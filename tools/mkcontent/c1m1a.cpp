@@ -86,11 +86,10 @@ VNMKCONTENT_CONTENT Content() {
 }
 
 // The lines the script shows: 611 at the start and after every restart, wherever it puts the
-// cadet, so it names no station; 613, 615, 617 with the freeze orders; 610 plus the phase as
-// drills end; 908 is the instructor's subtitle, shown too when he speaks in C1M1B, C1M1C, C1M1D,
-// C3M5 and C3M6: a drill or a fight, his words fit either. A cadet who stands still has frozen,
-// key or not: the line after a freeze order's (the code word's) names the stance its drill still
-// waits for.
+// cadet, so it names no station; 613, 615, 617 with the freeze orders, met by the Freeze key;
+// 610 plus the phase as drills end, each naming the stance its drill waits for. 908 is the
+// instructor's subtitle, shown too when he speaks in C1M1B, C1M1C, C1M1D, C3M5 and C3M6: a drill
+// or a fight, his words fit either.
 constexpr VNMKCONTENT_LINE kLines[] = {
     {610, "Drill course"},
     {611, "Follow the course to the next station and do as the instructor says"},

@@ -149,8 +149,8 @@ TEST_F(DrillCourse, LeavingStealthEarlyRaisesTheRedTargetsAndWarns) {
   EXPECT_TRUE(lowered);
 }
 
-// A cadet who never freezes (he has no mover here, and no Freeze command comes): three warnings, whatever the phase, and the mission is lost; a
-// retry starts the drill again with no warnings.
+// A cadet who never freezes (no Freeze command comes): three warnings, whatever the phase, and
+// the mission is lost; a retry starts the drill again with no warnings.
 TEST_F(DrillCourse, ThreeMissedFreezesLoseTheMissionAndARetryResetsTheWarnings) {
   for (int32_t k = 0; k < 3; ++k) {
     SCOPED_TRACE(k);
@@ -177,8 +177,8 @@ TEST_F(DrillCourse, ThreeMissedFreezesLoseTheMissionAndARetryResetsTheWarnings) 
 }
 
 // The stealth drill was met by the cadet taking the setting: the freeze ordered after it is met
-// only by a stop after the order.
-TEST_F(DrillCourse, TheSecondFreezeIsMetOnlyByAStopAfterItsOrder) {
+// only by the Freeze command after the order.
+TEST_F(DrillCourse, TheSecondFreezeIsMetOnlyByTheFreezeCommandAfterItsOrder) {
   AtStealthDrill();
   setting = VNC1M1A_STEALTH;
   w.RunFrames(2);
