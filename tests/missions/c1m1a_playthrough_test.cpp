@@ -10,7 +10,9 @@
 #include <fstream>
 #include <optional>
 
+#include "frontend/debrief.h"
 #include "frontend/ingame.h"
+#include "frontend/screens.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/gamescreen.h"
 #include "missions/scripts/c1m1a.h"
@@ -202,6 +204,49 @@ class C1M1APlaythrough : public Playthrough {
     WalkTo("SS4");
     ASSERT_TRUE(Line(VNC1M1A_LINE_FREEZE[0], 500));
   }
+  // The first two drills met, on to the third freeze station: its order.
+  void ToTheThirdFreeze() {
+    ToTheFirstFreeze();
+    if (HasFatalFailure()) return;
+    Press(kFreezeKey);
+    ASSERT_TRUE(Line(VNC1M1A_LINE_PHASE + VN_C1M1A_STEALTH, 1500)) << "no stealth word";
+    Press(kStealthKey);
+    ASSERT_TRUE(Until([] { return Script()->dwObjectives & VNC1M1A_OBJ_STEALTH; }, 600));
+    WalkTo(Cell(15, 9));
+    WalkTo("SS5");
+    ASSERT_TRUE(Line(VNC1M1A_LINE_FREEZE[1], 500));
+    Press(kFreezeKey);
+    ASSERT_TRUE(Line(VNC1M1A_LINE_PHASE + VN_C1M1A_AGGRESSIVE, 1500)) << "no aggressive word";
+    Press(kAggressiveKey);
+    ASSERT_TRUE(Until([] { return Script()->dwObjectives & VNC1M1A_OBJ_AGGRESSIVE; }, 600));
+    WalkTo(Cell(15, 1));
+    WalkTo(Cell(3, 1));
+    WalkTo("SS7");
+    ASSERT_TRUE(Line(VNC1M1A_LINE_FREEZE[2], 500));
+  }
+  // The third freeze met, berserk, the worker bug killed and the last station: the course won.
+  void BerserkToTheWin() {
+    Press(kFreezeKey);
+    ASSERT_TRUE(Line(VNC1M1A_LINE_PHASE + VN_C1M1A_BERSERK, 1500)) << "no berserk word";
+    Press(kBerserkKey);
+    ASSERT_TRUE(Until([] { return Script()->dwObjectives & VNC1M1A_OBJ_BERSERK; }, 600));
+    WalkTo(Cell(3, 5));
+    ASSERT_TRUE(Line(VNC1M1A_LINE_PHASE + VN_C1M1A_FINAL, 2000)) << "the worker bug lives";
+    WalkTo("SS8");
+    ASSERT_TRUE(Until([] { return vnMISSCONT_State().bResultTaken != 0; }, 1500));
+    ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetTask() == nullptr; }, 600));
+  }
+  // The debriefing, once the won course comes back to the mission screen's debriefing page.
+  VNDEBRIEF_DATA* Debriefing() {
+    SGE_TASK* page = nullptr;
+    FramesUntil([&] {
+      SGE_TASK* screen = FrontEndScreen(VNTT_FE_MISSION);
+      const VNFE_HUB* hub = screen ? &SGE_TaskData<VNFE_SCREEN>(screen)->hub : nullptr;
+      page = hub && hub->apPage[0] && hub->apPage[0]->nTypeId == VNTT_FE_DEBRIEFING ? hub->apPage[0] : nullptr;
+      return page != nullptr;
+    }, 600);
+    return page ? SGE_TaskData<VNDEBRIEF_DATA>(page) : nullptr;
+  }
   // The pop-up targets of the type that stand raised.
   static int32_t Raised(int32_t type) {
     int32_t n = 0;
@@ -239,40 +284,37 @@ TEST_F(C1M1APlaythrough, TheWelcomeHoldsTheHeadAndSubtitleThroughTheWholeOpening
   EXPECT_GE(shown, 110) << "the head and subtitle showed " << shown / 10.0f << " s";
 }
 
-// Every drill met and the worker bug killed: the instructor's lines in order, then the result.
-TEST_F(C1M1APlaythrough, EveryDrillMetAndTheBugKilledWinsTheCourse) {
+// Every drill met: the instructor's lines in order, then the result. The cadet, aggressive and
+// not yet berserk, first walks at the worker let out of its cage and kills it: a warning, and
+// the course starts again before the third freeze with a new worker, which he kills berserk.
+// Both kills are his in the debriefing.
+TEST_F(C1M1APlaythrough, EveryDrillMetWinsTheCourseAndAWorkerKilledTooEarlyCountsInTheDebriefing) {
   ThroughTheIntroduction();
   if (HasFatalFailure()) return;
-  ToTheFirstFreeze();
+  ToTheThirdFreeze();
   if (HasFatalFailure()) return;
   Press(kFreezeKey);
-  ASSERT_TRUE(Line(VNC1M1A_LINE_PHASE + VN_C1M1A_STEALTH, 1500)) << "no stealth word";
-  Press(kStealthKey);
-  ASSERT_TRUE(Until([] { return Script()->dwObjectives & VNC1M1A_OBJ_STEALTH; }, 600));
-  WalkTo(Cell(15, 9));
-  WalkTo("SS5");
-  ASSERT_TRUE(Line(VNC1M1A_LINE_FREEZE[1], 500));
-  Press(kFreezeKey);
-  ASSERT_TRUE(Line(VNC1M1A_LINE_PHASE + VN_C1M1A_AGGRESSIVE, 1500)) << "no aggressive word";
-  Press(kAggressiveKey);
-  ASSERT_TRUE(Until([] { return Script()->dwObjectives & VNC1M1A_OBJ_AGGRESSIVE; }, 600));
-  WalkTo(Cell(15, 1));
-  WalkTo(Cell(3, 1));
+  ASSERT_TRUE(Line(VNC1M1A_LINE_PHASE + VN_C1M1A_BERSERK, 1500)) << "no berserk word";
+  const uint32_t first = Script()->dwWorker;
+  WalkTo(Cell(3, 5));
+  ASSERT_TRUE(Until([&] { return vnUNIT_IsDead(first) != 0; }, 600)) << "the first worker lives";
+  ASSERT_TRUE(Phase(VN_C1M1A_RESTART3, 1500)) << "no restart before the third freeze";
+  EXPECT_EQ(Script()->nWarnings, 1);
+  EXPECT_NE(Script()->dwWorker, first) << "no new worker";
   WalkTo("SS7");
   ASSERT_TRUE(Line(VNC1M1A_LINE_FREEZE[2], 500));
-  Press(kFreezeKey);
-  ASSERT_TRUE(Line(VNC1M1A_LINE_PHASE + VN_C1M1A_BERSERK, 1500)) << "no berserk word";
-  Press(kBerserkKey);
-  ASSERT_TRUE(Until([] { return Script()->dwObjectives & VNC1M1A_OBJ_BERSERK; }, 600));
-  WalkTo(Cell(3, 5));
-  ASSERT_TRUE(Line(VNC1M1A_LINE_PHASE + VN_C1M1A_FINAL, 2000)) << "the worker bug lives";
-  WalkTo("SS8");
-  ASSERT_TRUE(Until([] { return vnMISSCONT_State().bResultTaken != 0; }, 1500));
-  ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetTask() == nullptr; }, 600));
+  int32_t cadetSlot = VNPLATOON_FIRST_FIELDED;
+  while (cadetSlot < VNPLATOON_SLOTS && Fielded(cadetSlot) != Cadet()) ++cadetSlot;
+  ASSERT_LT(cadetSlot, VNPLATOON_SLOTS) << "the cadet is in no slot of the strike team";
+  BerserkToTheWin();
+  if (HasFatalFailure()) return;
   EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_WON);
-  // Past "NoLook" without a look round the start line shows again.
-  const std::vector<int32_t> expected{611, 612, 611, 613, 614, 615, 616, 617, 618, 619};
+  // Past "NoLook" without a look round the start line shows again; the restart shows it too.
+  const std::vector<int32_t> expected{611, 612, 611, 613, 614, 615, 616, 617, 618, 611, 617, 618, 619};
   EXPECT_EQ(lines, expected);
+  const VNDEBRIEF_DATA* d = Debriefing();
+  ASSERT_NE(d, nullptr) << "no debriefing after the won course";
+  EXPECT_EQ(d->results.aKills[cadetSlot - VNPLATOON_FIRST_FIELDED].anWords[VNDEBRIEF_KILLS_WORD], 2);
 }
 
 // Out of stealth after the praise and before the next station: the red targets rise and two
