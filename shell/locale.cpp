@@ -108,6 +108,31 @@ const char* vnLOCALE_GetString(int base, int offset) {
   return vnLOCALE_GetLine(static_cast<int>(index));
 }
 
+void vnLOCALE_Fill(char* out, size_t size, const char* line,
+                   std::initializer_list<std::string_view> values) {
+  if (!out || size == 0) return;
+  size_t n = 0;
+  const auto put = [&](std::string_view text) {
+    const size_t room = size - 1 - n;
+    const size_t take = text.size() < room ? text.size() : room;
+    std::memcpy(out + n, text.data(), take);
+    n += take;
+  };
+  const std::string_view* next = values.begin();
+  for (const char* c = line ? line : ""; *c; ++c) {
+    if (c[0] == '%' && c[1] == '%') {
+      put("%");
+      ++c;
+    } else if (c[0] == '%' && (c[1] == 'd' || c[1] == 's') && next != values.end()) {
+      put(*next++);
+      ++c;
+    } else {
+      put({c, 1});
+    }
+  }
+  out[n] = '\0';
+}
+
 VNLOCALE_LANGUAGE* vnLOCALE_GetCurrent() { return &g_languages[g_current]; }
 
 VNLOCALE_LANGUAGE* vnLOCALE_GetLanguage(int index) {

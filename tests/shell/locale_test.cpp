@@ -95,7 +95,7 @@ TEST_F(Locale, IndicesOutOfRangeGiveEmptyLines) {
   ASSERT_EQ(vnLOCALE_Init(), 1);
   for (int i : {-1, INT_MIN, VN_LOCALE_NUM_LINES, 5000, INT_MAX})
     EXPECT_STREQ(vnLOCALE_GetLine(i), "") << i;
-  EXPECT_STREQ(vnLOCALE_GetString(1001, 0), "");
+  EXPECT_STREQ(vnLOCALE_GetString(VN_LOCALE_NUM_LINES - 1, 0), "");
   EXPECT_STREQ(vnLOCALE_GetString(INT_MAX, 1), "");
   EXPECT_STREQ(vnLOCALE_GetString(-2, 0), "");
   EXPECT_EQ(vnLOCALE_GetLanguage(4), nullptr);
@@ -175,3 +175,30 @@ TEST_F(Locale, SwitchingAndFreeingReturnTheMemory) {
 }
 
 }  // namespace
+
+// A line read from a file stands for its values in turn and is never a format: the printf
+// markers it holds besides are only text.
+TEST(LocaleFill, EachMarkerTakesTheNextValueAndNothingElseIsRead) {
+  struct Case {
+    const char* line;
+    std::initializer_list<std::string_view> values;
+    const char* want;
+  } cases[] = {
+      {"Retries used: %d", {"2"}, "Retries used: 2"},
+      {"XP +%d, kills %d", {"40", "3"}, "XP +40, kills 3"},
+      {"Upgrades for %s", {"Ironjacks"}, "Upgrades for Ironjacks"},
+      {"%s%n%x%p 100%%", {"a"}, "a%n%x%p 100%"},
+      {"%d and %d", {"1"}, "1 and %d"},
+      {"No marker", {"7"}, "No marker"},
+      {"Ends in %", {}, "Ends in %"},
+      {nullptr, {"1"}, ""},
+  };
+  for (const Case& c : cases) {
+    char out[64];
+    vnLOCALE_Fill(out, sizeof out, c.line, c.values);
+    EXPECT_STREQ(out, c.want) << (c.line ? c.line : "(null)");
+  }
+  char small[8];
+  vnLOCALE_Fill(small, sizeof small, "Platoon %s", {"Ironjacks"});
+  EXPECT_STREQ(small, "Platoon");
+}

@@ -1,14 +1,19 @@
 // The demo's locale. The lines that carry a count, composed by the game's own code: exactly as
 // their formats give them, whatever words a locale file holds there, and with the demo's lines
-// reading right at every count the format can take.
+// reading right at every count the format can take. The game's own lines, past the table's.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/memory/memblock.h"
+#include "frontend/debrief.h"
 #include "frontend/hub.h"
+#include "frontend/ingame.h"
+#include "frontend/interface.h"
+#include "frontend/letterbox.h"
 #include "frontend/missioninterface.h"
 #include "missions/scripts/c2m2.h"
 #include "missions/scripts/c2m4.h"
@@ -130,6 +135,29 @@ TEST_F(DemoLocale, CountLinesAreComposedAsTheirFormatsSayAndTheDemosReadRightAtE
     for (size_t i = 0; i < std::size(kCounts); ++i)
       EXPECT_EQ(c.show(kCounts[i]), c.want[i]) << "at " << kCounts[i];
     vnLOCALE_Free();
+  }
+}
+
+// Every line the game reads that no table numbers lies past the table, in the file's reach, and
+// the demo writes it.
+TEST_F(DemoLocale, TheGamesOwnLinesArePastTheTableAndWrittenByTheDemo) {
+  Load({});
+  if (HasFatalFailure()) return;
+  const int32_t own[] = {VNLETTERBOX_LINE_REFUSED,     VNDEBRIEF_LINE_RETRIES_USED,
+                         VNDEBRIEF_LINE_TALLY,         VNFE_LINE_NONE_MANDATORY,
+                         VNFE_LINE_MISSION_ABSENT,     VNFE_LINE_EMPTY_POSITION,
+                         VNFE_LINE_TRAINING_TITLE,     VNFE_LINE_TRAINING_CHOOSE,
+                         VNFE_LINE_TRAINING_PASSED,    VNINGAME_LINE_VOLUME0,
+                         VNINGAME_LINE_VOLUME0 + 1,    VNINGAME_LINE_VOLUME0 + 2,
+                         VNFE_LINE_NEW_PLATOON_TITLE,  VNFE_LINE_NEW_PLATOON_LABEL0,
+                         VNFE_LINE_NEW_PLATOON_LABEL0 + 1, VNFE_LINE_NEW_PLATOON_LABEL0 + 2,
+                         VNFE_LINE_NEW_PLATOON_LABEL0 + 3, VNFE_LINE_STATS_TITLE};
+  std::set<int32_t> seen;
+  for (const int32_t line : own) {
+    EXPECT_GE(line, VN_LOCALE_FIRST_OWN_LINE);
+    EXPECT_LT(line, VN_LOCALE_NUM_LINES);
+    EXPECT_TRUE(seen.insert(line).second) << line << " twice";
+    EXPECT_STRNE(vnLOCALE_GetLine(line), "") << line;
   }
 }
 
