@@ -204,14 +204,19 @@ class C1M1APlaythrough : public Playthrough {
     WalkTo("SS4");
     ASSERT_TRUE(Line(VNC1M1A_LINE_FREEZE[0], 500));
   }
-  // The first two drills met, on to the third freeze station: its order.
-  void ToTheThirdFreeze() {
+  // The first freeze met with S, then the stealth drill with V.
+  void MeetTheStealthDrill() {
     ToTheFirstFreeze();
     if (HasFatalFailure()) return;
     Press(kFreezeKey);
     ASSERT_TRUE(Line(VNC1M1A_LINE_PHASE + VN_C1M1A_STEALTH, 1500)) << "no stealth word";
     Press(kStealthKey);
     ASSERT_TRUE(Until([] { return Script()->dwObjectives & VNC1M1A_OBJ_STEALTH; }, 600));
+  }
+  // The first two drills met, on to the third freeze station: its order.
+  void ToTheThirdFreeze() {
+    MeetTheStealthDrill();
+    if (HasFatalFailure()) return;
     WalkTo(Cell(15, 9));
     WalkTo("SS5");
     ASSERT_TRUE(Line(VNC1M1A_LINE_FREEZE[1], 500));
@@ -323,12 +328,8 @@ TEST_F(C1M1APlaythrough, EveryDrillMetWinsTheCourseAndAWorkerKilledTooEarlyCount
 TEST_F(C1M1APlaythrough, LeavingStealthEarlyWarnsAndRestartsBeforeTheFirstFreeze) {
   ThroughTheIntroduction();
   if (HasFatalFailure()) return;
-  ToTheFirstFreeze();
+  MeetTheStealthDrill();
   if (HasFatalFailure()) return;
-  Press(kFreezeKey);
-  ASSERT_TRUE(Line(VNC1M1A_LINE_PHASE + VN_C1M1A_STEALTH, 1500)) << "no stealth word";
-  Press(kStealthKey);
-  ASSERT_TRUE(Until([] { return Script()->dwObjectives & VNC1M1A_OBJ_STEALTH; }, 600));
   ASSERT_EQ(Raised(VN_UNIT_TYPE_PE_POPTARGET_RED), 0);
   Press(kNormalKey);
   ASSERT_TRUE(Until([] { return Raised(VN_UNIT_TYPE_PE_POPTARGET_RED) == 2; }, 100))
