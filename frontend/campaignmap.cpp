@@ -14,6 +14,7 @@
 #include "frontend/screens.h"
 #include "missions/control/controller/controller.h"
 #include "platform/trace.h"
+#include "shell/locale.h"
 #include "shell/util.h"
 #include "shell/sound/sound.h"
 #include "shell/state.h"
@@ -59,12 +60,14 @@ void CheckMissionFolder(VNFE_HUB& hub) {
   std::snprintf(network, sizeof network, BSTAR_NETWORK_FILE, name);
   if (vnUTIL_FileExists(network)) return;
   PLAT_Trace("CAMPAIGN: no %s; mission %s cannot be chosen\n", network, name);
-  std::snprintf(hub.szAbsent, sizeof hub.szAbsent, VNFE_MISSION_ABSENT_FORMAT, name);
+  hub.bAbsent = 1;
+  vnLOCALE_Fill(hub.szAbsent, sizeof hub.szAbsent, vnLOCALE_GetLine(VNFE_LINE_MISSION_ABSENT), {name});
 }
 
 void Open(VNFE_SCREEN* screen, SGE_PARAM) {
   VNFE_HUB& hub = screen->hub;
   VNPLATOON* platoon = PlatoonOf(screen);
+  hub.bAbsent = 0;
   hub.szAbsent[0] = 0;
   if (vnFRONTEND_IsTrainingMode()) GUI_SetActive(vnFESCREEN_Control(screen, VNFE_CAMPAIGN_FILES), 0);
   hub.pDef = platoon ? vnMISSCONT_FindMissionDef(platoon->szCurrentLevel) : nullptr;
@@ -81,7 +84,7 @@ void Open(VNFE_SCREEN* screen, SGE_PARAM) {
     hub.pText = vnMISSIONTEXT_Load(hub.pDef->pszName);
     CheckMissionFolder(hub);
   }
-  if (!hub.pPlanet || hub.szAbsent[0]) GUI_SetActive(vnFESCREEN_Control(screen, VNFE_CAMPAIGN_MISSION), 0);
+  if (!hub.pPlanet || hub.bAbsent) GUI_SetActive(vnFESCREEN_Control(screen, VNFE_CAMPAIGN_MISSION), 0);
   // A won platoon the disk refused is tried again here, and the map says while it still refuses.
   if (!vnFRONTEND_SaveWon(screen->pRoot)) screen->nRefusalLine = VNFE_LINE_PLATOON_NOT_SAVED;
   vnSOUND_StopMusic();
@@ -145,7 +148,7 @@ void DrawTexts(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
 // Why the mission cannot be chosen, or why the one the player last launched could not be
 // built, across the top of the map.
 void DrawLoadFailure(const VNFE_HUB& hub, SPW_DISPLAYNODE* node) {
-  const char* reason = hub.szAbsent[0] ? hub.szAbsent : vnMISSCONT_GetLoadFailure();
+  const char* reason = hub.bAbsent ? hub.szAbsent : vnMISSCONT_GetLoadFailure();
   const SPW_FONT* font = vnMAIN_GetTextFont();
   if (!font || !reason[0]) return;
   SPW_DrawTextCentred(node, font, reason, VNFE_LOAD_FAILURE_X, VNFE_LOAD_FAILURE_Y, VNFE_TEXT_DEPTH,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "engine/display/display.h"
 #include "engine/font/font.h"
@@ -182,7 +183,7 @@ SHOP_PLACE ShopPlace(const VNDEBRIEF_DATA* d) {
 void DrawShop(const VNDEBRIEF_DATA* d, SPW_DISPLAYNODE* node, const SPW_FONT* font) {
   const SHOP_PLACE at = ShopPlace(d);
   char text[256];
-  std::snprintf(text, sizeof text, vnLOCALE_GetLine(VNDEBRIEF_LINE_SHOP_TITLE), d->pNew->szPlatoonName);
+  vnLOCALE_Fill(text, sizeof text, vnLOCALE_GetLine(VNDEBRIEF_LINE_SHOP_TITLE), {d->pNew->szPlatoonName});
   SPW_DrawText(node, font, text, at.x, at.y - 2 * at.step, kDepth, kTextColour);
   SPW_DrawText(node, font, vnLOCALE_GetLine(VNDEBRIEF_LINE_SHOP_TITLE + 1), at.x, at.y - at.step, kDepth, kTextColour);
   SPW_DrawText(node, font, vnLOCALE_GetLine(VNDEBRIEF_LINE_SHOP_TITLE + 2), at.costX, at.y - at.step, kDepth, kTextColour);
@@ -197,7 +198,7 @@ void DrawShop(const VNDEBRIEF_DATA* d, SPW_DISPLAYNODE* node, const SPW_FONT* fo
   const float y = at.y + at.step * VNPLATMAN_UPGRADES;
   const int32_t retries = vnMISSCONT_GetRetriesUsed();
   if (retries > 0) {
-    std::snprintf(text, sizeof text, "%d %s Used Lieutenant!", retries, retries == 1 ? "Retry" : "Retries");
+    vnLOCALE_Fill(text, sizeof text, vnLOCALE_GetLine(VNDEBRIEF_LINE_RETRIES_USED), {std::to_string(retries)});
     SPW_DrawText(node, font, text, at.x, y, kDepth, VNDEBRIEF_ROW_TOO_DEAR);
   } else {
     SPW_DrawText(node, font, vnLOCALE_GetLine(VNDEBRIEF_LINE_SHOP_TITLE + 3), at.x, y, kDepth, kTextColour);
@@ -217,9 +218,11 @@ void DrawSoldier(const VNDEBRIEF_DATA* d, SPW_DISPLAYNODE* node, const SPW_FONT*
   // The counters count up over the first phase.
   const float part = d->nPhase == 0 ? std::min(d->fClock / VNDEBRIEF_COUNT_SECONDS, 1.0f) : 1.0f;
   const VNMISSCONT_KILLRECORD& entry = d->results.aKills[d->nSlot - VNPLATOON_FIRST_FIELDED];
-  std::snprintf(text, sizeof text, "+%d XP  %d kills",
-                static_cast<int32_t>(part * static_cast<float>(entry.anWords[VNDEBRIEF_EXPERIENCE_WORD])),
-                static_cast<int32_t>(part * static_cast<float>(entry.anWords[VNDEBRIEF_KILLS_WORD])));
+  const auto counted = [&](int32_t word) {
+    return std::to_string(static_cast<int32_t>(part * static_cast<float>(entry.anWords[word])));
+  };
+  vnLOCALE_Fill(text, sizeof text, vnLOCALE_GetLine(VNDEBRIEF_LINE_TALLY),
+                {counted(VNDEBRIEF_EXPERIENCE_WORD), counted(VNDEBRIEF_KILLS_WORD)});
   SPW_DrawText(node, font, text, kSoldierX, kSoldierY + kLineStep, kDepth, kTextColour);
   if (d->nPhase == 2 && d->nMedal >= 0)
     SPW_DrawText(node, font, vnPLATMAN_GetMedalName(d->nMedal), kSoldierX, kSoldierY + 2 * kLineStep,

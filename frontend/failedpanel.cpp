@@ -24,12 +24,10 @@ namespace {
 constexpr uint32_t kPortraitColour = 0xFFFFFFFFu;
 constexpr uint32_t kInactiveColour = 0xFF5A6270u;
 
-// The retries line: the locale's text with its "%d" standing for the count. The text comes
-// from a file, so it is never used as a format.
+// The retries line: the locale's text with its "%d" standing for the count.
 std::string RetriesLine(int32_t retries) {
-  std::string line = vnLOCALE_GetLine(VNINGAME_LINE_RETRIES);
-  const size_t at = line.find("%d");
-  if (at != std::string::npos) line.replace(at, 2, std::to_string(retries));
+  char line[VN_LOCALE_MAX_LINE_CHARS + 1];
+  vnLOCALE_Fill(line, sizeof line, vnLOCALE_GetLine(VNINGAME_LINE_RETRIES), {std::to_string(retries)});
   return line;
 }
 

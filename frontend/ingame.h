@@ -34,6 +34,8 @@ constexpr int32_t VNINGAME_LINE_LOST_TITLE = 465;
 constexpr int32_t VNINGAME_LINE_RETRIES = 466;  // "%d" stands for the retries left
 constexpr int32_t VNINGAME_LINE_LT_BODY = 467;
 constexpr int32_t VNINGAME_LINE_LOST_BODY = 468;
+// The game's own lines: the settings panel's volume labels, effects, music and speech.
+constexpr int32_t VNINGAME_LINE_VOLUME0 = 1011;
 constexpr int32_t VNINGAME_TOOLTIP_TABLE = 492;
 
 // Registers types 52 and 53; 1 when the kernel took both.

@@ -431,6 +431,21 @@ constexpr int32_t VNFE_LINE_WON_MISSION_LOST = 484;
 constexpr int32_t VNFE_LINE_PLATOON_GONE = 485;
 // The training courses' names, one line each.
 constexpr int32_t VNFE_LINE_COURSE0 = 472;
+// The game's own lines, which no table numbers: the mission screen's text when no type is
+// mandatory; the campaign map's reason for a mission the data lacks ("%s" its name); the tool
+// tip of an empty strike-team position; the training screen's title and its second line, to
+// choose a course and after one was passed; the new platoon screen's title ("%s" the
+// lieutenant's name) and its four labels (platoon, insignia, lieutenant, face); the unit stats
+// panel's title.
+constexpr int32_t VNFE_LINE_NONE_MANDATORY = 1005;
+constexpr int32_t VNFE_LINE_MISSION_ABSENT = 1006;
+constexpr int32_t VNFE_LINE_EMPTY_POSITION = 1007;
+constexpr int32_t VNFE_LINE_TRAINING_TITLE = 1008;
+constexpr int32_t VNFE_LINE_TRAINING_CHOOSE = 1009;
+constexpr int32_t VNFE_LINE_TRAINING_PASSED = 1010;
+constexpr int32_t VNFE_LINE_NEW_PLATOON_TITLE = 1014;
+constexpr int32_t VNFE_LINE_NEW_PLATOON_LABEL0 = 1015;
+constexpr int32_t VNFE_LINE_STATS_TITLE = 1019;
 // Training (set 32): frames 1, 3, 5, 7 the courses' icons (frames 1-4 of set 33), 2, 4, 6, 8
 // their names, 9 the second title line.
 constexpr int32_t VNFE_TRAINING_COURSES = 4;

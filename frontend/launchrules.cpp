@@ -93,9 +93,8 @@ int32_t vnFEMISSION_MandatoryLines(const VNMISSION_INTERFACE* table, const VNPLA
     const VNMISSION_INTERFACE_ROW* baseRow = RowOf(table, base);
     line.dwColour = baseRow && line.nHeld >= baseRow->nMandatoryCount ? VNFEMISSION_MET_COLOUR
                                                                       : VNFEMISSION_UNMET_COLOUR;
-    char required[sizeof line.szText];
-    vnLOCALE_CountWords(required, sizeof required, line.nRequired, vnLOCALE_GetString(kTypeNames, type));
-    std::snprintf(line.szText, sizeof line.szText, "%d/%s", line.nHeld, required);
+    std::snprintf(line.szText, sizeof line.szText, "%d/%d %s%s", line.nHeld, line.nRequired,
+                  vnLOCALE_GetString(kTypeNames, type), row.nMandatoryCount == 1 ? "" : "s");
   }
   return n;
 }

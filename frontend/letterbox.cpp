@@ -22,6 +22,7 @@
 #include "missions/control/controller/gamescreen.h"
 #include "platform/trace.h"
 #include "shell/fade/fade.h"
+#include "shell/locale.h"
 #include "shell/state.h"
 #include "terran/handler.h"
 #include "world/mission/accessors.h"
@@ -127,9 +128,10 @@ void GetBottom(const VNLETTERBOX_DATA* self, SGE_PARAM out) {
 // told so once the HUD is back.
 void SayRefused(int32_t presses) {
   if (presses <= 0) return;
+  const char* line = vnLOCALE_GetLine(VNLETTERBOX_LINE_REFUSED);
   PLAT_Trace("LETTERBOX: %d %s under the bars not taken: HUD \"%s\"\n", presses,
-             presses == 1 ? "press" : "presses", VNLETTERBOX_REFUSED_LINE);
-  vnHUD_TimedMessage(VNLETTERBOX_REFUSED_LINE, kRefusedSeconds);
+             presses == 1 ? "press" : "presses", line);
+  vnHUD_TimedMessage(line, kRefusedSeconds);
 }
 
 VNLETTERBOX_DATA* Running() {

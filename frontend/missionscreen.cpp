@@ -7,6 +7,7 @@
 #include "frontend/hub.h"
 #include "frontend/screens.h"
 #include "platform/trace.h"
+#include "shell/locale.h"
 #include "shell/sound/sound.h"
 #include "shell/state.h"
 
@@ -15,7 +16,6 @@ namespace {
 constexpr uint32_t kTitleColour = 0xFFE3F5FFu;
 constexpr float kScreenHeight = 480.0f;
 constexpr int32_t kPressEffect = 52;
-constexpr char kNoneMandatory[] = "Any strike team may go";
 
 // A page: the screens that make it, created in order and ended in reverse. The debriefing's
 // page is drawn by its module, which fills its row's steps.
@@ -197,7 +197,9 @@ void DrawMandatory(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node, const SPW_F
   const int32_t n = screen->hub.nMandatory;
   const float x = screen->fX + static_cast<float>(first->nOffsetX);
   float y = screen->fY + static_cast<float>(first->nOffsetY);
-  if (n == 0) SPW_DrawTextShadowed(node, font, kNoneMandatory, x, y, VNFE_TEXT_DEPTH, VNFE_TEXT_COLOUR);
+  if (n == 0)
+    SPW_DrawTextShadowed(node, font, vnLOCALE_GetLine(VNFE_LINE_NONE_MANDATORY), x, y, VNFE_TEXT_DEPTH,
+                         VNFE_TEXT_COLOUR);
   for (int32_t i = 0; i < n; ++i, y += static_cast<float>(font->nHeight))
     SPW_DrawTextShadowed(node, font, lines[i].szText, x, y, VNFE_TEXT_DEPTH, lines[i].dwColour);
 }

@@ -6,6 +6,7 @@
 #include "engine/font/font.h"
 #include "engine/quad/quad.h"
 #include "frontend/screens.h"
+#include "shell/locale.h"
 #include "shell/state.h"
 #include "world/platoon/commonicons.h"
 
@@ -19,8 +20,6 @@ constexpr char kDefaultPlatoon[] = "Ironjacks";
 constexpr int32_t kPlatoonNameLength = 14;
 constexpr int32_t kLtNameLength = 16;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
-constexpr char kTitle[] = "NEW PLATOON FOR LIEUTENANT %s";
-constexpr const char* kLabels[4] = {"PLATOON", "INSIGNIA", "LIEUTENANT", "FACE"};
 
 void ApplyInsignia(VNFE_SCREEN* screen) {
   VNFE_NEWPLATOON_REQUEST& r = screen->request;
@@ -94,7 +93,8 @@ void Close(VNFE_SCREEN* screen, int32_t) {
 
 void Draw(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
   char title[160];
-  vnFESCREEN_FormatName(title, sizeof title, kTitle, screen->request.szLtName);
+  vnFESCREEN_FormatName(title, sizeof title, vnLOCALE_GetLine(VNFE_LINE_NEW_PLATOON_TITLE),
+                        screen->request.szLtName);
   vnFESCREEN_DrawBack(screen, node, title);
   vnFESCREEN_DrawPanel(screen, node);
   const VNCOMMON_ICONS* icons = screen->pRoot ? screen->pRoot->pIcons : nullptr;
@@ -110,7 +110,8 @@ void Draw(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
                     VNFE_TEXT_DEPTH, kWhite);
   for (int32_t i = 0; i < 4; ++i)
     vnFESCREEN_TextOnFrame(screen, node, vnFESCREEN_Frame(screen, VNFE_SET_NEWPLATOON, VNFE_FRAME_LABELS[i]),
-                           true, vnMAIN_GetFont(VNFE_LABEL_FONT), kLabels[i], VNFE_LABEL_COLOUR);
+                           true, vnMAIN_GetFont(VNFE_LABEL_FONT),
+                           vnLOCALE_GetLine(VNFE_LINE_NEW_PLATOON_LABEL0 + i), VNFE_LABEL_COLOUR);
 }
 
 }  // namespace

@@ -87,7 +87,6 @@ namespace {
 constexpr float kRankScale = 1.5f;
 constexpr int32_t kSelectedIcon = 0;  // the misc icon over the selected soldier
 constexpr int32_t kItemNames = 0;     // the locale's table of type names
-constexpr char kEmptyTip[] = "Empty position";
 
 VNPLATOON* PlatoonOf(const VNFE_SCREEN* screen) { return screen->pRoot ? screen->pRoot->pPlatoon : nullptr; }
 
@@ -139,7 +138,7 @@ void vnFE_EndDrag(VNFE_SCREEN* screen) {
 
 const char* vnFE_PositionToolTip(const VNPLATOON* platoon, int32_t slot) {
   const VNPLATOON_UNIT* soldier = vnPLATMAN_GetUnit(platoon, slot);
-  if (!soldier) return kEmptyTip;
+  if (!soldier) return vnLOCALE_GetLine(VNFE_LINE_EMPTY_POSITION);
   static char text[160];
   const int32_t item = soldier->anWeapons[0];
   if (item < 0)

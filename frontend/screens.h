@@ -81,7 +81,9 @@ struct VNFE_HUB {
   SPW_B2DFILE* pPlanets;
   const SPW_B2DSET* pPlanet;  // the set named like the mission's world; none drawn without it
   VNMISSION_TEXT* pText;
-  // Why the mission cannot be chosen (it is not in the game's data), else empty.
+  // Whether the mission cannot be chosen (it is not in the game's data), and the locale's words
+  // for why: a locale file without them still keeps the mission from being launched.
+  int32_t bAbsent;
   char szAbsent[VNFE_ABSENT_SIZE];
   int32_t nPage;
   int32_t nSelected;  // roster id, -1 none
@@ -170,8 +172,6 @@ constexpr int32_t VNFE_LABEL_FONT = 9;  // "BigItalicFont"
 // The reason a launched mission could not be built: red, centred near the map's top edge.
 constexpr uint32_t VNFE_LOAD_FAILURE_COLOUR = 0xFFFF4040u;
 constexpr float VNFE_LOAD_FAILURE_X = 320.0f, VNFE_LOAD_FAILURE_Y = 12.0f;
-// The map's reason for a mission the game's data lacks; %s its name.
-constexpr char VNFE_MISSION_ABSENT_FORMAT[] = "Mission %s cannot be played: it is not in the game's data.";
 
 // The control of the screen's set with the id, or none.
 GUI_CONTROL* vnFESCREEN_Control(const VNFE_SCREEN* screen, int32_t id);

@@ -13,16 +13,17 @@ namespace {
 constexpr float kVolumeStep = 0.1f;
 constexpr int32_t kVolumes = 3;
 
-// A volume of the options record with its buttons and its label (a text of the game fonts).
+// A volume of the options record with its buttons and its label's locale line.
 struct Volume {
   float VNOPTIONS::*field;
   int32_t nDown, nUp;
-  const char* pszLabel;
+  int32_t nLabel;
 };
 constexpr Volume kVolumeRows[kVolumes] = {
-    {&VNOPTIONS::fSfxVolume, VNGAMESCREEN_SFX_DOWN, VNGAMESCREEN_SFX_UP, "SFX"},
-    {&VNOPTIONS::fMusicVolume, VNGAMESCREEN_MUSIC_DOWN, VNGAMESCREEN_MUSIC_UP, "MUSIC"},
-    {&VNOPTIONS::fDialogueVolume, VNGAMESCREEN_DIALOGUE_DOWN, VNGAMESCREEN_DIALOGUE_UP, "DIALOGUE"},
+    {&VNOPTIONS::fSfxVolume, VNGAMESCREEN_SFX_DOWN, VNGAMESCREEN_SFX_UP, VNINGAME_LINE_VOLUME0},
+    {&VNOPTIONS::fMusicVolume, VNGAMESCREEN_MUSIC_DOWN, VNGAMESCREEN_MUSIC_UP, VNINGAME_LINE_VOLUME0 + 1},
+    {&VNOPTIONS::fDialogueVolume, VNGAMESCREEN_DIALOGUE_DOWN, VNGAMESCREEN_DIALOGUE_UP,
+     VNINGAME_LINE_VOLUME0 + 2},
 };
 
 void ShowVolume(VNINGAME_PANEL* panel, const Volume& v) {
@@ -74,7 +75,8 @@ void Draw(const VNINGAME_PANEL* panel, SPW_DISPLAYNODE* node, const SPW_B2DSET* 
     const int32_t frame = VNGAMESCREEN_FRAME_SFX_LABEL + 2 * i;
     char value[8];
     vnFEOPTIONS_VolumeText(options->*v.field, value, sizeof value);
-    vnINGAME_TextOnFrame(panel, node, vnINGAME_Frame(set, frame), v.pszLabel, VNINGAME_TEXT_COLOUR, false);
+    vnINGAME_TextOnFrame(panel, node, vnINGAME_Frame(set, frame), vnLOCALE_GetLine(v.nLabel),
+                         VNINGAME_TEXT_COLOUR, false);
     vnINGAME_TextOnFrame(panel, node, vnINGAME_Frame(set, frame + 1), value, VNINGAME_TEXT_COLOUR, false);
   }
 }

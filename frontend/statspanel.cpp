@@ -17,7 +17,6 @@ namespace {
 constexpr float kIconDepth = 1.4f, kTextDepth = 1.2f;
 constexpr int32_t kTitleFont = 9;
 constexpr float kTitleTurn = 1.5707964f;
-constexpr char kTitle[] = "Unit Stats";
 // Reference ids of set 11.
 constexpr int32_t kTitleRef = 2, kPortraitRef = 3, kInsigniaRef = 4, kItemRef = 5, kSuitRef = 6;
 constexpr int32_t kMedalRef0 = 7, kLabelRef0 = 10;
@@ -114,10 +113,11 @@ void DrawTitle(const VNFE_STATS_DATA* d, SPW_DISPLAYNODE* node) {
   const SPW_FONT* font = vnMAIN_GetFont(kTitleFont);
   const SPW_B2DFRAME* place = Ref(d, kTitleRef);
   if (!font || !place) return;
-  const auto width = static_cast<float>(SPW_FontStringWidth(font, kTitle));
+  const char* title = vnLOCALE_GetLine(VNFE_LINE_STATS_TITLE);
+  const auto width = static_cast<float>(SPW_FontStringWidth(font, title));
   // Turned a quarter, the line runs down the place; the rotation is shared, so it is put back.
   SPW_SetTextMode(kTitleTurn);
-  SPW_DrawText(node, font, kTitle, static_cast<float>(place->nOffsetX + place->nWidth),
+  SPW_DrawText(node, font, title, static_cast<float>(place->nOffsetX + place->nWidth),
                static_cast<float>(place->nOffsetY) + (static_cast<float>(place->nHeight) - width) / 2, kTextDepth,
                VNFE_STATS_TITLE_COLOUR);
   SPW_SetTextMode(0.0f);

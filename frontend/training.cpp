@@ -12,9 +12,6 @@ namespace {
 
 constexpr uint32_t kLit = 0xFFFFFFFFu;
 constexpr uint32_t kUnlit = 0xFF808080u;
-constexpr char kTitle[] = "Training";
-constexpr char kSubtitle[] = "Choose a course";
-constexpr char kPassedSubtitle[] = "Course passed. Choose the next course";
 
 int32_t Control(VNFE_SCREEN*, int32_t id) {
   return id >= VNFE_TRAINING_BACK && id < VNFE_TRAINING_COURSE0 + VNFE_TRAINING_COURSES ? id : -1;
@@ -45,7 +42,7 @@ void DrawCourse(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node, int32_t course
 }
 
 void Draw(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
-  vnFESCREEN_DrawBack(screen, node, kTitle);
+  vnFESCREEN_DrawBack(screen, node, vnLOCALE_GetLine(VNFE_LINE_TRAINING_TITLE));
   vnFESCREEN_DrawPanel(screen, node);
   vnFESCREEN_TextOnFrame(screen, node,
                          vnFESCREEN_Frame(screen, VNFE_SET_TRAININGSELECT, VNFE_FRAME_TRAINING_TITLE),
@@ -64,7 +61,7 @@ int32_t vnFETRAINING_HighlightedCourse(const VNFE_SCREEN* screen) {
 }
 
 const char* vnFETRAINING_Subtitle(const VNFE_SCREEN* screen) {
-  return screen && screen->nMode ? kPassedSubtitle : kSubtitle;
+  return vnLOCALE_GetLine(screen && screen->nMode ? VNFE_LINE_TRAINING_PASSED : VNFE_LINE_TRAINING_CHOOSE);
 }
 
 const VNFE_SCREEN_KIND VNFE_TRAINING_KIND = {

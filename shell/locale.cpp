@@ -108,19 +108,29 @@ const char* vnLOCALE_GetString(int base, int offset) {
   return vnLOCALE_GetLine(static_cast<int>(index));
 }
 
-void vnLOCALE_CountWords(char* out, size_t size, int32_t count, const char* words) {
+void vnLOCALE_Fill(char* out, size_t size, const char* line,
+                   std::initializer_list<std::string_view> values) {
   if (!out || size == 0) return;
-  if (!words) words = "";
-  size_t noun = std::strcspn(words, " ");
-  const bool plural = noun > 0 && words[noun - 1] == 's';
-  // A doubled s ("glass") is the word's own, not a plural's.
-  const bool ownS = plural && noun > 1 && words[noun - 2] == 's';
-  const char* suffix = "";
-  if (count == 1 && plural && !ownS) --noun;
-  else if (count != 1 && noun > 0 && !plural) suffix = "s";
-  const size_t cut = std::strcspn(words, " ");
-  std::snprintf(out, size, "%d %.*s%s%s", count, static_cast<int>(noun), words,
-                suffix, words + cut);
+  size_t n = 0;
+  const auto put = [&](std::string_view text) {
+    const size_t room = size - 1 - n;
+    const size_t take = text.size() < room ? text.size() : room;
+    std::memcpy(out + n, text.data(), take);
+    n += take;
+  };
+  const std::string_view* next = values.begin();
+  for (const char* c = line ? line : ""; *c; ++c) {
+    if (c[0] == '%' && c[1] == '%') {
+      put("%");
+      ++c;
+    } else if (c[0] == '%' && (c[1] == 'd' || c[1] == 's') && next != values.end()) {
+      put(*next++);
+      ++c;
+    } else {
+      put({c, 1});
+    }
+  }
+  out[n] = '\0';
 }
 
 VNLOCALE_LANGUAGE* vnLOCALE_GetCurrent() { return &g_languages[g_current]; }

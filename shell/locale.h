@@ -4,6 +4,8 @@
 // game's own lines from VN_LOCALE_FIRST_OWN_LINE on).
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <string_view>
 
 constexpr int VN_LOCALE_NUM_LANGUAGES = 4;
 // The original table's lines end at 1001; the lines the game shows that the table has no number
@@ -36,9 +38,11 @@ void vnLOCALE_Free();
 const char* vnLOCALE_GetLine(int index);
 // Line base + offset + 1: groups start with a heading line at base.
 const char* vnLOCALE_GetString(int base, int offset);
-// "%d %s" of the count and the words, their first word, a noun, in the number of the count:
-// one drops its plural s, any other count has one ("1 well still burning", "2 wells").
-void vnLOCALE_CountWords(char* out, size_t size, int32_t count, const char* words);
+// The line into out, cut at its size, each "%d" or "%s" in turn standing for the next value and
+// "%%" for "%": a line comes from a file, so it is never used as a format. A marker past the
+// last value stays as it is.
+void vnLOCALE_Fill(char* out, size_t size, const char* line,
+                   std::initializer_list<std::string_view> values);
 VNLOCALE_LANGUAGE* vnLOCALE_GetCurrent();
 // None for an unknown index.
 VNLOCALE_LANGUAGE* vnLOCALE_GetLanguage(int index);

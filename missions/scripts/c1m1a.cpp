@@ -27,7 +27,6 @@
 #include "world/mission/misscont.h"
 #include "world/mission/missionevents.h"
 #include "world/mission/missiontasks.h"
-#include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
 #include "world/unitman/unitmsg.h"
 #include "world/unittype/attributes.h"
@@ -43,7 +42,6 @@ constexpr float kIntroDelay = 1.0f;
 constexpr float kFreezeLimit = 6.0f;   // seconds to freeze once ordered
 constexpr float kCodeLimit = 10.0f;    // seconds to take the code word's setting
 constexpr float kLeftLimit = 2.0f;     // seconds out of the setting before the warning
-constexpr float kStoppedSpeed2 = 0.125f;
 constexpr float kWorkerHealth = 0.4f;
 constexpr float kRedScale = 0.08f, kBlueScale = 0.065f;
 // The instructor's order to freeze comes to the script from the HUD's Freeze command.
@@ -103,14 +101,6 @@ void PhaseLine(const VNC1M1A_STATE* s) { vnMISSION_HudLocaleLine(s, VNC1M1A_LINE
 int32_t Setting(const VNC1M1A_STATE* s) {
   // -1 while no cadet answers: no setting matches.
   return s->dwCadet ? vnUNITMAN_SendToUnit(s->dwCadet, SGM_UNIT_GET_SIDE, 0, 0) : -1;
-}
-
-// Without a mover only the Freeze command tells that he stopped.
-bool CadetStopped(const VNC1M1A_STATE* s) {
-  const VNUNIT* cadet = s->dwCadet ? vnUNITMAN_GetUnit(s->dwCadet) : nullptr;
-  if (!cadet || !cadet->pMove) return false;
-  const SPW_VECTOR& v = cadet->pMove->vVel;
-  return v.x * v.x + v.y * v.y + v.z * v.z < kStoppedSpeed2;
 }
 
 void Targets(int32_t type, int32_t msg, SGE_PARAM p1) {
@@ -220,9 +210,6 @@ void RestartObjective(VNC1M1A_STATE* s) {
     s->nDrill = r.nDrill;
     s->dwSteps &= ~r.dwClear;
     s->nPhase = r.nPhase;
-    // The start's line would send him back to the first station.
-    vnMISSION_HudLocaleLine(s, VNC1M1A_LINE_RESTART[k]);
-    return;
   }
   vnMISSION_HudLocaleLine(s, VNC1M1A_LINE_START);
 }
@@ -299,6 +286,8 @@ bool OutOfTime(VNC1M1A_STATE* s, float limit) {
   return true;
 }
 
+// Only the Freeze command meets the drill: a cadet who has walked into the station stands still
+// already, and standing is not freezing on the order.
 void FreezeDrill(VNC1M1A_STATE* s) {
   const bool waitsForWord = s->nPhase != VN_C1M1A_FREEZE3;
   if ((s->dwSteps & SGF_C1M1A_FREEZE_LIVE) &&
@@ -314,10 +303,8 @@ void FreezeDrill(VNC1M1A_STATE* s) {
       s->fDrillTime = s->fStepTime = 0.0f;
       Advance(s);
       if (s->nPhase == VN_C1M1A_BERSERK) WorkerForTheDrill(s);
-      return;
     }
   }
-  if ((s->dwSteps & SGF_C1M1A_FREEZE_LIVE) && CadetStopped(s)) s->dwSteps |= SGF_C1M1A_MET;
 }
 
 // The praise fires whenever the drill is met: its bit may stand from the look check or an
@@ -405,7 +392,7 @@ void Praise(VNMISSION_HEAD* h, const VNTH_DEF* dialogue) {
 }
 
 // The order to freeze, the k-th; the second also makes the blue targets hittable. The code
-// drill before it was met by the same flag: only a stop after the order meets this one.
+// drill before it was met by the same flag: only the Freeze command after the order meets this one.
 template <int32_t K>
 void Freeze(VNMISSION_HEAD* h) {
   h->dwSteps = (h->dwSteps | SGF_C1M1A_FREEZE_LIVE) & ~SGF_C1M1A_MET;

@@ -69,12 +69,10 @@ enum VNC1M1A_PHASE : int32_t {
   VN_C1M1A_RESTART3,
 };
 
-// Locale lines of the HUD.
+// Locale lines of the HUD. The start's shows again after every restart, whatever its point.
 constexpr int32_t VNC1M1A_LINE_START = 611;
 constexpr int32_t VNC1M1A_LINE_FREEZE[3] = {613, 615, 617};
 constexpr int32_t VNC1M1A_LINE_PHASE = 610;  // plus the phase
-// After a restart, by its point: the way on to the first, second or third freeze station.
-constexpr int32_t VNC1M1A_LINE_RESTART[3] = {620, 621, 622};
 
 // The aggression settings the code words name, as a soldier answers them.
 constexpr int32_t VNC1M1A_STEALTH = 0;

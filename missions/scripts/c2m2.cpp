@@ -485,8 +485,7 @@ void FireOut(VNC2M2_STATE* s, int32_t i) {
   }
   vnFLAMESET_BurnOut(&well.flames);
   --s->nFiresLeft;
-  vnLOCALE_CountWords(s->szLine, sizeof s->szLine, s->nFiresLeft, vnLOCALE_GetLine(VNC2M2_LINE_FIRES));
-  vnMISSION_HudLine(s, s->szLine);
+  vnC2M2_ShowFiresLeft(s);
   if (s->nFiresLeft == 0) {
     s->nObjective = 2;
     ObjectiveLine(s, 2);
@@ -781,6 +780,11 @@ const VNMISSION_SEQEND kSequenceEnds[] = {
 const VNMISSION_STEP kSteps[] = {{SGF_C2M2_RETBOAT_LANDED, nullptr, VNMISSION_KEEPS_TIME}};
 
 }  // namespace
+
+void vnC2M2_ShowFiresLeft(VNC2M2_STATE* s) {
+  std::snprintf(s->szLine, sizeof s->szLine, "%d %s", s->nFiresLeft, vnLOCALE_GetLine(VNC2M2_LINE_FIRES));
+  vnMISSION_HudLine(s, s->szLine);
+}
 
 const VNC2M2_SITE VNC2M2_SITES[VNC2M2_WELLS] = {
     {"REP1", "FIRE1", 1u << 5, {129.0f, 676.0f, 15.0f},

@@ -115,4 +115,7 @@ struct VNC2M2_SITE {
 };
 extern const VNC2M2_SITE VNC2M2_SITES[VNC2M2_WELLS];
 
+// The fires still burning on the HUD, the count before its line, whatever the count.
+void vnC2M2_ShowFiresLeft(VNC2M2_STATE* s);
+
 extern const VNMISSION_ROW VNMISSION_C2M2;

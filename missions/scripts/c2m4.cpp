@@ -915,10 +915,10 @@ void vnC2M4_ShowObjective(VNC2M4_STATE* s, int32_t objective) {
 }
 
 void vnC2M4_FarmCountMessage(VNC2M4_STATE* s) {
-  char count[128], text[256];
-  vnLOCALE_CountWords(count, sizeof count, VNC2M4_FARMS - static_cast<int32_t>(s->nFarmsReached),
-                      vnLOCALE_GetLine(VNC2M4_LINE_FARMS_LEFT));
-  std::snprintf(text, sizeof text, "%s (%s)", vnLOCALE_GetString(VNC2M4_LINE_OBJECTIVE, 6), count);
+  char text[256];
+  std::snprintf(text, sizeof text, "%s (%d %s)", vnLOCALE_GetString(VNC2M4_LINE_OBJECTIVE, 6),
+                VNC2M4_FARMS - static_cast<int32_t>(s->nFarmsReached),
+                vnLOCALE_GetLine(VNC2M4_LINE_FARMS_LEFT));
   vnMISSION_HudLine(s, text);
 }
 

@@ -3,7 +3,6 @@
 #include "missions/scripts/c3m7.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "creatures/bugai.h"
 #include "engine/collide/collide.h"
@@ -184,13 +183,6 @@ void SetUpGate(VNC3M7_STATE* s) {
   }
   s->pGate->fFlags |= SPW_DOBJ_HIDDEN;
   PlayAnim(s->pGate, 0, kOnceFlags);
-}
-
-void ShowSitesLeft(VNC3M7_STATE* s) {
-  char count[128];
-  vnLOCALE_CountWords(count, sizeof count, s->nSitesLeft, vnLOCALE_GetLine(VNC3M7_LINE_SITES_LEFT));
-  std::snprintf(s->szHud, sizeof s->szHud, "%s %s", vnLOCALE_GetLine(VNC3M7_LINE_SITES), count);
-  vnMISSION_HudLine(s, s->szHud);
 }
 
 void LoseShort(VNC3M7_STATE* s) {
@@ -388,7 +380,7 @@ void BombWentOff(VNC3M7_STATE* s, SGE_PARAM type, SGE_PARAM position) {
     } else if (s->nSitesLeft == 1) {
       vnMISSION_HudLocaleLine(s, VNC3M7_LINE_ONE_LEFT);
     } else {
-      ShowSitesLeft(s);
+      vnC3M7_ShowSitesLeft(s);
     }
   } else {
     PLAT_Trace("%s: a bomb went off away from every site\n", kName);
@@ -432,7 +424,7 @@ void SiteReported(VNC3M7_STATE* s) {
     s->nMode = VN_C3M7_MODE_RETRIEVAL;
     vnMISSION_FireOnce(s, SGF_C3M7_ALL_BOMBED);
   } else {
-    ShowSitesLeft(s);
+    vnC3M7_ShowSitesLeft(s);
   }
 }
 
@@ -522,6 +514,11 @@ int32_t vnC3M7_CountBombs() {
     return true;
   });
   return n;
+}
+
+void vnC3M7_ShowSitesLeft(VNC3M7_STATE* s) {
+  vnMISSION_HudCount(s, s->szHud, sizeof s->szHud, VNC3M7_LINE_SITES, s->nSitesLeft,
+                     VNC3M7_LINE_SITES_LEFT);
 }
 
 const VNMISSION_ROW VNMISSION_C3M7 = {

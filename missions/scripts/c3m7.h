@@ -85,3 +85,5 @@ struct VNC3M7_STATE : VNMISSION_HEAD {
 int32_t vnC3M7_SiteAt(const VNC3M7_STATE* s, const SPW_VECTOR& at);
 // Nova bombs in the equipment of the human player's units.
 int32_t vnC3M7_CountBombs();
+// The sites left on the HUD, the count between its two lines, whatever the count.
+void vnC3M7_ShowSitesLeft(VNC3M7_STATE* s);

@@ -140,7 +140,7 @@ TEST_F(PlayerTest, InTheOilFieldAnEngineerCrossingTheFirstRepairSpotCapsItsWell)
     sent = Count(game.log(), mapClick) > before;
   });
   if (HasFatalFailure()) return;
-  EXPECT_NE(game.log().find("C2M2: HUD \"4 wells still burning\""), std::string::npos) << game.log();
+  EXPECT_NE(game.log().find("C2M2: HUD \"4 of 5 wells still burning\""), std::string::npos) << game.log();
   EXPECT_GT(burning, kBurning) << "no flames over the first well before its cap\n" << game.log();
   // The capped well's flames dim a little each frame until none is left.
   int left = FlamePixels(*shown);

@@ -411,7 +411,7 @@ TEST_F(PlayerTest, InC3M7TheLieutenantSetsANovaBombAtASiteAndItGoesOff) {
   const std::vector<int> after = HudLineText(*shown);
   EXPECT_FALSE(after.empty()) << "no HUD line after the blast";
   EXPECT_NE(after, before) << "the HUD's line did not change with the site";
-  EXPECT_NE(game.log().find("C3M7: HUD \"Bombs still to set: 5 sites\""), std::string::npos)
+  EXPECT_NE(game.log().find("C3M7: HUD \"Sites left: 5 to bomb\""), std::string::npos)
       << game.log();
 }
 

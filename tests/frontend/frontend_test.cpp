@@ -491,6 +491,9 @@ TEST_F(FrontEndFlow, TheCampaignMapsEndStartsTheClassTableAfresh) {
 // A mission the game's data lacks (the demo tree holds a few) cannot be chosen:
 // the map says why instead of leading on to an empty briefing that never launches.
 TEST_F(FrontEndFlow, TheCampaignMapOfAMissionTheDataLacksSaysSoAndOffersNoMission) {
+  ASSERT_TRUE(vnWRITE_LocaleFileKeys(dir.path(), VNWRITE_LOCALE_CODES[0],
+                                     {{VNFE_LINE_MISSION_ABSENT, "No %s in the data"}}));
+  ASSERT_EQ(vnLOCALE_Init(), 1);
   std::filesystem::create_directories(dir.file("missions/C1M2"));
   std::ofstream(dir.file("missions/C1M2/bstarnetwork.txt")) << "";
   const struct {
@@ -504,13 +507,14 @@ TEST_F(FrontEndFlow, TheCampaignMapOfAMissionTheDataLacksSaysSoAndOffersNoMissio
     ASSERT_EQ(Screens(), std::vector<int32_t>{VNTT_FE_CAMPAIGN}) << c.level;
     SGE_TASK* map = nullptr;
     for (SGE_TASK* t : SGE_ListRecords<SGE_TASK>(&fe->children)) map = t;
-    const std::string reason = SGE_TaskData<VNFE_SCREEN>(map)->hub.szAbsent;
-    EXPECT_EQ(reason, c.absent ? "Mission C1M1D cannot be played: it is not in the game's data." : "")
-        << c.level;
+    const VNFE_HUB& hub = SGE_TaskData<VNFE_SCREEN>(map)->hub;
+    EXPECT_EQ(hub.bAbsent, c.absent) << c.level;
+    EXPECT_EQ(std::string(hub.szAbsent), c.absent ? "No C1M1D in the data" : "") << c.level;
     EXPECT_EQ(trace.contains(std::string("mission ") + c.level + " cannot be chosen"), c.absent == 1) << c.level;
     SGE_Send(fe, SGM_TASK_DESTROY, 0, 0);
     fe = nullptr;
   }
+  vnLOCALE_Free();
 }
 
 TEST_F(FrontEndFlow, TheCampaignMapReadsTheNextMissionsInterfaceIntoTheRoot) {

@@ -151,11 +151,10 @@ TEST_F(Hub, MandatoryLinesShowHeldOverRequiredInTheirColours) {
   rows.aRows[kMedic] = {0, 0, 0, 1, 1, 0, 0};
   rows.aRows[kTargeting] = {0, 0, 0, 1, 2, 0, 0};
   rows.aRows[kBinoculars] = {0, 0, 0, 1, 1, 0, 0};
-  // Type names as the locale gives them, some already plural.
   std::vector<std::string> names(VN_LOCALE_NUM_LINES);
   names[1 + kMedic] = "Medic";
-  names[1 + kTargeting] = "Grenades";
-  names[1 + kBinoculars] = "Binoculars";
+  names[1 + kTargeting] = "Targeting system";
+  names[1 + kBinoculars] = "Field binoculars";
   ASSERT_TRUE(vnWRITE_LocaleAllLanguages(".", names));
   PLAT_IniFlushCache();
   ASSERT_EQ(vnLOCALE_Init(), 1);
@@ -167,8 +166,8 @@ TEST_F(Hub, MandatoryLinesShowHeldOverRequiredInTheirColours) {
   EXPECT_STREQ(lines[0].szText, "2/1 Medic");
   EXPECT_EQ(lines[1].nType, kTargeting);
   EXPECT_EQ(lines[1].dwColour, VNFEMISSION_UNMET_COLOUR);
-  EXPECT_STREQ(lines[1].szText, "0/2 Grenades");
-  EXPECT_STREQ(lines[2].szText, "0/1 Binocular");
+  EXPECT_STREQ(lines[1].szText, "0/2 Targeting systems");
+  EXPECT_STREQ(lines[2].szText, "0/1 Field binoculars");
 }
 
 TEST_F(Hub, TheTrainingOpeningAndTheNightMissionKeepTheirPagesClosed) {

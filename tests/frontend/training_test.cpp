@@ -8,7 +8,9 @@
 #include "engine/kernel/kernel.h"
 #include "frontend/frontend.h"
 #include "frontend/screens.h"
+#include "shell/locale.h"
 #include "tests/world/support/testworld.h"
+#include "tools/writers/locale_writer.h"
 
 namespace VN_UNITY_ID {
 
@@ -70,15 +72,20 @@ TEST_F(Training, ACourseOrBackEndsTheScreenWithItsId) {
   EXPECT_EQ(g_ends, std::vector<SGE_PARAM>{149});
 }
 
-// Opened after a won course, the screen's second title line says the course was passed; opened
-// from the start screen it does not.
+// Opened after a won course, the screen's second title line is the locale's line that says the
+// course was passed; opened from the start screen, the one that asks for a course.
 TEST_F(Training, AfterAWonCourseTheSecondTitleLineSaysItWasPassed) {
+  ASSERT_TRUE(vnWRITE_LocaleFileKeys(world.content().path(), VNWRITE_LOCALE_CODES[0],
+                                     {{VNFE_LINE_TRAINING_CHOOSE, "Choose"},
+                                      {VNFE_LINE_TRAINING_PASSED, "Passed"}}));
+  ASSERT_EQ(vnLOCALE_Init(), 1);
   const std::string plain = vnFETRAINING_Subtitle(SGE_TaskData<VNFE_SCREEN>(screen));
   SGE_TASK* won = SGE_CreateTask(VNTT_FE_TRAINING, parent, nullptr, SGE_PtrParam(&root), VNFE_TRAINING_AFTER_WIN);
   ASSERT_NE(won, nullptr);
   const std::string passed = vnFETRAINING_Subtitle(SGE_TaskData<VNFE_SCREEN>(won));
-  EXPECT_NE(passed.find("passed"), std::string::npos) << passed;
-  EXPECT_EQ(plain.find("passed"), std::string::npos) << plain;
+  vnLOCALE_Free();
+  EXPECT_EQ(passed, "Passed");
+  EXPECT_EQ(plain, "Choose");
 }
 
 }  // namespace

@@ -3,13 +3,16 @@
 // with "S" and switched to the setting each code word names with "V", "X" and "Z". What the
 // instructor says is read back from the HUD's line ("L<n>" in the demo's locale) and the
 // mission's result from the controller.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <optional>
 
+#include "frontend/debrief.h"
 #include "frontend/ingame.h"
+#include "frontend/screens.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/gamescreen.h"
 #include "missions/scripts/c1m1a.h"
@@ -40,7 +43,9 @@ class C1M1APlaythrough : public Playthrough {
     return s && s->dwCadet ? vnUNITMAN_GetUnit(s->dwCadet) : nullptr;
   }
   // The number of the script's locale line the HUD shows, 0 when it shows none of them.
-  static int32_t DrillLine() { return HudLineNumber(VNC1M1A_LINE_PHASE, VNC1M1A_LINE_RESTART[2]); }
+  static int32_t DrillLine() {
+    return HudLineNumber(VNC1M1A_LINE_PHASE, VNC1M1A_LINE_PHASE + VN_C1M1A_FINAL);
+  }
   // The HUD's lines in the order they showed, recorded at every frame of Until.
   void Record() {
     const int32_t line = DrillLine();
@@ -199,6 +204,54 @@ class C1M1APlaythrough : public Playthrough {
     WalkTo("SS4");
     ASSERT_TRUE(Line(VNC1M1A_LINE_FREEZE[0], 500));
   }
+  // The first freeze met with S, then the stealth drill with V.
+  void MeetTheStealthDrill() {
+    ToTheFirstFreeze();
+    if (HasFatalFailure()) return;
+    Press(kFreezeKey);
+    ASSERT_TRUE(Line(VNC1M1A_LINE_PHASE + VN_C1M1A_STEALTH, 1500)) << "no stealth word";
+    Press(kStealthKey);
+    ASSERT_TRUE(Until([] { return Script()->dwObjectives & VNC1M1A_OBJ_STEALTH; }, 600));
+  }
+  // The first two drills met, on to the third freeze station: its order.
+  void ToTheThirdFreeze() {
+    MeetTheStealthDrill();
+    if (HasFatalFailure()) return;
+    WalkTo(Cell(15, 9));
+    WalkTo("SS5");
+    ASSERT_TRUE(Line(VNC1M1A_LINE_FREEZE[1], 500));
+    Press(kFreezeKey);
+    ASSERT_TRUE(Line(VNC1M1A_LINE_PHASE + VN_C1M1A_AGGRESSIVE, 1500)) << "no aggressive word";
+    Press(kAggressiveKey);
+    ASSERT_TRUE(Until([] { return Script()->dwObjectives & VNC1M1A_OBJ_AGGRESSIVE; }, 600));
+    WalkTo(Cell(15, 1));
+    WalkTo(Cell(3, 1));
+    WalkTo("SS7");
+    ASSERT_TRUE(Line(VNC1M1A_LINE_FREEZE[2], 500));
+  }
+  // The third freeze met, berserk, the worker bug killed and the last station: the course won.
+  void BerserkToTheWin() {
+    Press(kFreezeKey);
+    ASSERT_TRUE(Line(VNC1M1A_LINE_PHASE + VN_C1M1A_BERSERK, 1500)) << "no berserk word";
+    Press(kBerserkKey);
+    ASSERT_TRUE(Until([] { return Script()->dwObjectives & VNC1M1A_OBJ_BERSERK; }, 600));
+    WalkTo(Cell(3, 5));
+    ASSERT_TRUE(Line(VNC1M1A_LINE_PHASE + VN_C1M1A_FINAL, 2000)) << "the worker bug lives";
+    WalkTo("SS8");
+    ASSERT_TRUE(Until([] { return vnMISSCONT_State().bResultTaken != 0; }, 1500));
+    ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetTask() == nullptr; }, 600));
+  }
+  // The debriefing, once the won course comes back to the mission screen's debriefing page.
+  VNDEBRIEF_DATA* Debriefing() {
+    SGE_TASK* page = nullptr;
+    FramesUntil([&] {
+      SGE_TASK* screen = FrontEndScreen(VNTT_FE_MISSION);
+      const VNFE_HUB* hub = screen ? &SGE_TaskData<VNFE_SCREEN>(screen)->hub : nullptr;
+      page = hub && hub->apPage[0] && hub->apPage[0]->nTypeId == VNTT_FE_DEBRIEFING ? hub->apPage[0] : nullptr;
+      return page != nullptr;
+    }, 600);
+    return page ? SGE_TaskData<VNDEBRIEF_DATA>(page) : nullptr;
+  }
   // The pop-up targets of the type that stand raised.
   static int32_t Raised(int32_t type) {
     int32_t n = 0;
@@ -208,17 +261,6 @@ class C1M1APlaythrough : public Playthrough {
         if (unit->nType == type && unit->pController)
           n += SGE_TaskData<VNPOPTARGET>(unit->pController)->bUp ? 1 : 0;
     return n;
-  }
-  // Walks into the first freeze station and, once the order has been said, away again, so that
-  // he is on the move when the drill's time runs out.
-  void RunFromTheFreeze() {
-    WalkTo("SS4");
-    ASSERT_TRUE(Until([] { return Script()->dwSteps & SGF_C1M1A_FREEZE_LIVE; }, 300));
-    drawn = true;
-    FaceTowards(Node("SS2"));
-    Tap(kMKey);
-    ASSERT_TRUE(ClickTowards(Node("SS2"))) << "no ground back towards the start";
-    drawn = false;
   }
   // The mission-failed panel's retry, clicked.
   void Retry() { ClickFailedPanel(VNGAMESCREEN_FAILED_RETRY); }
@@ -247,40 +289,37 @@ TEST_F(C1M1APlaythrough, TheWelcomeHoldsTheHeadAndSubtitleThroughTheWholeOpening
   EXPECT_GE(shown, 110) << "the head and subtitle showed " << shown / 10.0f << " s";
 }
 
-// Every drill met and the worker bug killed: the instructor's lines in order, then the result.
-TEST_F(C1M1APlaythrough, EveryDrillMetAndTheBugKilledWinsTheCourse) {
+// Every drill met: the instructor's lines in order, then the result. The cadet, aggressive and
+// not yet berserk, first walks at the worker let out of its cage and kills it: a warning, and
+// the course starts again before the third freeze with a new worker, which he kills berserk.
+// Both kills are his in the debriefing.
+TEST_F(C1M1APlaythrough, EveryDrillMetWinsTheCourseAndAWorkerKilledTooEarlyCountsInTheDebriefing) {
   ThroughTheIntroduction();
   if (HasFatalFailure()) return;
-  ToTheFirstFreeze();
+  ToTheThirdFreeze();
   if (HasFatalFailure()) return;
   Press(kFreezeKey);
-  ASSERT_TRUE(Line(VNC1M1A_LINE_PHASE + VN_C1M1A_STEALTH, 1500)) << "no stealth word";
-  Press(kStealthKey);
-  ASSERT_TRUE(Until([] { return Script()->dwObjectives & VNC1M1A_OBJ_STEALTH; }, 600));
-  WalkTo(Cell(15, 9));
-  WalkTo("SS5");
-  ASSERT_TRUE(Line(VNC1M1A_LINE_FREEZE[1], 500));
-  Press(kFreezeKey);
-  ASSERT_TRUE(Line(VNC1M1A_LINE_PHASE + VN_C1M1A_AGGRESSIVE, 1500)) << "no aggressive word";
-  Press(kAggressiveKey);
-  ASSERT_TRUE(Until([] { return Script()->dwObjectives & VNC1M1A_OBJ_AGGRESSIVE; }, 600));
-  WalkTo(Cell(15, 1));
-  WalkTo(Cell(3, 1));
+  ASSERT_TRUE(Line(VNC1M1A_LINE_PHASE + VN_C1M1A_BERSERK, 1500)) << "no berserk word";
+  const uint32_t first = Script()->dwWorker;
+  WalkTo(Cell(3, 5));
+  ASSERT_TRUE(Until([&] { return vnUNIT_IsDead(first) != 0; }, 600)) << "the first worker lives";
+  ASSERT_TRUE(Phase(VN_C1M1A_RESTART3, 1500)) << "no restart before the third freeze";
+  EXPECT_EQ(Script()->nWarnings, 1);
+  EXPECT_NE(Script()->dwWorker, first) << "no new worker";
   WalkTo("SS7");
   ASSERT_TRUE(Line(VNC1M1A_LINE_FREEZE[2], 500));
-  Press(kFreezeKey);
-  ASSERT_TRUE(Line(VNC1M1A_LINE_PHASE + VN_C1M1A_BERSERK, 1500)) << "no berserk word";
-  Press(kBerserkKey);
-  ASSERT_TRUE(Until([] { return Script()->dwObjectives & VNC1M1A_OBJ_BERSERK; }, 600));
-  WalkTo(Cell(3, 5));
-  ASSERT_TRUE(Line(VNC1M1A_LINE_PHASE + VN_C1M1A_FINAL, 2000)) << "the worker bug lives";
-  WalkTo("SS8");
-  ASSERT_TRUE(Until([] { return vnMISSCONT_State().bResultTaken != 0; }, 1500));
-  ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetTask() == nullptr; }, 600));
+  int32_t cadetSlot = VNPLATOON_FIRST_FIELDED;
+  while (cadetSlot < VNPLATOON_SLOTS && Fielded(cadetSlot) != Cadet()) ++cadetSlot;
+  ASSERT_LT(cadetSlot, VNPLATOON_SLOTS) << "the cadet is in no slot of the strike team";
+  BerserkToTheWin();
+  if (HasFatalFailure()) return;
   EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_WON);
-  // Past "NoLook" without a look round the start line shows again.
-  const std::vector<int32_t> expected{611, 612, 611, 613, 614, 615, 616, 617, 618, 619};
+  // Past "NoLook" without a look round the start line shows again; the restart shows it too.
+  const std::vector<int32_t> expected{611, 612, 611, 613, 614, 615, 616, 617, 618, 611, 617, 618, 619};
   EXPECT_EQ(lines, expected);
+  const VNDEBRIEF_DATA* d = Debriefing();
+  ASSERT_NE(d, nullptr) << "no debriefing after the won course";
+  EXPECT_EQ(d->results.aKills[cadetSlot - VNPLATOON_FIRST_FIELDED].anWords[VNDEBRIEF_KILLS_WORD], 2);
 }
 
 // Out of stealth after the praise and before the next station: the red targets rise and two
@@ -289,12 +328,8 @@ TEST_F(C1M1APlaythrough, EveryDrillMetAndTheBugKilledWinsTheCourse) {
 TEST_F(C1M1APlaythrough, LeavingStealthEarlyWarnsAndRestartsBeforeTheFirstFreeze) {
   ThroughTheIntroduction();
   if (HasFatalFailure()) return;
-  ToTheFirstFreeze();
+  MeetTheStealthDrill();
   if (HasFatalFailure()) return;
-  Press(kFreezeKey);
-  ASSERT_TRUE(Line(VNC1M1A_LINE_PHASE + VN_C1M1A_STEALTH, 1500)) << "no stealth word";
-  Press(kStealthKey);
-  ASSERT_TRUE(Until([] { return Script()->dwObjectives & VNC1M1A_OBJ_STEALTH; }, 600));
   ASSERT_EQ(Raised(VN_UNIT_TYPE_PE_POPTARGET_RED), 0);
   Press(kNormalKey);
   ASSERT_TRUE(Until([] { return Raised(VN_UNIT_TYPE_PE_POPTARGET_RED) == 2; }, 100))
@@ -304,27 +339,33 @@ TEST_F(C1M1APlaythrough, LeavingStealthEarlyWarnsAndRestartsBeforeTheFirstFreeze
   EXPECT_EQ(Script()->nPhase, VN_C1M1A_WARNING);
   ASSERT_TRUE(Phase(VN_C1M1A_RESTART1, 1000)) << "the drill did not start again";
   EXPECT_TRUE(Near(Cadet(), {330.0f, 279.7f, 0.0f}, 1.0f)) << "the cadet is not back on the course";
-  EXPECT_EQ(DrillLine(), VNC1M1A_LINE_RESTART[0]);
+  EXPECT_EQ(DrillLine(), VNC1M1A_LINE_START);
   Frames(60);
   EXPECT_EQ(Raised(VN_UNIT_TYPE_PE_POPTARGET_RED), 0) << "the red targets stayed up";
 }
 
-// A cadet who never freezes hears three warnings, each restarting the drill; the third loses the
-// course. The retry restarts it with no warnings given.
-TEST_F(C1M1APlaythrough, NeverFreezingThreeWarningsLoseAndTheRetryForgetsThem) {
+// A cadet who walks into the first freeze station and stands there, never pressing S, has not
+// frozen: the order waits for S, and past its time each warning restarts the drill; the third
+// loses the course. The stealth word never comes. The retry restarts it with no warnings given.
+TEST_F(C1M1APlaythrough, StandingAtTheFreezeWithoutSThreeWarningsLoseAndTheRetryForgetsThem) {
   ThroughTheIntroduction();
   if (HasFatalFailure()) return;
   WalkTo("SS2");
   ASSERT_TRUE(Line(VNC1M1A_LINE_PHASE + VN_C1M1A_WALK, 1000)) << "no line after the station";
   for (int32_t warning = 1; warning <= 3 && !HasFatalFailure(); ++warning) {
-    RunFromTheFreeze();
+    WalkTo("SS4");
+    ASSERT_TRUE(Until([] { return Script()->dwSteps & SGF_C1M1A_FREEZE_LIVE; }, 300));
     ASSERT_TRUE(Until([&] { return Script()->nWarnings == warning; }, 1000))
         << "no warning " << warning;
+    EXPECT_EQ(Script()->nFailedPhase, VN_C1M1A_FREEZE1) << "standing met the freeze " << warning;
+    EXPECT_TRUE(Stopped()) << "he was not standing";
     if (warning < 3) {
       ASSERT_TRUE(Phase(VN_C1M1A_RESTART1, 1000)) << "no restart";
     }
   }
   if (HasFatalFailure()) return;
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), VNC1M1A_LINE_PHASE + VN_C1M1A_STEALTH), 0)
+      << "the stealth word came";
   EXPECT_EQ(Script()->nPhase, VN_C1M1A_ENDED);
   ASSERT_TRUE(Until([] { return vnMISSCONT_State().bResultTaken != 0; }, 1000)) << "no result";
   SGE_TASK* panel = nullptr;
@@ -336,7 +377,7 @@ TEST_F(C1M1APlaythrough, NeverFreezingThreeWarningsLoseAndTheRetryForgetsThem) {
   ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetPlayState() == 1; }, 300)) << "no retry";
   ASSERT_TRUE(Phase(VN_C1M1A_RESTART1, 300));
   EXPECT_EQ(Script()->nWarnings, 0);
-  EXPECT_EQ(DrillLine(), VNC1M1A_LINE_RESTART[0]);
+  EXPECT_EQ(DrillLine(), VNC1M1A_LINE_START);
 }
 
 // The course's data short of its first station, its instructor and its bug cage: each lookup

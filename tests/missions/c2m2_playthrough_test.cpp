@@ -233,7 +233,7 @@ TEST_F(C2M2Playthrough, TheLastEngineerLosesTheRetryRaisesHimAndHePutsOutTheWell
     EXPECT_EQ(lines.count(line), 1u) << "the HUD never showed \"" << line << "\"";
   // The workers earn a medal, not the win: the first line says they are optional.
   EXPECT_NE(objective(0).find("Optional"), std::string::npos) << objective(0);
-  for (const char* line : {"4 wells still burning", "2 wells still burning", "1 well still burning"})
+  for (const char* line : {"4 of 5 wells still burning", "2 of 5 wells still burning", "1 of 5 wells still burning"})
     EXPECT_EQ(lines.count(line), 1u) << "the HUD never showed \"" << line << "\"";
 }
 

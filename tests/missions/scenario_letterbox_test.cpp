@@ -7,6 +7,7 @@
 #include "interface/hud/hudtask.h"
 #include "interface/input/userinput.h"
 #include "interface/pointer/pointer.h"
+#include "shell/locale.h"
 #include "tests/missions/scenario_pictures.h"
 
 namespace {
@@ -109,8 +110,10 @@ TEST_F(LetterboxScenario, ACutSceneTakesTheInterfaceUntilTheBarsAreFullyIn) {
   EXPECT_FALSE(HudHidden());
   EXPECT_TRUE(PointerInput());
   EXPECT_NEAR(FovY(), 40.0f * kDegree, 1e-4f);
-  // The HUD back, its line says the key was not taken.
-  EXPECT_STREQ(SGE_TaskData<VNHUD_DATA>(vnHUD_GetObject())->szTimedMessage, VNLETTERBOX_REFUSED_LINE);
+  // The HUD back, its line (the demo locale's) says the key was not taken.
+  const char* refused = vnLOCALE_GetLine(VNLETTERBOX_LINE_REFUSED);
+  EXPECT_STRNE(refused, "");
+  EXPECT_STREQ(SGE_TaskData<VNHUD_DATA>(vnHUD_GetObject())->szTimedMessage, refused);
 }
 
 // The bars as the program shows them: black over their height at the top and the bottom, half

@@ -176,28 +176,29 @@ TEST_F(Locale, SwitchingAndFreeingReturnTheMemory) {
 
 }  // namespace
 
-TEST(LocaleCount, TheNounAfterTheCountTakesItsNumber) {
+// A line read from a file stands for its values in turn and is never a format: the printf
+// markers it holds besides are only text.
+TEST(LocaleFill, EachMarkerTakesTheNextValueAndNothingElseIsRead) {
   struct Case {
-    int32_t count;
-    const char* words;
+    const char* line;
+    std::initializer_list<std::string_view> values;
     const char* want;
   } cases[] = {
-      {1, "wells still burning", "1 well still burning"},
-      {4, "wells still burning", "4 wells still burning"},
-      {0, "farms left", "0 farms left"},
-      {1, "Grenades", "1 Grenade"},
-      {2, "Grenades", "2 Grenades"},
-      {2, "Rifle", "2 Rifles"},
-      {1, "Rifle", "1 Rifle"},
-      {1, "glass panes", "1 glass panes"},
-      {3, "", "3 "},
+      {"Retries used: %d", {"2"}, "Retries used: 2"},
+      {"XP +%d, kills %d", {"40", "3"}, "XP +40, kills 3"},
+      {"Upgrades for %s", {"Ironjacks"}, "Upgrades for Ironjacks"},
+      {"%s%n%x%p 100%%", {"a"}, "a%n%x%p 100%"},
+      {"%d and %d", {"1"}, "1 and %d"},
+      {"No marker", {"7"}, "No marker"},
+      {"Ends in %", {}, "Ends in %"},
+      {nullptr, {"1"}, ""},
   };
   for (const Case& c : cases) {
     char out[64];
-    vnLOCALE_CountWords(out, sizeof out, c.count, c.words);
-    EXPECT_STREQ(out, c.want) << c.count << " " << c.words;
+    vnLOCALE_Fill(out, sizeof out, c.line, c.values);
+    EXPECT_STREQ(out, c.want) << (c.line ? c.line : "(null)");
   }
-  char small[6];
-  vnLOCALE_CountWords(small, sizeof small, 12, "wells");
-  EXPECT_STREQ(small, "12 we");
+  char small[8];
+  vnLOCALE_Fill(small, sizeof small, "Platoon %s", {"Ironjacks"});
+  EXPECT_STREQ(small, "Platoon");
 }

@@ -85,14 +85,14 @@ VNMKCONTENT_CONTENT Content() {
   return c;
 }
 
-// The lines the script shows: 611 at the start, 613, 615, 617 with the freeze orders, 610 plus
-// the phase as drills end, 620-622 after a restart at its point; 908 is the instructor's
-// subtitle, shown too when he speaks in C1M1B, C1M1C, C1M1D, C3M5 and C3M6: a drill or a fight,
-// his words fit either. A cadet who stands still has frozen, key or not: the line after a
-// freeze order's (the code word's) names the stance its drill still waits for.
+// The lines the script shows: 611 at the start and after every restart, wherever it puts the
+// cadet, so it names no station; 613, 615, 617 with the freeze orders, met by the Freeze key;
+// 610 plus the phase as drills end, each naming the stance its drill waits for. 908 is the
+// instructor's subtitle, shown too when he speaks in C1M1B, C1M1C, C1M1D, C3M5 and C3M6: a drill
+// or a fight, his words fit either.
 constexpr VNMKCONTENT_LINE kLines[] = {
     {610, "Drill course"},
-    {611, "Walk east along the course to the first station"},
+    {611, "Follow the course to the next station and do as the instructor says"},
     {612, "Go on east to station SS4"},
     {613, "Freeze (S) at station SS4 and wait for the code word"},
     {614, "Stealth stance (V), then through the open wall and south to station SS5"},
@@ -101,9 +101,6 @@ constexpr VNMKCONTENT_LINE kLines[] = {
     {617, "Freeze (S) at station SS7 and wait for the code word"},
     {618, "Berserk stance (Z), then kill the worker bug let out of the cage"},
     {619, "On to station SS8 to finish the course"},
-    {620, "Once more: east to station SS4 and freeze there"},
-    {621, "Once more: south to station SS5 and freeze there"},
-    {622, "Once more: north to station SS7 and freeze there"},
     {908, "Instructor: Eyes front, troopers, and do as I say."},
 };
 

@@ -163,7 +163,8 @@ VNMKCONTENT_CONTENT Content() {
   return c;
 }
 
-// The objectives 0 to 5 (733 the table's heading), the fires left, the failure.
+// The objectives 0 to 5 (733 the table's heading), the fires left (their count stands before
+// 740, from 4 down to 0), the failure.
 constexpr VNMKCONTENT_LINE kLines[] = {
     {733, ""},
     {734, "Cap the wells: engineers to the marks east. Optional: free the workers behind the fence"},
@@ -172,7 +173,7 @@ constexpr VNMKCONTENT_LINE kLines[] = {
     {737, "Call the retrieval boat"},
     {738, "Everyone to the retrieval zone"},
     {739, "Mission over"},
-    {740, "wells still burning"},
+    {740, "of 5 wells still burning"},
     {741, "Every combat engineer has fallen."},
     // Shown in C1M7, C2M1, C2M4, C3M1-3 too.
     {900, "Command: Command here. Do the job and bring your people home."},

@@ -195,7 +195,8 @@ VNMKCONTENT_CONTENT Content() {
   return c;
 }
 
-// The objectives: line 762 + k (761 the table's heading).
+// The objectives: line 762 + k (761 the table's heading); the farms left follow objective 6 as
+// "(<count> <777>)", from 5 down to 1.
 constexpr VNMKCONTENT_LINE kLines[] = {
     {761, ""},
     {762, "Every farm is reached: hold on"},
@@ -210,7 +211,7 @@ constexpr VNMKCONTENT_LINE kLines[] = {
     {771, "Lead everybody into the retrieval zone"},
     {774, "Major Ferrand has fallen."},
     {775, "No engineer is left to repair the generator."},
-    {777, "farms left"},
+    {777, "left"},
     {907, "Ferrand: Roll the cameras, boys, this is history."},
     {916, "Settler: We never thought we would see troopers out here."},
 };

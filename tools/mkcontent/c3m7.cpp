@@ -154,13 +154,14 @@ VNMKCONTENT_CONTENT Content() {
   return c;
 }
 
-// The lines its script shows, by number in the locale table.
+// The lines its script shows, by number in the locale table. The count of sites stands between
+// 888 and 889 at any number, 1 too (a site that a sequence reports brings no line of its own).
 constexpr VNMKCONTENT_LINE kLines[] = {
     {885, "Carry the nova bombs to the six sites"},
     {886, "The queen is awake: the sites are marked"},
     {887, "Every site is set: get to the gate"},
-    {888, "Bombs still to set:"},
-    {889, "sites"},
+    {888, "Sites left:"},
+    {889, "to bomb"},
     {890, "One site left"},
     {891, "Too few nova bombs are left for the sites."},
     {892, "The time ran out before the lair was bombed."},

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "frontend/debrief.h"
+#include "frontend/ingame.h"
 #include "frontend/interface.h"
+#include "frontend/letterbox.h"
 #include "missions/control/endgame/endseq.h"
 #include "tools/mkcontent/missionrow.h"
 #include "tools/writers/locale_writer.h"
@@ -55,7 +57,8 @@ void HudLines(std::map<int, std::string>* lines) {
                      "Power shield", "Call the retrieval boat: lieutenant beside the zone, nobody in it",
                      "Airstrike", "Spy camera", "Micro Rocket",
                      "Artillery"});
-  // Weapon names only: the low lines of table 0 carry the loading screen's texts.
+  // Weapon names only: the low lines of table 0 carry the loading screen's texts. Each names one
+  // item: the mission screen adds an "s" where a mission asks for other than one of a type.
   (*lines)[1 + VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0] = "Smart rifle";
   (*lines)[1 + VN_UNIT_TYPE_WEAPON_SMARTRIFLE_1] = "Smart rifle II";
   (*lines)[1 + VN_UNIT_TYPE_WEAPON_REVOLVER] = "Revolver";
@@ -63,7 +66,7 @@ void HudLines(std::map<int, std::string>* lines) {
   // And the outfitting view's lists.
   (*lines)[1 + VN_UNIT_TYPE_WEAPON_CHAINCANNON_0] = "Chain cannon";
   (*lines)[1 + VN_UNIT_TYPE_WEAPON_FLAME_0] = "Flamer";
-  (*lines)[1 + VN_UNIT_TYPE_WEAPON_GRENADE_0] = "Grenades";
+  (*lines)[1 + VN_UNIT_TYPE_WEAPON_GRENADE_0] = "Grenade launcher";
   (*lines)[1 + VN_UNIT_TYPE_WEAPON_SHOTGUN_0] = "Shotgun";
   (*lines)[1 + VN_UNIT_TYPE_WEAPON_LIGHTRIFLE_0] = "Light rifle";
   (*lines)[1 + VN_UNIT_TYPE_TECH_COMBAT_HARNESS] = "Combat harness";
@@ -215,6 +218,37 @@ void CreditLines(std::map<int, std::string>* lines) {
   (*lines)[VNENDSEQ_CLOSING_LINE] = "The war is over. Thank you for playing.";
 }
 
+// The lines the game shows that the original table has no number for, from 1002 on. Each reads
+// right whatever the number put into it.
+void OwnLines(std::map<int, std::string>* lines) {
+  // The HUD's line after a cut-scene in which the player pressed keys or clicked.
+  (*lines)[VNLETTERBOX_LINE_REFUSED] = "Orders given during the scene were not taken: give them again";
+  // The debriefing's shop: the retries used ("%d"), in red; a soldier's tally as it counts up,
+  // the experience he earned, then his kills.
+  (*lines)[VNDEBRIEF_LINE_RETRIES_USED] = "Retries used, Lieutenant: %d";
+  (*lines)[VNDEBRIEF_LINE_TALLY] = "XP +%d   Kills: %d";
+  // The mission screen's panel when the mission makes no type mandatory.
+  (*lines)[VNFE_LINE_NONE_MANDATORY] = "Any strike team may go";
+  // The campaign map's reason for a mission the demo tree lacks ("%s" its name).
+  (*lines)[VNFE_LINE_MISSION_ABSENT] = "Mission %s cannot be played: it is not in the game's data.";
+  // The tool tip of a strike-team position nobody holds.
+  (*lines)[VNFE_LINE_EMPTY_POSITION] = "Empty position";
+  // The training screen's title, and its second line before and after a course was passed.
+  (*lines)[VNFE_LINE_TRAINING_TITLE] = "Training";
+  (*lines)[VNFE_LINE_TRAINING_CHOOSE] = "Choose a course";
+  (*lines)[VNFE_LINE_TRAINING_PASSED] = "Course passed. Choose the next course";
+  // The settings panel's volume labels: effects, music, speech.
+  (*lines)[VNINGAME_LINE_VOLUME0] = "SFX";
+  (*lines)[VNINGAME_LINE_VOLUME0 + 1] = "MUSIC";
+  (*lines)[VNINGAME_LINE_VOLUME0 + 2] = "DIALOGUE";
+  // The new platoon screen's title ("%s" the lieutenant's name as typed) and its labels.
+  (*lines)[VNFE_LINE_NEW_PLATOON_TITLE] = "NEW PLATOON FOR LIEUTENANT %s";
+  const char* labels[] = {"PLATOON", "INSIGNIA", "LIEUTENANT", "FACE"};
+  for (int i = 0; i < 4; ++i) (*lines)[VNFE_LINE_NEW_PLATOON_LABEL0 + i] = labels[i];
+  // The unit stats panel's title, drawn down its side.
+  (*lines)[VNFE_LINE_STATS_TITLE] = "Unit Stats";
+}
+
 // The English table: the game's own lines, then the lines each mission's script shows.
 std::map<int, std::string> EnglishLines() {
   std::map<int, std::string> lines = kLines[0];
@@ -225,6 +259,7 @@ std::map<int, std::string> EnglishLines() {
   RetrievalLines(&lines);
   FrontEndLines(&lines);
   CreditLines(&lines);
+  OwnLines(&lines);
   for (const VNMKCONTENT_MISSIONROW* row : vnMKCONTENT_MissionRows())
     for (const VNMKCONTENT_LINE& line : row->lines) lines[line.number] = line.text;
   return lines;

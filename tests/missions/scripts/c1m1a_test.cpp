@@ -149,8 +149,8 @@ TEST_F(DrillCourse, LeavingStealthEarlyRaisesTheRedTargetsAndWarns) {
   EXPECT_TRUE(lowered);
 }
 
-// A cadet who never freezes (he has no mover here, and no Freeze command comes): three warnings, whatever the phase, and the mission is lost; a
-// retry starts the drill again with no warnings.
+// A cadet who never freezes (no Freeze command comes): three warnings, whatever the phase, and
+// the mission is lost; a retry starts the drill again with no warnings.
 TEST_F(DrillCourse, ThreeMissedFreezesLoseTheMissionAndARetryResetsTheWarnings) {
   for (int32_t k = 0; k < 3; ++k) {
     SCOPED_TRACE(k);
@@ -177,8 +177,8 @@ TEST_F(DrillCourse, ThreeMissedFreezesLoseTheMissionAndARetryResetsTheWarnings) 
 }
 
 // The stealth drill was met by the cadet taking the setting: the freeze ordered after it is met
-// only by a stop after the order.
-TEST_F(DrillCourse, TheSecondFreezeIsMetOnlyByAStopAfterItsOrder) {
+// only by the Freeze command after the order.
+TEST_F(DrillCourse, TheSecondFreezeIsMetOnlyByTheFreezeCommandAfterItsOrder) {
   AtStealthDrill();
   setting = VNC1M1A_STEALTH;
   w.RunFrames(2);
@@ -228,23 +228,23 @@ TEST_F(DrillCourse, AWorkerKilledBeforeTheBerserkDrillIsMetFailsTheDrill) {
   }
 }
 
-// A warning's end restarts the failed drill at its point, and the HUD's line sends the cadet on
-// from there: not the start's line, which names the first station.
-TEST_F(DrillCourse, ARestartsLineSendsTheCadetOnFromItsPoint) {
+// A warning's end restarts the failed drill at its point, and the HUD shows the start's line
+// again, whatever the point; lines after it in the table are not the script's.
+TEST_F(DrillCourse, ARestartShowsTheStartsLineWhateverItsPoint) {
   ASSERT_TRUE(vnWRITE_LocaleFileKeys(w.content().path(), VNWRITE_LOCALE_CODES[0],
-                                     {{VNC1M1A_LINE_START, "From the start"},
-                                      {VNC1M1A_LINE_RESTART[0], "On to SS4"},
-                                      {VNC1M1A_LINE_RESTART[1], "On to SS5"},
-                                      {VNC1M1A_LINE_RESTART[2], "On to SS7"}}));
+                                     {{VNC1M1A_LINE_START, "On to the next station"},
+                                      {620, "Not a line of the course"},
+                                      {621, "Not a line of the course"},
+                                      {622, "Not a line of the course"}}));
   ASSERT_EQ(vnLOCALE_Init(), 1);
   struct Case {
+    const char* name;
     int32_t failed, restart;
-    const char* line;
-  } cases[] = {{VN_C1M1A_FREEZE1, VN_C1M1A_RESTART1, "On to SS4"},
-               {VN_C1M1A_FREEZE2, VN_C1M1A_RESTART2, "On to SS5"},
-               {VN_C1M1A_FREEZE3, VN_C1M1A_RESTART3, "On to SS7"}};
+  } cases[] = {{"first freeze", VN_C1M1A_FREEZE1, VN_C1M1A_RESTART1},
+               {"second freeze", VN_C1M1A_FREEZE2, VN_C1M1A_RESTART2},
+               {"third freeze", VN_C1M1A_FREEZE3, VN_C1M1A_RESTART3}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
+    SCOPED_TRACE(c.name);
     vntest::TraceCapture traces;
     s->nWarnings = 0;
     s->nPhase = c.failed;
@@ -255,8 +255,8 @@ TEST_F(DrillCourse, ARestartsLineSendsTheCadetOnFromItsPoint) {
     ASSERT_EQ(s->nPhase, VN_C1M1A_WARNING);
     Ended(C1M1A_Dialogue_SS11);
     EXPECT_EQ(s->nPhase, c.restart);
-    EXPECT_TRUE(traces.contains(std::string("C1M1A: HUD \"") + c.line + "\""));
-    EXPECT_FALSE(traces.contains("From the start"));
+    EXPECT_TRUE(traces.contains("C1M1A: HUD \"On to the next station\""));
+    EXPECT_FALSE(traces.contains("Not a line of the course"));
   }
   vnLOCALE_Free();
 }

@@ -157,8 +157,7 @@ TEST_F(OilField, AnEngineerAtARepairSpotPutsItsWellOutInTenSeconds) {
     EXPECT_EQ(s->nFiresLeft, --left) << c.spot;
     EXPECT_TRUE(engineers[0]->dwFlags & VNUNIT_F_SELECTABLE) << c.spot << ": released";
     EXPECT_EQ(w.EventsOf(SGM_ENGINEER_SCRIPTED).back().p2, VNENGINEER_SCRIPTED_END) << c.spot;
-    // The count's noun takes its number: one fire, other counts fires.
-    EXPECT_EQ(s->szLine, std::to_string(left) + (left == 1 ? " fire" : " fires") + " still burning") << c.spot;
+    EXPECT_EQ(s->szLine, std::to_string(left) + " fires still burning") << c.spot;
     // A second engineer at a well already out does nothing.
     Area(c.spot, engineers[1]);
     EXPECT_EQ(s->aWells[c.well].bRepairing, 0) << c.spot;

@@ -1,6 +1,6 @@
-// The drill course's lines. A cadet who stands still has frozen, with the Freeze key or without
-// it, so the line after a freeze order (shown as the code word's dialogue ends) is the one he
-// reads while the code word's drill runs: it must name the stance that drill waits for.
+// The drill course's lines. The line shown as a code word's dialogue ends is the one the cadet
+// reads while its drill runs: it must name the stance that drill waits for. The start's line
+// shows again after every restart, which puts him before any of three stations.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,11 +29,10 @@ TEST(DrillCourseLines, EachCodeWordsLineNamesTheStanceKeyItsDrillWaitsFor) {
   }
 }
 
-TEST(DrillCourseLines, EveryRestartPointHasALineOfItsOwn) {
-  for (const int32_t number : VNC1M1A_LINE_RESTART) {
-    EXPECT_FALSE(Line(number).empty()) << number;
-    EXPECT_NE(Line(number), Line(VNC1M1A_LINE_START)) << number;
-  }
+TEST(DrillCourseLines, TheStartsLineNamesNoStation) {
+  const std::string line = Line(VNC1M1A_LINE_START);
+  EXPECT_FALSE(line.empty());
+  EXPECT_EQ(line.find("SS"), std::string::npos) << line;
 }
 
 }  // namespace
