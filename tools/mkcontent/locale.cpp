@@ -7,6 +7,7 @@
 
 #include "frontend/debrief.h"
 #include "frontend/interface.h"
+#include "interface/input/userinput.h"
 #include "missions/control/endgame/endseq.h"
 #include "tools/mkcontent/missionrow.h"
 #include "tools/writers/locale_writer.h"
@@ -199,6 +200,26 @@ void FrontEndLines(std::map<int, std::string>* lines) {
                      "Field Honour"});
 }
 
+// The game's own lines for orders refused, 1020 to 1049, above the original table's:
+// - 1020-1025, why no selected soldier walks to the ground clicked: none there; every way there
+//   closed; no way there the team may take; no way from where it stands; only the teleporter
+//   pads lead there; nobody selected to go;
+// - 1026, such a reason followed by the way to the nearest ground the team reaches: each "%s" or
+//   "%d" takes the next of the reason, the metres and the way, in that order;
+// - 1027-1034, the eight ways, from east counter-clockwise.
+void OrderLines(std::map<int, std::string>* lines) {
+  (*lines)[VNUI_LINE_NO_GROUND] = "No ground to walk on there.";
+  (*lines)[VNUI_LINE_CLOSED] = "The way there is closed.";
+  (*lines)[VNUI_LINE_TOO_ROUGH] = "The team cannot cross that ground.";
+  (*lines)[VNUI_LINE_CUT_OFF] = "No way leads there from where the team stands.";
+  (*lines)[VNUI_LINE_PADS_ONLY] = "Only the teleporter pads lead there: walk onto a pad and click its pole.";
+  (*lines)[VNUI_LINE_NOBODY] = "Nobody is selected to take the order.";
+  (*lines)[VNUI_LINE_OPEN_GROUND] = "%s Open ground %d m %s.";
+  const char* ways[VNUI_COMPASS_WAYS] = {"east", "north-east", "north", "north-west",
+                                         "west", "south-west", "south", "south-east"};
+  for (int32_t i = 0; i < VNUI_COMPASS_WAYS; ++i) (*lines)[VNUI_LINE_COMPASS + i] = ways[i];
+}
+
 // The credits' headings: who made the game (942 to 953) and, scrolling faster, whom it thanks
 // (954 to 1000); then the closing line (1001).
 void CreditLines(std::map<int, std::string>* lines) {
@@ -225,6 +246,7 @@ std::map<int, std::string> EnglishLines() {
   RetrievalLines(&lines);
   FrontEndLines(&lines);
   CreditLines(&lines);
+  OrderLines(&lines);
   for (const VNMKCONTENT_MISSIONROW* row : vnMKCONTENT_MissionRows())
     for (const VNMKCONTENT_LINE& line : row->lines) lines[line.number] = line.text;
   return lines;
