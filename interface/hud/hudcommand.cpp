@@ -5,7 +5,6 @@
 #include <initializer_list>
 
 #include "effects/weapons/mine.h"
-#include "creatures/bughole.h"
 #include "engine/gui/gui.h"
 #include "interface/hud/commands.h"
 #include "interface/hud/hudinternal.h"
@@ -34,6 +33,7 @@
 #include "world/platoon/platman.h"
 #include "world/retboat/retboat.h"
 #include "world/unitman/unitman.h"
+#include "world/unitman/unitmsg.h"
 #include "world/unittype/unittype.h"
 #include "world/weapon/weapon.h"
 
@@ -540,15 +540,21 @@ void ExecuteButton(VNHUD_DATA* self, VNUI_DATA* ui) {
     EnterView(self, SGM_TERUNIT_SCOUTCAM_TOGGLE, 0, 1, ui);
 }
 
+// How a pick near the unit takes it, as the unit's class answers.
+int32_t PointPick(const VNUNIT* u) {
+  return u->pController ? static_cast<int32_t>(SGE_Send(u->pController, SGM_UNIT_POINT_PICK, 0, 0))
+                        : VNUNIT_POINT_PICK_AS_ANY;
+}
+
 // A unit a pick may take: one with health left that stands, never a scenery prop (a rock, a
-// burst bug's gibs), as a box pick takes none. An open bug hole stands though it answers dead
-// while its health marker hides, which is until a shell is aimed at it: a pick by the hole would
-// shell the guard or the gib nearest instead, and the hole itself never.
+// burst bug's gibs), as a box pick takes none; a unit whose class says how stands as it says.
 bool Standing(VNUNIT* u) {
   if (vnUNITTYPE_IsSceneryProp(u->nType) || !(vnUNIT_AttrFloat(u, VN_ATTR_HEALTH) > 0.0f)) return false;
-  if (u->nType == VN_UNIT_TYPE_PE_BUGHOLE)
-    return u->pController && SGE_Send(u->pController, SGM_BUGHOLE_GET_STATE, 0, 0) == VNBUGHOLE_OPEN;
-  return !vnUNIT_IsDeadUnit(u);
+  switch (PointPick(u)) {
+    case VNUNIT_POINT_PICK_GROUND: return true;
+    case VNUNIT_POINT_PICK_NEVER: return false;
+    default: return !vnUNIT_IsDeadUnit(u);
+  }
 }
 
 // The nearest standing unit hostile to the human player within kTargetNear of the point.
@@ -592,11 +598,11 @@ void AttackUnit(const VNHUD_DATA* self, int32_t command, uint32_t target) {
 }
 
 // A ground pick's order, and in the log what it went at: the enemy nearest the point, or the
-// ground itself. By a bug hole the ground picked is shelled, not the hole nor a guard beside it:
-// the player aims at the hole where he clicks.
+// ground itself. By a unit aimed at on its ground (a bug hole) the ground picked is shelled, not
+// the unit nor a guard beside it: the player aims at it where he clicks.
 void AttackPoint(const VNHUD_DATA* self, int32_t command, const SPW_VECTOR& point) {
-  const VNUNIT* enemy = EnemyNear(point);
-  if (enemy && enemy->nType != VN_UNIT_TYPE_PE_BUGHOLE) {
+  VNUNIT* enemy = EnemyNear(point);
+  if (enemy && PointPick(enemy) != VNUNIT_POINT_PICK_GROUND) {
     PLAT_Trace("HUD: command %d at (%.1f, %.1f) goes at unit %u of type %d at (%.1f, %.1f)\n", command,
                static_cast<double>(point.x), static_cast<double>(point.y), enemy->dwId, enemy->nType,
                static_cast<double>(enemy->vPos.x), static_cast<double>(enemy->vPos.y));
