@@ -9,6 +9,7 @@
 #include "interface/hud/commands.h"
 #include "interface/hud/hudinternal.h"
 #include "interface/hud/layout.h"
+#include "interface/hud/services.h"
 #include "interface/hud/uniticon.h"
 #include "interface/input/userinput.h"
 #include "interface/pointer/pointer.h"
@@ -16,6 +17,7 @@
 #include "missions/control/services/rzone.h"
 #include "missions/control/services/services.h"
 #include "platform/trace.h"
+#include "shell/locale.h"
 #include "shell/sound/sound.h"
 #include "terran/engineer.h"
 #include "terran/handler.h"
@@ -71,11 +73,12 @@ constexpr int32_t kTechPoint = 196;
 
 uint32_t Bit(int32_t bit) { return 1u << bit; }
 
-// Artillery refused for want of shells: the soldiers say so, and the log too, where a fight's
-// reader (or a game without sound) sees why the next click on the ground was a plain move.
+// Artillery refused for want of shells: the soldiers say so, the HUD's line too for a game
+// without sound, and the log for a fight's reader.
 void SayNoArtilleryAmmo() {
   PLAT_Trace("HUD: artillery refused: the selection's launchers are out of shells\n");
   vnUNITMAN_OrderSelected(SGM_TERUNIT_VOICE_EVENT, kVoiceNoArtilleryAmmo, 0);
+  vnHUD_TimedMessage(vnLOCALE_GetLine(VNHUD_LINE_NO_SHELLS), VNHUD_REFUSAL_SECONDS);
 }
 
 // The best mine and rocket counts of the selected members, and whether one has mines.
@@ -298,11 +301,10 @@ bool PressWithoutButton(VNHUD_DATA* self, int32_t bit) {
   switch (bit) {
     case VNHUD_SPC_ARTILLERY:
       if (!ArtilleryReady(&ready)) return true;
-      if (!ready) {
-        SayNoArtilleryAmmo();
-        return true;
-      }
-      vnSOUND_PlayEffect(kClickSound, nullptr);
+      // Out of shells the pick is armed all the same: the click that follows is the refused
+      // order's, and must not become a move.
+      if (ready) vnSOUND_PlayEffect(kClickSound, nullptr);
+      else SayNoArtilleryAmmo();
       Arm(VNUI_CMD_ARTILLERY, VNUI_PICK_TARGET);
       return true;
     case VNHUD_SPC_MICRO_ROCKET:
@@ -338,11 +340,7 @@ void PressByKey(VNHUD_DATA* self, int32_t kind, int32_t bit) {
   }
   int32_t ready = 0;
   if (bit == VNHUD_SPC_ARTILLERY) {
-    if (!ArtilleryReady(&ready)) return;
-    if (!ready) {
-      SayNoArtilleryAmmo();
-      return;
-    }
+    if (!ArtilleryReady(nullptr)) return;
   } else if (bit == VNHUD_SPC_MICRO_ROCKET) {
     RocketsReady(&ready);
     if (!ready) {
@@ -489,10 +487,11 @@ bool Precondition(VNHUD_DATA* self, bool special, int32_t bit, VNUI_DATA* ui) {
       return left;
     }
     case VNHUD_SPC_ARTILLERY: {
+      // Armed without shells too, for the click that follows; the pick refuses it.
       int32_t ammo = 0;
       if (!ArtilleryReady(&ammo)) return false;
       if (!ammo) SayNoArtilleryAmmo();
-      return ammo;
+      return true;
     }
     default: return true;
   }
@@ -676,9 +675,13 @@ void ExecuteTarget(VNHUD_DATA* self, VNUI_DATA* ui) {
     case VNUI_CMD_ATTACK:
     case VNUI_CMD_MICRO_ROCKET:
     case VNUI_CMD_ARTILLERY:
+      if (pick != VNUI_PICKED_TARGET && pick != VNUI_PICKED_GROUND) return;
+      if (ui->iCommand == VNUI_CMD_ARTILLERY && !ScanSelection().bArtilleryAmmo) {
+        SayNoArtilleryAmmo();
+        return Done(ui);
+      }
       if (pick == VNUI_PICKED_TARGET) AttackUnit(self, ui->iCommand, picked);
-      else if (pick == VNUI_PICKED_GROUND) AttackPoint(self, ui->iCommand, point);
-      else return;
+      else AttackPoint(self, ui->iCommand, point);
       return Done(ui);
     case VNUI_CMD_TECH_TARGET:
       if (pick != VNUI_PICKED_TECH_TARGET) return;

@@ -20,9 +20,6 @@
 
 namespace {
 
-// A refused order's line stays long enough to be read.
-constexpr float kRefusalSeconds = 4.0f;
-
 // A selected unit as the path search sees it: the region it stands in, the highest link type its
 // mover may use and its size. A flier, or a unit without a mover to plan, is not held to the
 // ground's ways.
@@ -209,5 +206,5 @@ void vnUI_SayRefused(const SPW_VECTOR* point) {
   if (vnUI_RefusalLine(why, point, line, sizeof line) == 0) return;
   PLAT_Trace("UI: order to (%.1f, %.1f) refused: %s\n", static_cast<double>(point->x),
              static_cast<double>(point->y), line);
-  vnHUD_TimedMessage(line, kRefusalSeconds);
+  vnHUD_TimedMessage(line, VNHUD_REFUSAL_SECONDS);
 }

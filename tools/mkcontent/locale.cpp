@@ -7,6 +7,7 @@
 
 #include "frontend/debrief.h"
 #include "frontend/interface.h"
+#include "interface/hud/hudtask.h"
 #include "interface/input/userinput.h"
 #include "missions/control/endgame/endseq.h"
 #include "tools/mkcontent/missionrow.h"
@@ -206,7 +207,8 @@ void FrontEndLines(std::map<int, std::string>* lines) {
 //   pads lead there; nobody selected to go;
 // - 1026, such a reason followed by the way to the nearest ground the team reaches: each "%s" or
 //   "%d" takes the next of the reason, the metres and the way, in that order;
-// - 1027-1034, the eight ways, from east counter-clockwise.
+// - 1027-1034, the eight ways, from east counter-clockwise;
+// - 1035, an artillery order refused, the selection's launchers out of shells.
 void OrderLines(std::map<int, std::string>* lines) {
   (*lines)[VNUI_LINE_NO_GROUND] = "No ground to walk on there.";
   (*lines)[VNUI_LINE_CLOSED] = "The way there is closed.";
@@ -218,6 +220,7 @@ void OrderLines(std::map<int, std::string>* lines) {
   const char* ways[VNUI_COMPASS_WAYS] = {"east", "north-east", "north", "north-west",
                                          "west", "south-west", "south", "south-east"};
   for (int32_t i = 0; i < VNUI_COMPASS_WAYS; ++i) (*lines)[VNUI_LINE_COMPASS + i] = ways[i];
+  (*lines)[VNHUD_LINE_NO_SHELLS] = "Artillery refused: the launchers are out of shells.";
 }
 
 // The credits' headings: who made the game (942 to 953) and, scrolling faster, whom it thanks

@@ -411,7 +411,11 @@ TEST_F(HudCommands, ArtilleryOnAPointByAnOpenHoleShellsTheGroundNotAGuardBesideI
   }
 }
 
-TEST_F(HudCommands, ArtilleryByKeyWithoutAmmunitionTellsTheSoldier) {
+// Out of shells, F is refused aloud and in the HUD's words, sound or none; the click that follows
+// is the refused order's: it is refused again, and neither shells nor walks anybody anywhere.
+TEST_F(HudCommands, ArtilleryWithoutShellsIsRefusedInWordsAndItsClickMovesNobody) {
+  ASSERT_TRUE(vnworld::WriteDemoTree(w.content().path()));
+  ASSERT_EQ(vnLOCALE_Init(), 1);
   VNUNIT* u = Field(3, VN_UNIT_TYPE_TERRAN_ZR_0);
   StartHud();
   Select(u);
@@ -420,12 +424,26 @@ TEST_F(HudCommands, ArtilleryByKeyWithoutAmmunitionTellsTheSoldier) {
   q.nPrimaryType = kMortar;
   q.nSecondaryType = -1;
   ammo[u->dwId] = q;  // the mortar, empty
+  const std::string refused = vnLOCALE_GetLine(VNHUD_LINE_NO_SHELLS);
+  ASSERT_FALSE(refused.empty());
+  VNUI_DATA* ui = vnUI_Get();
   Ask(SGM_VN_HUD_PRESS_COMMAND, VNHUD_KIND_SPECIAL, VNHUD_SPC_ARTILLERY);
+  Step();
   const auto told = To(u, SGM_TERUNIT_VOICE_EVENT);
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0].p1, 0x10000000);
+  EXPECT_EQ(Hud()->szTimedMessage, refused);
+  Hud()->szTimedMessage[0] = '\0';
+  // The click on the ground, as the big map gives it.
+  const SPW_VECTOR ground{30.0f, 10.0f, 0.0f};
+  vnUI_ClickMapPoint(ui, &ground);
   Step();
-  EXPECT_EQ(vnUI_Get()->iCommand, 0);
+  EXPECT_EQ(Hud()->szTimedMessage, refused);
+  for (const int32_t order : {612, 613, static_cast<int32_t>(SGM_UNIT_GOTO_POINT)})
+    EXPECT_TRUE(To(u, order).empty()) << "order " << order;
+  EXPECT_EQ(ui->iCommand, VNUI_CMD_NONE);
+  EXPECT_EQ(ui->iPickState, VNUI_PICK_NONE);
+  vnLOCALE_Free();
 
   ammo[u->dwId].fPrimary = 0.5f;
   Ask(SGM_VN_HUD_PRESS_COMMAND, VNHUD_KIND_SPECIAL, VNHUD_SPC_ARTILLERY);
