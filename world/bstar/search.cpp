@@ -238,8 +238,8 @@ int32_t Search(BSTAR_SearchSpace* s, BSTAR_Node* start, BSTAR_Node* goal, SGE_DL
   return 0;
 }
 
-// Why a search that did not reach the goal region could not: no link lets the unit in, every
-// link is disabled, or the way is what it lacks. Only regions are walked from.
+// Why a search did not reach the goal region: every link of the region is disabled, none lets
+// the unit in, or one does but no way leads to it. Only regions are walked from.
 BSTAR_REACH WhyNotReached(const BSTAR_Node* goal, uint32_t allowedType, float unitRadius) {
   bool open = false;
   for (BSTAR_LINKCELL* cell : BSTAR_LinkCells(const_cast<SGE_DLLNODE*>(&goal->lLinks))) {
