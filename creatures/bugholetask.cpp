@@ -26,6 +26,7 @@
 #include "world/mission/context.h"
 #include "world/mission/missiondef.h"
 #include "world/unitman/unitman.h"
+#include "world/unitman/unitmsg.h"
 #include "world/unittype/attributes.h"
 #include "world/unittype/unittype.h"
 
@@ -318,6 +319,10 @@ SGE_RESULT Answer(VNBUGHOLE* hole, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SG
     case SGM_UNIT_DAMAGED: return Damaged(hole);
     case SGM_UNIT_IS_INVULNERABLE: return Undamageable(hole) ? 1 : 0;
     case SGM_UNIT_IS_DEAD: return hole->nState == VNBUGHOLE_OPEN && MarkerShows(hole) ? 0 : 1;
+    // An open hole answers dead while its marker hides, yet a pick by it must shell it: its
+    // ground is aimed at where the player clicks, not the guard or the gib nearest.
+    case SGM_UNIT_POINT_PICK:
+      return hole->nState == VNBUGHOLE_OPEN ? VNUNIT_POINT_PICK_GROUND : VNUNIT_POINT_PICK_NEVER;
     case SGM_BUGHOLE_SHOW_ICON: ShowIcon(task, hole, static_cast<int32_t>(p1)); return 0;
     case SGM_UNIT_GET_LOCATOR: {
       SPW_VECTOR at = hole->pUnit->vPos;

@@ -5,11 +5,11 @@
 #include <initializer_list>
 
 #include "effects/weapons/mine.h"
-#include "creatures/bughole.h"
 #include "engine/gui/gui.h"
 #include "interface/hud/commands.h"
 #include "interface/hud/hudinternal.h"
 #include "interface/hud/layout.h"
+#include "interface/hud/services.h"
 #include "interface/hud/uniticon.h"
 #include "interface/input/userinput.h"
 #include "interface/pointer/pointer.h"
@@ -17,6 +17,7 @@
 #include "missions/control/services/rzone.h"
 #include "missions/control/services/services.h"
 #include "platform/trace.h"
+#include "shell/locale.h"
 #include "shell/sound/sound.h"
 #include "terran/engineer.h"
 #include "terran/handler.h"
@@ -34,6 +35,7 @@
 #include "world/platoon/platman.h"
 #include "world/retboat/retboat.h"
 #include "world/unitman/unitman.h"
+#include "world/unitman/unitmsg.h"
 #include "world/unittype/unittype.h"
 #include "world/weapon/weapon.h"
 
@@ -71,11 +73,12 @@ constexpr int32_t kTechPoint = 196;
 
 uint32_t Bit(int32_t bit) { return 1u << bit; }
 
-// Artillery refused for want of shells: the soldiers say so, and the log too, where a fight's
-// reader (or a game without sound) sees why the next click on the ground was a plain move.
+// Artillery refused for want of shells: the soldiers say so, the HUD's line too for a game
+// without sound, and the log for a fight's reader.
 void SayNoArtilleryAmmo() {
   PLAT_Trace("HUD: artillery refused: the selection's launchers are out of shells\n");
   vnUNITMAN_OrderSelected(SGM_TERUNIT_VOICE_EVENT, kVoiceNoArtilleryAmmo, 0);
+  vnHUD_TimedMessage(vnLOCALE_GetLine(VNHUD_LINE_NO_SHELLS), VNHUD_REFUSAL_SECONDS);
 }
 
 // The best mine and rocket counts of the selected members, and whether one has mines.
@@ -298,11 +301,10 @@ bool PressWithoutButton(VNHUD_DATA* self, int32_t bit) {
   switch (bit) {
     case VNHUD_SPC_ARTILLERY:
       if (!ArtilleryReady(&ready)) return true;
-      if (!ready) {
-        SayNoArtilleryAmmo();
-        return true;
-      }
-      vnSOUND_PlayEffect(kClickSound, nullptr);
+      // Out of shells the pick is armed all the same: the click that follows is the refused
+      // order's, and must not become a move.
+      if (ready) vnSOUND_PlayEffect(kClickSound, nullptr);
+      else SayNoArtilleryAmmo();
       Arm(VNUI_CMD_ARTILLERY, VNUI_PICK_TARGET);
       return true;
     case VNHUD_SPC_MICRO_ROCKET:
@@ -338,11 +340,7 @@ void PressByKey(VNHUD_DATA* self, int32_t kind, int32_t bit) {
   }
   int32_t ready = 0;
   if (bit == VNHUD_SPC_ARTILLERY) {
-    if (!ArtilleryReady(&ready)) return;
-    if (!ready) {
-      SayNoArtilleryAmmo();
-      return;
-    }
+    if (!ArtilleryReady(nullptr)) return;
   } else if (bit == VNHUD_SPC_MICRO_ROCKET) {
     RocketsReady(&ready);
     if (!ready) {
@@ -489,10 +487,11 @@ bool Precondition(VNHUD_DATA* self, bool special, int32_t bit, VNUI_DATA* ui) {
       return left;
     }
     case VNHUD_SPC_ARTILLERY: {
+      // Armed without shells too, for the click that follows; the pick refuses it.
       int32_t ammo = 0;
       if (!ArtilleryReady(&ammo)) return false;
       if (!ammo) SayNoArtilleryAmmo();
-      return ammo;
+      return true;
     }
     default: return true;
   }
@@ -540,15 +539,21 @@ void ExecuteButton(VNHUD_DATA* self, VNUI_DATA* ui) {
     EnterView(self, SGM_TERUNIT_SCOUTCAM_TOGGLE, 0, 1, ui);
 }
 
+// How a pick near the unit takes it, as the unit's class answers.
+int32_t PointPick(const VNUNIT* u) {
+  return u->pController ? static_cast<int32_t>(SGE_Send(u->pController, SGM_UNIT_POINT_PICK, 0, 0))
+                        : VNUNIT_POINT_PICK_AS_ANY;
+}
+
 // A unit a pick may take: one with health left that stands, never a scenery prop (a rock, a
-// burst bug's gibs), as a box pick takes none. An open bug hole stands though it answers dead
-// while its health marker hides, which is until a shell is aimed at it: a pick by the hole would
-// shell the guard or the gib nearest instead, and the hole itself never.
+// burst bug's gibs), as a box pick takes none; a unit whose class says how stands as it says.
 bool Standing(VNUNIT* u) {
   if (vnUNITTYPE_IsSceneryProp(u->nType) || !(vnUNIT_AttrFloat(u, VN_ATTR_HEALTH) > 0.0f)) return false;
-  if (u->nType == VN_UNIT_TYPE_PE_BUGHOLE)
-    return u->pController && SGE_Send(u->pController, SGM_BUGHOLE_GET_STATE, 0, 0) == VNBUGHOLE_OPEN;
-  return !vnUNIT_IsDeadUnit(u);
+  switch (PointPick(u)) {
+    case VNUNIT_POINT_PICK_GROUND: return true;
+    case VNUNIT_POINT_PICK_NEVER: return false;
+    default: return !vnUNIT_IsDeadUnit(u);
+  }
 }
 
 // The nearest standing unit hostile to the human player within kTargetNear of the point.
@@ -592,11 +597,11 @@ void AttackUnit(const VNHUD_DATA* self, int32_t command, uint32_t target) {
 }
 
 // A ground pick's order, and in the log what it went at: the enemy nearest the point, or the
-// ground itself. By a bug hole the ground picked is shelled, not the hole nor a guard beside it:
-// the player aims at the hole where he clicks.
+// ground itself. By a unit aimed at on its ground (a bug hole) the ground picked is shelled, not
+// the unit nor a guard beside it: the player aims at it where he clicks.
 void AttackPoint(const VNHUD_DATA* self, int32_t command, const SPW_VECTOR& point) {
-  const VNUNIT* enemy = EnemyNear(point);
-  if (enemy && enemy->nType != VN_UNIT_TYPE_PE_BUGHOLE) {
+  VNUNIT* enemy = EnemyNear(point);
+  if (enemy && PointPick(enemy) != VNUNIT_POINT_PICK_GROUND) {
     PLAT_Trace("HUD: command %d at (%.1f, %.1f) goes at unit %u of type %d at (%.1f, %.1f)\n", command,
                static_cast<double>(point.x), static_cast<double>(point.y), enemy->dwId, enemy->nType,
                static_cast<double>(enemy->vPos.x), static_cast<double>(enemy->vPos.y));
@@ -670,9 +675,13 @@ void ExecuteTarget(VNHUD_DATA* self, VNUI_DATA* ui) {
     case VNUI_CMD_ATTACK:
     case VNUI_CMD_MICRO_ROCKET:
     case VNUI_CMD_ARTILLERY:
+      if (pick != VNUI_PICKED_TARGET && pick != VNUI_PICKED_GROUND) return;
+      if (ui->iCommand == VNUI_CMD_ARTILLERY && !ScanSelection().bArtilleryAmmo) {
+        SayNoArtilleryAmmo();
+        return Done(ui);
+      }
       if (pick == VNUI_PICKED_TARGET) AttackUnit(self, ui->iCommand, picked);
-      else if (pick == VNUI_PICKED_GROUND) AttackPoint(self, ui->iCommand, point);
-      else return;
+      else AttackPoint(self, ui->iCommand, point);
       return Done(ui);
     case VNUI_CMD_TECH_TARGET:
       if (pick != VNUI_PICKED_TECH_TARGET) return;

@@ -150,6 +150,10 @@ using VNHUD_CALLBACK = void (*)(int32_t);
 constexpr uint32_t VNHUD_HOOK_ON = 0x1;
 constexpr uint32_t VNHUD_HOOK_OPENING_STATES = 0x4;
 
+// The HUD's own locale line (tools/mkcontent/locale.cpp writes the demo's): an artillery order
+// refused, the selection's launchers out of shells.
+constexpr int32_t VNHUD_LINE_NO_SHELLS = 1035;
+
 // Aggression levels, from holding fire to attacking at will; a button each.
 constexpr int32_t VNHUD_AGGRESSION_LEVELS = 4;
 

@@ -14,6 +14,8 @@ void vnHUD_Message(const char* text, int32_t flash);
 void vnHUD_ToggleMessageLine(int32_t value);
 // The text shows for the whole seconds in place of the message line.
 void vnHUD_TimedMessage(const char* text, float seconds);
+// A refused order's line stays long enough to be read.
+constexpr float VNHUD_REFUSAL_SECONDS = 4.0f;
 void vnHUD_ResetBaseMasks();
 // 1: every unit offers the mission-hook button, the hook starts off; 0: the button goes.
 void vnHUD_EnableMissionHook(int32_t flag);

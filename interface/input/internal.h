@@ -63,14 +63,16 @@ void vnUI_SendSpeed();
 bool vnUI_Recoverable(const VNUNIT* u);
 
 // refusal.cpp
-// Why the selected units will not walk to a point: no region of the path network holds it, the
-// region's ways are all closed, or none of the team may use them; nobody is selected.
-enum class VNUI_REFUSAL { None, NoGround, Closed, TooRough, Nobody };
+// Why none of the selected units will walk to a point, as the path search finds it: no region
+// of the path network holds it, the region's ways are all closed, none of them admits the team,
+// no way leads there from where the team stands, or only a teleporter's pads do; nobody is
+// selected.
+enum class VNUI_REFUSAL { None, NoGround, Closed, TooRough, CutOff, PadsOnly, Nobody };
 VNUI_REFUSAL vnUI_RefusalAt(const SPW_VECTOR* point);
-constexpr size_t VNUI_REFUSAL_LINE_SIZE = 128;
+constexpr size_t VNUI_REFUSAL_LINE_SIZE = 160;
 // The line for an order to the point refused for that reason: why, and how far and which way
 // from there the nearest ground lies that the team can reach from where it stands. Its length;
-// 0 and an empty line for an order that is not refused or that nobody was given.
+// 0 and an empty line for an order that is not refused.
 int32_t vnUI_RefusalLine(VNUI_REFUSAL why, const SPW_VECTOR* point, char* out, size_t size);
 // An order to the point that is refused says so on the HUD's line, and in the trace.
 void vnUI_SayRefused(const SPW_VECTOR* point);

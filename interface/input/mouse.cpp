@@ -66,8 +66,8 @@ int32_t KindOf(const VNUNIT* u) {
 
 }  // namespace
 
-// Ground the selected units can reach: the path network has a region there whose least link
-// type some selected unit may use. Without a network any ground hit is reachable.
+// Ground the selected units can reach: some selected unit's path search finds a way there.
+// Without a network any ground hit is reachable.
 int32_t vnUI_GroundAt(const SPW_VECTOR* point) {
   return vnUI_RefusalAt(point) == VNUI_REFUSAL::None ? VNUI_GROUND_REACHABLE : VNUI_GROUND_UNREACHABLE;
 }

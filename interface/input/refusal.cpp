@@ -1,147 +1,203 @@
 // Why the selected units will not walk to a point, and the HUD's line that tells the player so:
 // the reason, and how far and which way from there the nearest ground lies that the team can
-// reach from where it stands.
+// reach from where it stands. The path search answers both, by the rule its walks follow.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <unordered_set>
-#include <vector>
+#include <initializer_list>
+#include <string>
 
 #include "interface/hud/services.h"
 #include "interface/input/internal.h"
 #include "platform/trace.h"
+#include "shell/locale.h"
 #include "world/bstar/bstar.h"
 #include "world/bstar/search.h"
+#include "world/fobj/teleporter.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
-#include "world/unittype/attributes.h"
+#include "world/unittype/unittype.h"
 
 namespace {
 
-// Links of a type of 11 or more admit no one.
-constexpr uint32_t kClosedLinkType = 11;
-// A refused order's line stays long enough to be read.
-constexpr float kRefusalSeconds = 4.0f;
-// A walk of the regions the team can reach stops there; the demo networks hold a few hundred.
-constexpr size_t kMostRegions = 20000;
+// A selected unit as the path search sees it: the region it stands in, the highest link type its
+// mover may use and its size. A flier, or a unit without a mover to plan, is not held to the
+// ground's ways.
+struct WALKER {
+  BSTAR_Node* pRegion;
+  uint32_t dwLinkType;
+  float fRadius;
+  bool bFree;
+};
 
-// The least link type of the region's links, or kClosedLinkType when it has none below it.
-uint32_t LeastLinkType(const BSTAR_Node* region) {
-  uint32_t least = kClosedLinkType;
-  for (BSTAR_LINKCELL* cell : BSTAR_LinkCells(const_cast<SGE_DLLNODE*>(&region->lLinks)))
-    if (cell->pLink && cell->pLink->dwType < least) least = cell->pLink->dwType;
-  return least;
-}
+struct TEAM {
+  WALKER aWalkers[VNUI_MAX_BOX_UNITS];
+  int32_t nWalkers = 0;
+  int32_t nLead = -1;  // the HUD's current unit when he walks, else the first walker
+};
 
 BSTAR_Network* Network() {
   VNMOVER_PLANNER* planner = vnMOVER_GetPathPlanner();
   return planner ? planner->pNetwork : nullptr;
 }
 
-// The highest link type a selected unit may use; -1 with nobody selected.
-float TeamLinkType(VNUNIT** first) {
+BSTAR_SearchSpace* SearchSpace() {
+  VNMOVER_PLANNER* planner = vnMOVER_GetPathPlanner();
+  return planner ? planner->pSearch : nullptr;
+}
+
+// As the mover plans from it: its region, or the region at its place when it has none.
+WALKER WalkerOf(BSTAR_Network* network, VNUNIT* u) {
+  if (!u->pMover || (u->dwFlags & VNUNIT_F_FLIGHT)) return {nullptr, 0, 0.0f, true};
+  BSTAR_Node* region = SGE_Ask<BSTAR_Node>(u->pMover, SGM_MOVER_REGION_RECORD, 0, 0);
+  if (!region) region = BSTAR_FindNodeAtPoint(network, &u->vPos);
+  const auto type = static_cast<uint32_t>(SGE_Send(u->pMover, SGM_MOVER_GET_LINK_TYPE, 0, 0));
+  return {region, type, u->fRadius, false};
+}
+
+TEAM Team(BSTAR_Network* network) {
   VNUNIT* selected[VNUI_MAX_BOX_UNITS];
   const int32_t n = vnUI_ListSelected(selected, VNUI_MAX_BOX_UNITS);
-  float most = -1.0f;
-  for (int32_t i = 0; i < n; ++i) most = std::fmax(most, vnUNIT_AttrFloat(selected[i], VN_ATTR_LINK_TYPE));
-  if (first) *first = n > 0 ? selected[0] : nullptr;
-  return most;
-}
-
-// The point of the region's outline nearest to p; its centre when it has none.
-SPW_VECTOR NearestOf(const BSTAR_Network* network, const BSTAR_Node* region, const SPW_VECTOR& p) {
-  if (region->nOutlineCount <= 0) return region->vCentre;
-  BSTAR_Node* const* v = network->ppVertices + region->nOutlineFirst;
-  const int32_t n = region->nOutlineCount;
-  SPW_VECTOR best = region->vCentre;
-  float bestSq = -1.0f;
-  for (int32_t i = 0, j = n - 1; i < n; j = i++) {
-    const SPW_VECTOR& a = v[j]->vCentre;
-    const SPW_VECTOR& b = v[i]->vCentre;
-    const float ex = b.x - a.x, ey = b.y - a.y, lengthSq = ex * ex + ey * ey;
-    const float t = lengthSq > 0.0f ? std::fmin(std::fmax(((p.x - a.x) * ex + (p.y - a.y) * ey) / lengthSq, 0.0f), 1.0f)
-                                    : 0.0f;
-    const SPW_VECTOR at{a.x + t * ex, a.y + t * ey, a.z + t * (b.z - a.z)};
-    const float sq = (at.x - p.x) * (at.x - p.x) + (at.y - p.y) * (at.y - p.y);
-    if (bestSq < 0.0f || sq < bestSq) bestSq = sq, best = at;
+  const VNUNIT* current = vnUI_CurrentUnit();
+  TEAM team;
+  for (int32_t i = 0; i < n; ++i) {
+    team.aWalkers[team.nWalkers] = WalkerOf(network, selected[i]);
+    if (team.nLead < 0 || selected[i] == current) team.nLead = team.nWalkers;
+    ++team.nWalkers;
   }
-  return best;
+  return team;
 }
 
-// The regions the team walks to from the one it stands in, over the links its types admit:
-// the point of them nearest to p. False when the team stands in none.
-bool NearestReachable(BSTAR_Network* network, const SPW_VECTOR& p, SPW_VECTOR* out) {
-  VNUNIT* first = nullptr;
-  const float type = TeamLinkType(&first);
-  VNUNIT* from = vnUI_CurrentUnit();
-  if (!from || !(from->dwFlags & VNUNIT_F_SELECTED)) from = first;
-  BSTAR_Node* start = from ? BSTAR_FindNodeAtPoint(network, &from->vPos) : nullptr;
-  if (!start) return false;
-  std::vector<BSTAR_Node*> queue{start};
-  std::unordered_set<const BSTAR_Node*> seen{start};
-  float best = -1.0f;
-  for (size_t head = 0; head < queue.size() && queue.size() < kMostRegions; ++head) {
-    BSTAR_Node* r = queue[head];
-    const SPW_VECTOR at = NearestOf(network, r, p);
-    const float d = std::hypot(at.x - p.x, at.y - p.y);
-    if (best < 0.0f || d < best) best = d, *out = at;
-    for (BSTAR_LINKCELL* cell : BSTAR_LinkCells(&r->lLinks)) {
-      const BSTAR_Link* link = cell->pLink;
-      if (!link || (link->dwFlags & BSTAR_LINK_DISABLED) || link->dwType >= kClosedLinkType ||
-          static_cast<float>(link->dwType) > type)
-        continue;
-      BSTAR_Node* other = BSTAR_LinkOther(link, r);
-      if (BSTAR_NodeKind(other) == BSTAR_KIND_REGION && seen.insert(other).second) queue.push_back(other);
+// The path search's answer for one walker; one who stands on no ground reaches nothing.
+BSTAR_REACHANSWER Reach(const WALKER& w, const SPW_VECTOR& point) {
+  BSTAR_REACHANSWER answer{w.bFree ? BSTAR_REACH::Reached : BSTAR_REACH::CutOff, point};
+  if (!w.bFree && w.pRegion)
+    BSTAR_FindReach(SearchSpace(), w.pRegion, &point, w.dwLinkType, w.fRadius, &answer);
+  return answer;
+}
+
+// Whether the point is ground that a teleporter's pads lead the walker to: reached from the
+// region of some pad's destination.
+bool PadsLeadThere(BSTAR_Network* network, const WALKER& w, const SPW_VECTOR& point) {
+  struct LOOK {
+    BSTAR_Network* network;
+    const WALKER* walker;
+    const SPW_VECTOR* point;
+    bool found;
+  } look{network, &w, &point, false};
+  const VNUNIT_FUNC visit = [](VNUNIT* u, SGE_PARAM user) -> int32_t {
+    auto* l = reinterpret_cast<LOOK*>(user);
+    if (u->nType != VN_UNIT_TYPE_PE_TELEPORTER || !u->pController) return 1;
+    const auto* pads = SGE_Ask<VNTELEPORTER_PADS>(u->pController, SGM_TELEPORTER_STATE, 0, 0);
+    for (uint32_t i = 0; pads && i < pads->dwCount && i < VNTELEPORTER_MAX_SWITCHES; ++i) {
+      const int32_t id = pads->aPads[i].nIndex;
+      WALKER there = *l->walker;
+      there.pRegion = id >= 0 ? BSTAR_FindNodeById(l->network, static_cast<uint32_t>(id)) : nullptr;
+      if (there.pRegion && Reach(there, *l->point).eReach == BSTAR_REACH::Reached) {
+        l->found = true;
+        return 0;
+      }
     }
+    return 1;
+  };
+  if (SGE_TASK* manager = vnUNITMAN_GetTask())
+    SGE_Send(manager, SGM_UNITMAN_FOR_EACH, reinterpret_cast<SGE_PARAM>(visit), reinterpret_cast<SGE_PARAM>(&look));
+  return look.found;
+}
+
+VNUI_REFUSAL RefusalOf(BSTAR_REACH reach) {
+  switch (reach) {
+    case BSTAR_REACH::Reached: return VNUI_REFUSAL::None;
+    case BSTAR_REACH::NoRegion: return VNUI_REFUSAL::NoGround;
+    case BSTAR_REACH::Closed: return VNUI_REFUSAL::Closed;
+    case BSTAR_REACH::Barred: return VNUI_REFUSAL::TooRough;
+    case BSTAR_REACH::CutOff: return VNUI_REFUSAL::CutOff;
   }
-  return true;
+  return VNUI_REFUSAL::CutOff;
 }
 
 // One of eight compass words for the way from a to b; the world's y runs north.
 const char* Compass(const SPW_VECTOR& a, const SPW_VECTOR& b) {
-  static const char* const kWords[] = {"east", "north-east", "north", "north-west",
-                                       "west", "south-west", "south", "south-east"};
   constexpr double kTurn = 6.283185307179586;
   const double turns = std::atan2(b.y - a.y, b.x - a.x) / kTurn;
-  const int sector = static_cast<int>(std::lround(turns * 8.0)) & 7;
-  return kWords[sector];
+  const int sector = static_cast<int>(std::lround(turns * VNUI_COMPASS_WAYS)) & (VNUI_COMPASS_WAYS - 1);
+  return vnLOCALE_GetLine(VNUI_LINE_COMPASS + sector);
 }
 
-const char* Why(VNUI_REFUSAL why) {
+int32_t WhyLine(VNUI_REFUSAL why) {
   switch (why) {
-    case VNUI_REFUSAL::NoGround: return "No ground to walk on there.";
-    case VNUI_REFUSAL::Closed: return "The way there is closed.";
-    case VNUI_REFUSAL::TooRough: return "The team cannot cross that ground.";
-    default: return "";
+    case VNUI_REFUSAL::NoGround: return VNUI_LINE_NO_GROUND;
+    case VNUI_REFUSAL::Closed: return VNUI_LINE_CLOSED;
+    case VNUI_REFUSAL::TooRough: return VNUI_LINE_TOO_ROUGH;
+    case VNUI_REFUSAL::CutOff: return VNUI_LINE_CUT_OFF;
+    case VNUI_REFUSAL::PadsOnly: return VNUI_LINE_PADS_ONLY;
+    case VNUI_REFUSAL::Nobody: return VNUI_LINE_NOBODY;
+    default: return 0;
   }
+}
+
+// The format with each %s and %d taking the next text in turn and %% a percent sign: a locale
+// line is read as words, and a conversion it holds past the texts takes nothing.
+void Compose(char* out, size_t size, const char* format, std::initializer_list<const char*> texts) {
+  std::string line;
+  const char* const* next = texts.begin();
+  for (const char* f = format; *f; ++f) {
+    if (f[0] == '%' && (f[1] == 's' || f[1] == 'd')) {
+      if (next != texts.end()) line += *next++;
+      ++f;
+    } else if (f[0] == '%' && f[1] == '%') {
+      line += '%';
+      ++f;
+    } else {
+      line += *f;
+    }
+  }
+  std::snprintf(out, size, "%s", line.c_str());
 }
 
 }  // namespace
 
 VNUI_REFUSAL vnUI_RefusalAt(const SPW_VECTOR* point) {
   BSTAR_Network* network = Network();
-  if (!network) return VNUI_REFUSAL::None;
-  const BSTAR_Node* region = BSTAR_FindNodeAtPoint(network, point);
-  if (!region) return VNUI_REFUSAL::NoGround;
-  const uint32_t least = LeastLinkType(region);
-  if (least >= kClosedLinkType) return VNUI_REFUSAL::Closed;
-  const float type = TeamLinkType(nullptr);
-  if (type < 0.0f) return VNUI_REFUSAL::Nobody;
-  return type >= static_cast<float>(least) ? VNUI_REFUSAL::None : VNUI_REFUSAL::TooRough;
+  if (!network || !point) return VNUI_REFUSAL::None;
+  const TEAM team = Team(network);
+  if (team.nWalkers == 0) return VNUI_REFUSAL::Nobody;
+  if (!BSTAR_FindNodeAtPoint(network, point)) return VNUI_REFUSAL::NoGround;
+  // The order goes when anybody gets there: each soldier plans his own way. Soldiers who stand
+  // together and walk alike get one answer.
+  for (int32_t i = 0; i < team.nWalkers; ++i) {
+    const WALKER& w = team.aWalkers[i];
+    bool asked = false;
+    for (int32_t j = 0; j < i && !asked; ++j) {
+      const WALKER& o = team.aWalkers[j];
+      asked = o.pRegion == w.pRegion && o.dwLinkType == w.dwLinkType && o.fRadius == w.fRadius && o.bFree == w.bFree;
+    }
+    if (!asked && Reach(w, *point).eReach == BSTAR_REACH::Reached) return VNUI_REFUSAL::None;
+  }
+  const WALKER& lead = team.aWalkers[team.nLead];
+  const VNUI_REFUSAL why = RefusalOf(Reach(lead, *point).eReach);
+  return why == VNUI_REFUSAL::CutOff && PadsLeadThere(network, lead, *point) ? VNUI_REFUSAL::PadsOnly : why;
 }
 
 int32_t vnUI_RefusalLine(VNUI_REFUSAL why, const SPW_VECTOR* point, char* out, size_t size) {
   if (!out || size == 0) return 0;
   out[0] = '\0';
-  if (why == VNUI_REFUSAL::None || why == VNUI_REFUSAL::Nobody || !point) return 0;
-  SPW_VECTOR near{};
+  const int32_t line = WhyLine(why);
+  if (line == 0 || !point) return 0;
   BSTAR_Network* network = Network();
-  const bool found = network && NearestReachable(network, *point, &near);
-  const long metres = found ? std::lround(std::hypot(near.x - point->x, near.y - point->y)) : 0;
-  const int n = found && metres > 0
-                    ? std::snprintf(out, size, "%s Open ground %ld m %s.", Why(why), metres, Compass(*point, near))
-                    : std::snprintf(out, size, "%s", Why(why));
-  return n < 0 ? 0 : static_cast<int32_t>(std::strlen(out));
+  const TEAM team = Team(network);
+  long metres = 0;
+  SPW_VECTOR near = *point;
+  if (network && team.nLead >= 0) {
+    near = Reach(team.aWalkers[team.nLead], *point).vNearest;
+    metres = std::lround(std::hypot(near.x - point->x, near.y - point->y));
+  }
+  if (metres > 0)
+    Compose(out, size, vnLOCALE_GetLine(VNUI_LINE_OPEN_GROUND),
+            {vnLOCALE_GetLine(line), std::to_string(metres).c_str(), Compass(*point, near)});
+  else
+    Compose(out, size, "%s", {vnLOCALE_GetLine(line)});
+  return static_cast<int32_t>(std::strlen(out));
 }
 
 void vnUI_SayRefused(const SPW_VECTOR* point) {
@@ -150,5 +206,5 @@ void vnUI_SayRefused(const SPW_VECTOR* point) {
   if (vnUI_RefusalLine(why, point, line, sizeof line) == 0) return;
   PLAT_Trace("UI: order to (%.1f, %.1f) refused: %s\n", static_cast<double>(point->x),
              static_cast<double>(point->y), line);
-  vnHUD_TimedMessage(line, kRefusalSeconds);
+  vnHUD_TimedMessage(line, VNHUD_REFUSAL_SECONDS);
 }

@@ -9,6 +9,7 @@
 #include "engine/sprite/sprite.h"
 #include "missions/control/services/spawncap.h"
 #include "world/fobj/prop.h"
+#include "world/unitman/unitmsg.h"
 
 namespace {
 
@@ -145,6 +146,22 @@ TEST_F(BugHoleLifeTest, AHopperHoleNeverSleeps) {
   vnworld::FrameClock clock(1.0f);
   Update(h2, 12);
   EXPECT_EQ(Record(h2)->dwFlags & VNBUGHOLE_F_ASLEEP, 0u);
+}
+
+// A pick by a hole asks the hole how to take it: an open one, which answers dead while its
+// health marker hides, is aimed at by its ground; an inert or a destroyed one is no target.
+TEST_F(BugHoleLifeTest, APickByAnOpenHoleAimsAtItsGroundAndByAnyOtherTakesNothing) {
+  VNWRITE_BUGHOLEFILE open;
+  open.erupted = true;
+  WriteFile("H2", open);
+  MakeHoles();
+  ASSERT_EQ(Record(h2)->nState, VNBUGHOLE_OPEN);
+  EXPECT_EQ(Send(h2, SGM_UNIT_IS_DEAD), 1) << "its marker hides";
+  EXPECT_EQ(Send(h2, SGM_UNIT_POINT_PICK), VNUNIT_POINT_PICK_GROUND);
+  ASSERT_EQ(Record(h1)->nState, VNBUGHOLE_INERT);
+  EXPECT_EQ(Send(h1, SGM_UNIT_POINT_PICK), VNUNIT_POINT_PICK_NEVER);
+  ASSERT_EQ(Send(h2, SGM_BUGHOLE_DESTROY), 1);
+  EXPECT_EQ(Send(h2, SGM_UNIT_POINT_PICK), VNUNIT_POINT_PICK_NEVER);
 }
 
 TEST_F(BugHoleLifeTest, ADestroyedHoleTellsTheMissionOnceAndThrowsItsRocks) {

@@ -390,4 +390,63 @@ TEST_F(PlayerTest, C2M4IsPlayedByTheBigMapUntilTheFirstFarmsDomeRises) {
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 
+// The oil field C2M2 played with its script, its own platoon in play, without a sound device:
+// once the drop ship has gone, the whole team, picked with `, shells the ground beside it, F and
+// a click on the big map, until its grenadier's launcher is out of shells and F is refused. That refusal shows on the HUD's line in
+// words, and the click after it is the refused order's: it is refused again and nobody walks to
+// it, as the move it once became walked the whole team.
+TEST_F(PlayerTest, InTheOilFieldLaunchersOutOfShellsAreRefusedOnTheHudAndTheClickMovesNobody) {
+  PutInPlay("C2M2");
+  Game game(dir, kWindow, "");
+  EnterMission(game);
+  if (HasFatalFailure()) return;
+  const std::string kLanded = "Scripted Sequence [c2m2_DropShip] dying.", kReport = "MISSCONT: strike team unit ",
+                    kRefused = "HUD: artillery refused";
+  // A second of the game's time, read through a mark and not a picture.
+  const auto second = [&] {
+    game.playFrames(4, 250);
+    ASSERT_TRUE(game.presented(std::chrono::seconds(10))) << game.log();
+  };
+  for (int i = 0; i < 120 && Count(game.log(), kLanded) == 0 && !HasFatalFailure(); ++i) second();
+  ASSERT_GT(Count(game.log(), kLanded), 0u) << game.log();
+  ASSERT_GT(Count(game.log(), kReport), 0u) << game.log();
+  BringUpBigMap(game);
+  if (HasFatalFailure()) return;
+  Where centre{0, 0};
+  const TeamReport landed = ReadTeamReport(game.log());
+  for (const auto& [id, at] : landed.last) centre = {centre.x + at.x / landed.last.size(), centre.y + at.y / landed.last.size()};
+  // Within the launcher's reach and clear of its blast; and the ground the team stands on.
+  const Where shelled{centre.x - 15, centre.y - 20}, walk{centre.x + 16, centre.y};
+  std::optional<Picture> shown = game.pictureAfter(1, std::chrono::seconds(10));
+  ASSERT_TRUE(shown) << game.log();
+  const std::vector<int> quiet = HudLineText(*shown);
+  for (int volley = 0; volley < 20 && Count(game.log(), kRefused) == 0 && !HasFatalFailure(); ++volley) {
+    Tap(game, KOINPUT_KEY_BACKQUOTE);
+    Tap(game, KOINPUT_KEY_F);
+    // The HUD takes the key in its next step.
+    Step(game, "frame");
+    if (Count(game.log(), kRefused) > 0) break;
+    ClickBigMap(game, shelled, kFieldMapScale);
+    for (int s = 0; s < 3; ++s) second();
+  }
+  ASSERT_EQ(Count(game.log(), kRefused), 1u) << "the launchers never ran dry\n" << game.log();
+  shown = game.pictureAfter(1, std::chrono::seconds(10));
+  ASSERT_TRUE(shown) << game.log();
+  const std::vector<int> refusedF = HudLineText(*shown);
+  EXPECT_FALSE(refusedF.empty()) << "no words on the HUD for the refused F";
+  EXPECT_NE(refusedF, quiet) << "the HUD's line did not change for the refused F";
+  const TeamReport before = ReadTeamReport(game.log());
+  ClickBigMap(game, walk, kFieldMapScale);
+  for (int s = 0; s < 4; ++s) second();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(Count(game.log(), kRefused), 2u) << "the click after the refused F was not refused\n" << game.log();
+  shown = game.pictureAfter(1, std::chrono::seconds(10));
+  ASSERT_TRUE(shown) << game.log();
+  EXPECT_NE(HudLineText(*shown), quiet) << "no words on the HUD for the refused click";
+  const TeamReport after = ReadTeamReport(game.log());
+  for (const auto& [id, at] : before.last)
+    EXPECT_LT(Distance(at, after.last.at(id)), 1.0) << "unit " << id << " walked off the refused click\n" << game.log();
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
 }  // namespace VN_UNITY_ID

@@ -562,6 +562,42 @@ TEST_F(C1M2NewPlatoon, AutoSelectHandsOutTheLaunchersAndTheNewTeamShellsEveryHol
   EXPECT_EQ(SGE_Send(Lieutenant()->pController, SGM_UNIT_IS_DEAD, 0, 0), 0) << "the lieutenant fell";
 }
 
+// C1M2 in free play from save slot 8, whose platoon stored no ninth group: ` picks the team, 9
+// picks the empty group and the selection with it, and M and a click on the ground by the team
+// order nobody. The HUD's line says so in words, where once nothing at all happened.
+class C1M2FreePlay : public C1M2Playthrough {
+ protected:
+  void BeforeStart() override { loadSlot = VNMKCONTENT_LANDING_SLOT_NUMBER; }
+  // The line the HUD draws: a timed line over the message line while its time runs.
+  static std::string HudShown() {
+    SGE_TASK* hud = vnHUD_GetObject();
+    const auto* h = hud ? SGE_TaskData<VNHUD_DATA>(hud) : nullptr;
+    return !h ? "" : h->fMessageTime > 0.0f ? h->szTimedMessage : h->szMessage;
+  }
+};
+
+TEST_F(C1M2FreePlay, AnOrderWithAnEmptyGroupIsToldOnTheHud) {
+  constexpr int32_t kNineKey = 10;  // the scan code of 9
+  PlayMission();
+  if (HasFatalFailure()) return;
+  const std::vector<VNUNIT*> team = Team();
+  ASSERT_FALSE(team.empty());
+  Tap(kBackquoteKey);
+  ASSERT_TRUE(team[0]->dwFlags & VNUNIT_F_SELECTED);
+  Tap(kNineKey);
+  for (const VNUNIT* unit : team) ASSERT_FALSE(unit->dwFlags & VNUNIT_F_SELECTED) << unit->dwId;
+  Tap(kMKey);
+  Pixel at{};
+  ASSERT_TRUE(OnScreen({team[0]->vPos.x + 8.0f, team[0]->vPos.y, team[0]->vPos.z}, &at));
+  std::vector<SPW_VECTOR> stood;
+  for (const VNUNIT* unit : team) stood.push_back(unit->vPos);
+  ClickAt(at);
+  EXPECT_EQ(HudShown(), vnLOCALE_GetLine(VNUI_LINE_NOBODY));
+  Frames(30);
+  for (size_t i = 0; i < team.size(); ++i)
+    EXPECT_LT(SPW_VecDist(&stood[i], &team[i]->vPos), 1.0f) << team[i]->dwId;
+}
+
 }  // namespace
 
 }  // namespace VN_UNITY_ID

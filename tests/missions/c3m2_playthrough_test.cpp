@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/kernel/frametime.h"
+#include "interface/input/internal.h"
 #include "missions/control/controller/state.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/c3m2.h"
@@ -313,6 +314,33 @@ TEST_F(C3M2Playthrough, IsPlayedIslandByIslandAndHomeToItsWinAndTheFirstIslandsK
   ASSERT_GE(s->nPhase, VN_C3M2_STATE_WAIT_RETRIEVAL_GONE) << "soldiers left on the field";
   ASSERT_TRUE(Until([] { return vnMISSCONT_IsRunning() == 0; }, 400)) << "no result";
   EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_WON);
+}
+
+// C3M2 in free play: its islands stand apart over the sea, joined only by the teleporters' pads.
+// The whole team picked with `, a click on the big map at the next island's temple is refused
+// in words that name the pads, where it once moved nobody and said nothing; its own island's
+// temple is walked to.
+class C3M2FreePlay : public C3M2Playthrough {
+ protected:
+  void BeforeStart() override {
+    ScriptedMissionPlatoon("C3M2");
+    commandLine = "nomissiontask";
+  }
+};
+
+TEST_F(C3M2FreePlay, AMoveToAnotherIslandIsRefusedInWordsThatNameThePads) {
+  PlayMission();
+  if (HasFatalFailure()) return;
+  Tap(kBackquoteKey);
+  ASSERT_FALSE(Team().empty());
+  const SPW_VECTOR home = At(VNMKCONTENT_ISLE_TEMPLES[0]), away = At(VNMKCONTENT_ISLE_TEMPLES[1]);
+  ASSERT_LT(SPW_VecDist(&Team()[0]->vPos, &home), kIsleReach) << "the team stands on the first island";
+  EXPECT_EQ(vnUI_RefusalAt(&home), VNUI_REFUSAL::None);
+  vnUI_ClickMapPoint(vnUI_Get(), &away);
+  const std::string said = HudShown();
+  EXPECT_EQ(said.rfind(vnLOCALE_GetLine(VNUI_LINE_PADS_ONLY), 0), 0u) << said;
+  Frames(20);
+  EXPECT_LT(SPW_VecDist(&Team()[0]->vPos, &home), kIsleReach) << "the team went off its island";
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "frontend/ingame.h"
 #include "frontend/interface.h"
 #include "frontend/letterbox.h"
+#include "interface/hud/hudtask.h"
+#include "interface/input/userinput.h"
 #include "missions/control/endgame/endseq.h"
 #include "tools/mkcontent/missionrow.h"
 #include "tools/writers/locale_writer.h"
@@ -202,6 +204,28 @@ void FrontEndLines(std::map<int, std::string>* lines) {
                      "Field Honour"});
 }
 
+// The game's own lines for orders refused, 1020 to 1049, above the original table's:
+// - 1020-1025, why no selected soldier walks to the ground clicked: none there; every way there
+//   closed; no way there the team may take; no way from where it stands; only the teleporter
+//   pads lead there; nobody selected to go;
+// - 1026, such a reason followed by the way to the nearest ground the team reaches: each "%s" or
+//   "%d" takes the next of the reason, the metres and the way, in that order;
+// - 1027-1034, the eight ways, from east counter-clockwise;
+// - 1035, an artillery order refused, the selection's launchers out of shells.
+void OrderLines(std::map<int, std::string>* lines) {
+  (*lines)[VNUI_LINE_NO_GROUND] = "No ground to walk on there.";
+  (*lines)[VNUI_LINE_CLOSED] = "The way there is closed.";
+  (*lines)[VNUI_LINE_TOO_ROUGH] = "The team cannot cross that ground.";
+  (*lines)[VNUI_LINE_CUT_OFF] = "No way leads there from where the team stands.";
+  (*lines)[VNUI_LINE_PADS_ONLY] = "Only the teleporter pads lead there: walk onto a pad and click its pole.";
+  (*lines)[VNUI_LINE_NOBODY] = "Nobody is selected to take the order.";
+  (*lines)[VNUI_LINE_OPEN_GROUND] = "%s Open ground %d m %s.";
+  const char* ways[VNUI_COMPASS_WAYS] = {"east", "north-east", "north", "north-west",
+                                         "west", "south-west", "south", "south-east"};
+  for (int32_t i = 0; i < VNUI_COMPASS_WAYS; ++i) (*lines)[VNUI_LINE_COMPASS + i] = ways[i];
+  (*lines)[VNHUD_LINE_NO_SHELLS] = "Artillery refused: the launchers are out of shells.";
+}
+
 // The credits' headings: who made the game (942 to 953) and, scrolling faster, whom it thanks
 // (954 to 1000); then the closing line (1001).
 void CreditLines(std::map<int, std::string>* lines) {
@@ -260,6 +284,7 @@ std::map<int, std::string> EnglishLines() {
   FrontEndLines(&lines);
   CreditLines(&lines);
   OwnLines(&lines);
+  OrderLines(&lines);
   for (const VNMKCONTENT_MISSIONROW* row : vnMKCONTENT_MissionRows())
     for (const VNMKCONTENT_LINE& line : row->lines) lines[line.number] = line.text;
   return lines;

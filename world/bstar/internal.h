@@ -29,6 +29,11 @@ void BSTAR_ForgetTreeNode(BSTAR_Network* network, const BSTAR_Node* node);
 void BSTAR_AddErrorLabel(BSTAR_Network* network, const char* fmt, ...)
     __attribute__((format(printf, 2, 3)));
 
+// The point of the region's outline nearest to p in the ground plane (z 0); its centre when it
+// has no outline.
+SPW_VECTOR BSTAR_NearestOutlinePoint(BSTAR_Network* network, const BSTAR_Node* region,
+                                     const SPW_VECTOR& p);
+
 // Ground-plane distance.
 float BSTAR_Distance2D(const SPW_VECTOR& a, const SPW_VECTOR& b);
 float BSTAR_Distance3D(const SPW_VECTOR& a, const SPW_VECTOR& b);

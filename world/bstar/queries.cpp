@@ -104,6 +104,21 @@ bool BSTAR_NodeNameNumber(const BSTAR_Node* node, const char* what, int32_t* out
   return false;
 }
 
+SPW_VECTOR BSTAR_NearestOutlinePoint(BSTAR_Network* network, const BSTAR_Node* region,
+                                     const SPW_VECTOR& p) {
+  if (!network || region->nOutlineCount <= 0) return region->vCentre;
+  SPW_VECTOR best = region->vCentre;
+  float bestSq = -1.0f;
+  for (int32_t i = 0; i < region->nOutlineCount; ++i) {
+    SPW_VECTOR a, b;
+    Edge(network, region, i, &a, &b);
+    const SPW_VECTOR at = NearestOnSegment(a, b, p);
+    const float sq = DistSq2D(at, p);
+    if (bestSq < 0.0f || sq < bestSq) bestSq = sq, best = at;
+  }
+  return best;
+}
+
 BSTAR_Node* BSTAR_FindNodeAtPoint(BSTAR_Network* network, const SPW_VECTOR* point) {
   if (!network || !point) return nullptr;
   BSTAR_Node* candidates[kPointCandidates];

@@ -19,14 +19,21 @@ float Heuristic(const BSTAR_Node* region, const BSTAR_Node* goal) {
          std::fabs(region->vCentre.z - goal->vCentre.z);
 }
 
-// Every heuristic evaluated feeds the fallback: the first region of the smallest one.
+// Every heuristic evaluated feeds the fallback: the first region of the smallest one. A search
+// for no goal walks everything it reaches, nearest first.
 float Evaluate(BSTAR_SearchSpace* s, BSTAR_Node* region) {
-  const float h = Heuristic(region, s->pGoal);
+  const float h = s->pGoal ? Heuristic(region, s->pGoal) : 0.0f;
   if (!s->pClosest || h < s->fClosestH) {
     s->pClosest = region;
     s->fClosestH = h;
   }
   return h;
+}
+
+// The one rule by which a search passes over a link into region p; the reach query asks it too.
+bool Crosses(const BSTAR_Link* link, const BSTAR_Node* p, uint32_t allowedType, float unitRadius) {
+  return link->dwType <= allowedType && !(link->dwFlags & BSTAR_LINK_DISABLED) &&
+         BSTAR_NodeKind(p) == BSTAR_KIND_REGION && !(p->fRadius < unitRadius);
 }
 
 bool Before(const BSTAR_SEARCHRECORD* a, const BSTAR_SEARCHRECORD* b) {
@@ -136,8 +143,10 @@ BSTAR_SEARCHRECORD* TakeRecord(BSTAR_SearchSpace* s) {
 }
 
 // The path from the goal record back to the start, each region put at the head so that the
-// list runs start to goal. A path that does not fit the free cells is no path.
+// list runs start to goal. A path that does not fit the free cells is no path; a search that
+// asked for none only learns that the goal is reached.
 bool BuildPath(BSTAR_SearchSpace* s, const BSTAR_SEARCHRECORD* goal, SGE_DLLNODE* path) {
+  if (!path) return true;
   SGE_DLLNODE built;
   SGE_ListInit(&built);
   for (const BSTAR_SEARCHRECORD* r = goal; r; r = r->pParent) {
@@ -180,9 +189,7 @@ int32_t Search(BSTAR_SearchSpace* s, BSTAR_Node* start, BSTAR_Node* goal, SGE_DL
     for (BSTAR_LINKCELL* cell : BSTAR_LinkCells(&r->lLinks)) {
       BSTAR_Link* link = cell->pLink;
       BSTAR_Node* p = BSTAR_LinkOther(link, r);
-      if (link == q->pVia || link->dwType > allowedType || (link->dwFlags & BSTAR_LINK_DISABLED) ||
-          BSTAR_NodeKind(p) != BSTAR_KIND_REGION || p->fRadius < unitRadius)
-        continue;
+      if (link == q->pVia || !Crosses(link, p, allowedType, unitRadius)) continue;
       float e;
       if (r == start)
         e = BSTAR_Distance2D(startPoint, p->vCentre);
@@ -229,6 +236,33 @@ int32_t Search(BSTAR_SearchSpace* s, BSTAR_Node* start, BSTAR_Node* goal, SGE_DL
     r->dwSearchStamp = closed;
   }
   return 0;
+}
+
+// Why a search did not reach the goal region: every link of the region is disabled, none lets
+// the unit in, or one does but no way leads to it. Only regions are walked from.
+BSTAR_REACH WhyNotReached(const BSTAR_Node* goal, uint32_t allowedType, float unitRadius) {
+  bool open = false;
+  for (BSTAR_LINKCELL* cell : BSTAR_LinkCells(const_cast<SGE_DLLNODE*>(&goal->lLinks))) {
+    const BSTAR_Link* link = cell->pLink;
+    if (!link) continue;
+    open |= !(link->dwFlags & BSTAR_LINK_DISABLED);
+    if (BSTAR_NodeKind(BSTAR_LinkOther(link, goal)) == BSTAR_KIND_REGION &&
+        Crosses(link, goal, allowedType, unitRadius))
+      return BSTAR_REACH::CutOff;
+  }
+  return open ? BSTAR_REACH::Barred : BSTAR_REACH::Closed;
+}
+
+// The point nearest to p of the regions the last search reached: each took a record.
+SPW_VECTOR NearestReached(const BSTAR_SearchSpace* s, const BSTAR_Node* start, const SPW_VECTOR& p) {
+  SPW_VECTOR best = start->vCentre;
+  float bestDistance = -1.0f;
+  for (int32_t i = 0; i < s->nRecordsUsed; ++i) {
+    const SPW_VECTOR at = BSTAR_NearestOutlinePoint(s->pNetwork, s->pRecords[i].pRegion, p);
+    const float d = BSTAR_Distance2D(at, p);
+    if (bestDistance < 0.0f || d < bestDistance) bestDistance = d, best = at;
+  }
+  return best;
 }
 
 }  // namespace
@@ -303,6 +337,24 @@ int32_t BSTAR_FindPath(BSTAR_SearchSpace* space, BSTAR_Node* start, BSTAR_Node* 
                                goalPoint ? *goalPoint : goal->vCentre, unitRadius);
   AdvanceStamps(space);
   return found;
+}
+
+bool BSTAR_FindReach(BSTAR_SearchSpace* space, BSTAR_Node* start, const SPW_VECTOR* point,
+                     uint32_t allowedType, float unitRadius, BSTAR_REACHANSWER* out) {
+  if (!space || !start || !point || !out) return false;
+  BSTAR_Node* goal = BSTAR_FindNodeAtPoint(space->pNetwork, point);
+  space->pGoal = goal;
+  space->pClosest = nullptr;
+  space->nSeqBack = space->nSeqFront = 0;
+  // Without a goal region the search walks every region it reaches, for the nearest ground.
+  const bool reached =
+      Search(space, start, goal, nullptr, allowedType, start->vCentre, *point, unitRadius) == 1;
+  out->eReach = reached ? BSTAR_REACH::Reached
+                : !goal ? BSTAR_REACH::NoRegion
+                        : WhyNotReached(goal, allowedType, unitRadius);
+  out->vNearest = reached ? *point : NearestReached(space, start, *point);
+  AdvanceStamps(space);
+  return true;
 }
 
 BSTAR_Node* BSTAR_GetClosestNode(BSTAR_SearchSpace* space) {

@@ -58,6 +58,25 @@ int32_t BSTAR_FindPath(BSTAR_SearchSpace* space, BSTAR_Node* start, BSTAR_Node* 
                        const SPW_VECTOR* goalPoint, float unitRadius);
 // The region of the smallest heuristic met by the last search.
 BSTAR_Node* BSTAR_GetClosestNode(BSTAR_SearchSpace* space);
+
+// Whether a unit standing in a region can walk to a point, as BSTAR_FindPath would find it.
+enum class BSTAR_REACH : int32_t {
+  Reached,
+  NoRegion,  // no region holds the point
+  Closed,    // every link of the point's region is disabled
+  Barred,    // no link into the point's region admits the unit's link type or size
+  CutOff,    // the point's region admits the unit, but no way leads there from the start
+};
+struct BSTAR_REACHANSWER {
+  BSTAR_REACH eReach;
+  // Short of the point: the point of the regions the search reached that lies nearest to it
+  // in the ground plane; the start region's when the workspace ran out before others.
+  SPW_VECTOR vNearest;
+};
+// The answer of a search from start over the links the type and the radius admit, the same
+// search BSTAR_FindPath makes; false without a workspace, a start region or a point.
+bool BSTAR_FindReach(BSTAR_SearchSpace* space, BSTAR_Node* start, const SPW_VECTOR* point,
+                     uint32_t allowedType, float unitRadius, BSTAR_REACHANSWER* out);
 void BSTAR_FreePath(BSTAR_SearchSpace* space, SGE_DLLNODE* path);
 BSTAR_PATHCELL* BSTAR_PathFirst(const SGE_DLLNODE* path);
 BSTAR_PATHCELL* BSTAR_PathLast(const SGE_DLLNODE* path);

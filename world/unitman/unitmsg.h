@@ -31,6 +31,12 @@ constexpr int32_t SGM_UNIT_GOTO_POINT = 614;
 constexpr int32_t SGM_UNIT_BOUNCE_TO_POINT = 622;
 constexpr int32_t SGM_UNIT_BOUNCE_CHECK = 640;    // 0 go, 1 refuse, 2 go and end the group order
 constexpr int32_t SGM_UNIT_GET_ORDER = 1055;
+// Asked of an enemy's controller by a pick at a point near it: how the pick takes the unit. A
+// controller that does not know the message answers 0, as any unit.
+constexpr int32_t SGM_UNIT_POINT_PICK = 1078;
+constexpr int32_t VNUNIT_POINT_PICK_AS_ANY = 0;  // a target while it has health and lives
+constexpr int32_t VNUNIT_POINT_PICK_GROUND = 1;  // a target whose ground by it is aimed at
+constexpr int32_t VNUNIT_POINT_PICK_NEVER = 2;   // no target of the pick
 // To the controller of a unit bound to a sequence's component, every update: p1 the
 // VNSS_COMPONENT (missions/control/sequences/sequences.h), whose position and rotation it takes.
 constexpr int32_t SGM_UNIT_SEQUENCE_TRANSFORM = 3093;

@@ -9,7 +9,6 @@
 #include <set>
 #include <string>
 
-#include "creatures/bughole.h"
 #include "engine/gui/gui.h"
 #include "engine/kernel/tasktypes.h"
 #include "interface/camera/camstate.h"
@@ -89,7 +88,7 @@ class HudCommands : public ::testing::Test {
       if (msg == SGM_TERUNIT_QUERY_AMMO && ammo.count(unit->dwId))
         return SGE_PtrResult(&ammo[unit->dwId]);
       if (msg == SGM_UNIT_IS_DEAD) return dead.count(unit->dwId);
-      if (msg == SGM_BUGHOLE_GET_STATE && holeState.count(unit->dwId)) return holeState[unit->dwId];
+      if (msg == SGM_UNIT_POINT_PICK && pointPick.count(unit->dwId)) return pointPick[unit->dwId];
       if (msg == SGM_WEAPON_CREDIT_KILL) credits.emplace_back(unit->dwId, *SGE_ParamPtr<VNWEAPON_CREDIT>(p1));
       if (msg == SGM_UNIT_GET_CAPTURER) return captured.count(unit->dwId);
       if (msg == SGM_TERUNIT_GET_LOADOUT && inHand.count(unit->dwId)) {
@@ -174,7 +173,7 @@ class HudCommands : public ::testing::Test {
   VNPLATOON_UNIT members[VNHUD_SLOTS]{};
   std::map<uint32_t, VNWEAPON_AMMOQUERY> ammo;
   std::set<uint32_t> dead, captured;
-  std::map<uint32_t, int32_t> holeState;
+  std::map<uint32_t, int32_t> pointPick;  // how a pick near the unit takes it, as its class says
   std::map<uint32_t, int32_t> inHand;  // the weapon type first in a soldier's list
   std::vector<std::pair<uint32_t, VNWEAPON_CREDIT>> credits;  // copied as they arrive
   SGE_TASK* hud = nullptr;
@@ -363,8 +362,9 @@ TEST_F(HudCommands, AnAttackOnAPointTakesTheEnemyNearItAndTheGroupPurpose) {
 }
 
 // A bug hole answers dead until a shell is aimed at it; on the big map a player's artillery pick
-// by an open hole shells the ground picked all the same, not a guard beside it. Neither a closed
-// hole, a fallen bug nor a burst bug's gib nearer the point takes the pick.
+// by an open hole, whose class asks to be aimed at by its ground, shells the ground picked all
+// the same, not a guard beside it. Neither a closed hole (no target, its class says), a fallen
+// bug nor a burst bug's gib nearer the point takes the pick.
 TEST_F(HudCommands, ArtilleryOnAPointByAnOpenHoleShellsTheGroundNotAGuardBesideIt) {
   VNUNIT* a = Field(0, VN_UNIT_TYPE_TERRAN_ZR_0);
   VNWEAPON_AMMOQUERY q{};
@@ -387,15 +387,15 @@ TEST_F(HudCommands, ArtilleryOnAPointByAnOpenHoleShellsTheGroundNotAGuardBesideI
   // engaged (612).
   const struct {
     const char* what;
-    int32_t state;
+    int32_t pick;
     int32_t order;
     const VNUNIT* target;
   } cases[] = {
-      {"an open hole", VNBUGHOLE_OPEN, 613, nullptr},
-      {"a closed hole", VNBUGHOLE_DESTROYED, 612, guard},
+      {"an open hole", VNUNIT_POINT_PICK_GROUND, 613, nullptr},
+      {"a closed hole", VNUNIT_POINT_PICK_NEVER, 612, guard},
   };
   for (const auto& c : cases) {
-    holeState[hole->dwId] = c.state;
+    pointPick[hole->dwId] = c.pick;
     w.ClearEvents();
     Ask(SGM_VN_HUD_PRESS_COMMAND, VNHUD_KIND_SPECIAL, VNHUD_SPC_ARTILLERY);
     Step();
@@ -411,7 +411,11 @@ TEST_F(HudCommands, ArtilleryOnAPointByAnOpenHoleShellsTheGroundNotAGuardBesideI
   }
 }
 
-TEST_F(HudCommands, ArtilleryByKeyWithoutAmmunitionTellsTheSoldier) {
+// Out of shells, F is refused aloud and in the HUD's words, sound or none; the click that follows
+// is the refused order's: it is refused again, and neither shells nor walks anybody anywhere.
+TEST_F(HudCommands, ArtilleryWithoutShellsIsRefusedInWordsAndItsClickMovesNobody) {
+  ASSERT_TRUE(vnworld::WriteDemoTree(w.content().path()));
+  ASSERT_EQ(vnLOCALE_Init(), 1);
   VNUNIT* u = Field(3, VN_UNIT_TYPE_TERRAN_ZR_0);
   StartHud();
   Select(u);
@@ -420,12 +424,26 @@ TEST_F(HudCommands, ArtilleryByKeyWithoutAmmunitionTellsTheSoldier) {
   q.nPrimaryType = kMortar;
   q.nSecondaryType = -1;
   ammo[u->dwId] = q;  // the mortar, empty
+  const std::string refused = vnLOCALE_GetLine(VNHUD_LINE_NO_SHELLS);
+  ASSERT_FALSE(refused.empty());
+  VNUI_DATA* ui = vnUI_Get();
   Ask(SGM_VN_HUD_PRESS_COMMAND, VNHUD_KIND_SPECIAL, VNHUD_SPC_ARTILLERY);
+  Step();
   const auto told = To(u, SGM_TERUNIT_VOICE_EVENT);
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0].p1, 0x10000000);
+  EXPECT_EQ(Hud()->szTimedMessage, refused);
+  Hud()->szTimedMessage[0] = '\0';
+  // The click on the ground, as the big map gives it.
+  const SPW_VECTOR ground{30.0f, 10.0f, 0.0f};
+  vnUI_ClickMapPoint(ui, &ground);
   Step();
-  EXPECT_EQ(vnUI_Get()->iCommand, 0);
+  EXPECT_EQ(Hud()->szTimedMessage, refused);
+  for (const int32_t order : {612, 613, static_cast<int32_t>(SGM_UNIT_GOTO_POINT)})
+    EXPECT_TRUE(To(u, order).empty()) << "order " << order;
+  EXPECT_EQ(ui->iCommand, VNUI_CMD_NONE);
+  EXPECT_EQ(ui->iPickState, VNUI_PICK_NONE);
+  vnLOCALE_Free();
 
   ammo[u->dwId].fPrimary = 0.5f;
   Ask(SGM_VN_HUD_PRESS_COMMAND, VNHUD_KIND_SPECIAL, VNHUD_SPC_ARTILLERY);

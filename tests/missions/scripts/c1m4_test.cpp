@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/kernel/tasktypes.h"
+#include "interface/input/internal.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/sequences/sequences.h"
 #include "missions/control/services/rzone.h"
@@ -19,8 +20,10 @@
 #include "tools/writers/locale_writer.h"
 #include "world/bstar/bstar.h"
 #include "world/fobj/transport.h"
+#include "world/mover/mover.h"
 #include "world/mission/missionevents.h"
 #include "world/unitman/unitman.h"
+#include "world/unittype/attributes.h"
 #include "world/unittype/unittype.h"
 
 namespace VN_UNITY_ID {
@@ -64,6 +67,7 @@ TEST(ConvoyRamp, EachModeMovesTheSpeedByTheStepTimerUpToTheCruise) {
 
 class Convoy : public vnscripttest::ScriptTest {
  protected:
+  explicit Convoy(const vnworld::Options& options = {}) : ScriptTest(options) {}
   void SetUp() override { Build(""); }
   void TearDown() override {
     ScriptTest::TearDown();
@@ -78,7 +82,7 @@ class Convoy : public vnscripttest::ScriptTest {
                                       "RZone", "T2DOOR"};
     for (const char*& name : names)
       if (name == missing) name = "Other";
-    ScriptTest::Build(names, {{vnworld::Row(VN_UNIT_TYPE_VEHICLE_TRANSPORT, 0)},
+    ScriptTest::Build(names, {{vnworld::Row(VN_UNIT_TYPE_VEHICLE_TRANSPORT, 0), Walker()},
                               {VNTT_VEHICLE_TRANSPORT}});
     if (HasFatalFailure()) return;
     if (withSequences) WriteSequences();
@@ -90,6 +94,13 @@ class Convoy : public vnscripttest::ScriptTest {
     trooper = Soldier({5, 5, 0});
     ASSERT_NE(StartScript(VNMISSION_C1M4), nullptr);
     s = static_cast<VNC1M4_STATE*>(head);
+  }
+  // A soldier who walks: his mover plans his ways over links of type 1, as the demo's soldiers'.
+  static constexpr int32_t kWalker = VN_UNIT_TYPE_TERRAN_ZR_0_FEM;
+  static VNWRITE_UNITATTR Walker() {
+    VNWRITE_UNITATTR row = vnworld::Row(kWalker, VNUNIT_F_SOLDIER | VNUNIT_F_SELECTABLE | VNUNIT_F_MOVER);
+    row.floats[VN_ATTR_LINK_TYPE - 11] = 1.0f;
+    return row;
   }
   // Every sequence but the one named unwritten.
   void WriteSequences() {
@@ -133,6 +144,28 @@ class Convoy : public vnscripttest::ScriptTest {
 class ConvoyUnbuilt : public Convoy {
  protected:
   void SetUp() override {}
+};
+
+// The convoy over movers that plan their ways on the row, as the game's do.
+class ConvoyWalkers : public Convoy {
+ protected:
+  static vnworld::Options Walkers() {
+    vnworld::Options o;
+    o.planner = true;
+    o.standInMovers = false;
+    return o;
+  }
+  ConvoyWalkers() : Convoy(Walkers()) {}
+  void SetUp() override {
+    ASSERT_EQ(vnMOVER_Register(), 1);
+    Build("");
+  }
+  // Whether the soldier's mover plans a way to the point, as a move order asks it.
+  static bool MoverGoes(VNUNIT* soldier, SPW_VECTOR at) {
+    const SGE_RESULT planned = SGE_Send(soldier->pMover, SGM_MOVER_GOTO, SGE_PtrParam(&at), 0);
+    SGE_Send(soldier->pMover, SGM_MOVER_STOP, 0, 0);
+    return planned == 1;
+  }
 };
 
 TEST_F(Convoy, SetUpMakesThreeHiddenTrucksHandedToThePlayerAndClosesTheirWay) {
@@ -311,6 +344,37 @@ TEST_F(Convoy, TheConvoyReportsStopTheTrucksTakeThemAndOpenTheZones) {
   EXPECT_EQ(s->nPhase, VN_C1M4_RETRIEVAL);
   Event(SGM_VN_MISSION_OWN + 3);
   EXPECT_EQ(s->nPhase, VN_C1M4_RETRIEVAL) << "only once, in the truck zones' phase";
+}
+
+// An order once moved nobody for most of a minute under a move mark, with no word: the truck zones
+// close to walkers once the team has left them (locked), stay closed to them while the cargo
+// ships take the trucks, and open after. An order into a closed zone, or past it, is refused in
+// words exactly while no soldier's mover finds a way there; before and after, the team goes.
+TEST_F(ConvoyWalkers, AnOrderThroughTheTruckZonesIsRefusedExactlyWhileTheyAreClosedToWalkers) {
+  VNUNIT* walker = w.Create(kWalker, w.Human(), {85, 5, 0});  // on "A", by truck zone 1
+  ASSERT_TRUE(walker && walker->pMover);
+  SGE_Send(w.manager(), SGM_UNITMAN_SELECT, SGE_PtrParam(walker), 0);
+  const SPW_VECTOR zone{95, 5, 0}, past{115, 5, 0};  // truck zone 1, and "B" beyond it
+  const auto agree = [&](const char* when, VNUI_REFUSAL intoZone, VNUI_REFUSAL pastZone) {
+    EXPECT_EQ(vnUI_RefusalAt(&zone), intoZone) << when;
+    EXPECT_EQ(MoverGoes(walker, zone), intoZone == VNUI_REFUSAL::None) << when;
+    EXPECT_EQ(vnUI_RefusalAt(&past), pastZone) << when;
+    EXPECT_EQ(MoverGoes(walker, past), pastZone == VNUI_REFUSAL::None) << when;
+  };
+  agree("before the convoy", VNUI_REFUSAL::None, VNUI_REFUSAL::None);
+  StartTrucks();
+  if (HasFatalFailure()) return;
+  Event(SGM_VN_MISSCONT_EVENT_MISSION_HOOK, 1, 0);
+  RunSeconds(3.0f);
+  Event(SGM_VN_MISSION_OWN + 0);
+  w.RunFrames(1);
+  ASSERT_TRUE(s->dwFlags & VNC1M4_ZONES_LOCKED);
+  agree("the zones locked", VNUI_REFUSAL::Closed, VNUI_REFUSAL::CutOff);
+  Event(SGM_VN_MISSION_OWN + 1);
+  agree("the cargo ships down", VNUI_REFUSAL::TooRough, VNUI_REFUSAL::CutOff);
+  Event(SGM_VN_MISSION_OWN + 2);
+  Event(SGM_VN_MISSION_OWN + 3);
+  agree("the trucks taken", VNUI_REFUSAL::None, VNUI_REFUSAL::None);
 }
 
 // Two calls bring one boat; when it is in and nobody is left on the field, the boat leaves and the
