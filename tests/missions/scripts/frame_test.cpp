@@ -443,18 +443,11 @@ bool HearShip(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM, SGE_RESUL
   if (at && msg == SGM_VN_MISSCONT_EVENT_DROPSHIP_LANDED) t->vLanded = {at[0], at[1], at[2]};
   return true;
 }
-const VNMISSION_ROW kHearing = {.nTypeId = VNTT_C3M6,
-                                .nStateBytes = sizeof(TestState),
-                                .pszCode = "TEST",
-                                .fCoolDown = 2.0f,
-                                .nEndPhase = kEndPhase,
-                                .sequences = kFiles,
-                                .areas = kAreas,
-                                .dialogues = kDialogues,
-                                .sequenceEnds = kEnds,
-                                .steps = kSteps,
-                                .create = [](VNMISSION_HEAD* h) { vnMISSION_Open(h, kLanding); },
-                                .own = HearShip};
+const VNMISSION_ROW kHearing = [] {
+  VNMISSION_ROW row = kPaced;
+  row.own = HearShip;
+  return row;
+}();
 
 // Hearing, and saying at its start that its ship has landed, before its opening.
 const VNMISSION_ROW kLandsItself = [] {
