@@ -184,7 +184,8 @@ bool StillDisembarking(const VNMISSION_HEAD* h) {
 
 // An opening that brought nobody down raised none of its ship's events, and the script's steps
 // tied to them would never come: it hears those it missed, as the ship would have raised them.
-void RaiseMissedShipEvents(const VNMISSION_ROW& row, VNMISSION_HEAD* h, int32_t slot) {
+// False when the script ended as it heard them.
+bool RaiseMissedShipEvents(const VNMISSION_ROW& row, VNMISSION_HEAD* h, int32_t slot) {
   const BSTAR_Node* area = vnMISSCONT_LandingArea();
   SPW_VECTOR at = area ? area->vCentre : vnMISSION_CameraAt(), north{0.0f, 1.0f, 0.0f};
   // Both doors at the landing area facing north, each a position and a direction, four words.
@@ -198,7 +199,7 @@ void RaiseMissedShipEvents(const VNMISSION_ROW& row, VNMISSION_HEAD* h, int32_t 
   static_assert(std::size(params) == std::size(kShipEvents));
   uint32_t missed = ~h->dwShipHeard & ((1u << std::size(kShipEvents)) - 1);
   if (StillDisembarking(h)) missed &= ~ShipBit(SGM_SS_DISEMBARK_DONE);
-  if (!missed) return;
+  if (!missed) return true;
   std::string names;
   for (size_t k = 0; k < std::size(kShipEvents); ++k)
     if (missed & (1u << k)) names += (names.empty() ? "" : ", ") + std::string(kShipEventNames[k]);
@@ -206,11 +207,16 @@ void RaiseMissedShipEvents(const VNMISSION_ROW& row, VNMISSION_HEAD* h, int32_t 
                              row.sequences[slot]
                          ? row.sequences[slot]
                          : "(none)";
-  PLAT_Trace("%s: the opening \"%s\" did not land the team; the script hears its drop ship's %s now\n",
-             row.pszCode, file, names.c_str());
+  PLAT_Trace("%s: the opening \"%s\" did not land the team; the script hears its drop ship's "
+             "%s now\n", row.pszCode, file, names.c_str());
+  // A step may end the script: its state goes with it.
   SGE_TASK* task = h->pTask;
-  for (size_t k = 0; k < std::size(kShipEvents); ++k)
-    if (missed & (1u << k)) SGE_Send(task, kShipEvents[k], params[k][0], params[k][1]);
+  for (size_t k = 0; k < std::size(kShipEvents); ++k) {
+    if (!(missed & (1u << k))) continue;
+    SGE_Send(task, kShipEvents[k], params[k][0], params[k][1]);
+    if (!SGE_TaskIsLive(task)) return false;
+  }
+  return true;
 }
 
 bool Playing() { return vnMISSCONT_GetPlayState() != 0; }
@@ -262,8 +268,9 @@ int32_t EndedSlot(const VNMISSION_HEAD* h, SGE_PARAM runner, SGE_PARAM def) {
 void SequenceEnded(const VNMISSION_ROW& row, VNMISSION_HEAD* h, int32_t slot, bool lost) {
   if (slot >= 0 && slot < VNMISSION_SEQUENCES) h->aRunners[slot] = {};
   // As a ship that came down would have: its events before its sequence's end.
-  if (slot >= 0 && slot == h->nOpeningSlot && (lost || vnMISSCONT_CountStrays() > 0))
-    RaiseMissedShipEvents(row, h, slot);
+  if (slot >= 0 && slot == h->nOpeningSlot && (lost || vnMISSCONT_CountStrays() > 0) &&
+      !RaiseMissedShipEvents(row, h, slot))
+    return;
   for (const VNMISSION_SEQEND& r : row.sequenceEnds) {
     if (r.nSlot != VNMISSION_ANY_SEQUENCE && (slot < 0 || r.nSlot != slot)) continue;
     if (r.dwStep) vnMISSION_FireOnce(h, r.dwStep);

@@ -190,7 +190,8 @@ bool CutBefore(const TAIL& tail, const char* section, const char* key) {
   if (!PLAT_EqualNoCase(section, tail.last.c_str()) || WriterRank(key) <= tail.held) return false;
   Value v;
   if (PLAT_IniGetString(section, key, "", v.text, kValueSize, tail.path) > 0) return false;
-  PLAT_Trace("SS: [%s] ends in [%s] before its %s; the file is cut short\n", tail.path, section, key);
+  PLAT_Trace("SS: [%s] ends in [%s] before its %s; the file is cut short\n", tail.path, section,
+             key);
   return true;
 }
 
