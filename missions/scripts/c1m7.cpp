@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "creatures/bugai.h"
+#include "effects/setpieces/weather.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
@@ -143,6 +144,9 @@ struct Shot {
 constexpr Shot kShots[3] = {{{813.801f, 1217.383f, 55.0f}, {0.291f, -0.392f, -0.701f, 0.52f}},
                             {{900.998f, 1153.55f, 47.0f}, {0.484f, 0.018f, 0.032f, 0.874f}},
                             {{1179.863f, 792.249f, 16.072f}, {0.611f, -0.295f, -0.32f, 0.662f}}};
+
+// The weather's flash at the landing.
+constexpr float kFlashIn = 0.5f, kFlashHold = 0.75f, kFlashOut = 1.5f;
 
 constexpr const char* kPreload[] = {"Export/Pows/retboat.pow", "Export/Pows/Dropship.pow",
                                     "Export/Pows/MedEvacBoat.pow", "Export/Pows/captureboat.pow"};
@@ -355,9 +359,13 @@ void Begin(VNC1M7_STATE* s) {
         return 1;
       },
       nullptr);
+  if (SGE_TASK* weather = vnMISSCONT_GetWeatherTask()) {
+    // The flash's phase is zero: it fades in from the start.
+    VNWEATHER_FLASH flash{1, 0, kFlashIn, kFlashHold, kFlashOut, 0.0f};
+    SGE_Send(weather, SGM_WEATHER_FLASH, SGE_PtrParam(&flash), 0);
+  }
   const float scale = 1.0f;
   vnRANK_MoveTo(vnUNITMAN_GetTask(), SGM_UNIT_GOTO_POINT, &kFirstMove, nullptr, &scale, 1, 0);
-  // No black cover over the shot: the opening shows the ground from its first frame.
   vnMISSION_Flight(4, kOpeningAt, kOpeningRot, kOpeningAt, kOpeningRot, 4.0f);
   StrikeTeamNonPassive();
 }

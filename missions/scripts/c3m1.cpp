@@ -10,6 +10,7 @@
 
 #include "effects/services/glowsphere.h"
 #include "effects/services/particlejet.h"
+#include "effects/setpieces/weather.h"
 #include "engine/collide/collide.h"
 #include "engine/dobject/dobject.h"
 #include "engine/feature/feature.h"
@@ -254,6 +255,14 @@ void BlinkZombiePointers(VNC3M1_STATE* s) {
   s->bPointersShown = !s->bPointersShown;
 }
 
+void Weather() {
+  SGE_TASK* weather = vnMISSCONT_GetWeatherTask();
+  if (!weather) return;
+  // The flash's phase is zero: it fades in from the start.
+  VNWEATHER_FLASH flash{VNWEATHER_FLASH_PLAIN, 0, VNC3M1_COVER_IN, VNC3M1_COVER_HOLD, VNC3M1_COVER_OUT, 0.0f};
+  SGE_Send(weather, SGM_WEATHER_FLASH, SGE_PtrParam(&flash), 0);
+}
+
 const VNTH_DEF C3M1_Dialogue_A[2] = {{6, 319, 900}, VNMISSION_END};
 const VNTH_DEF C3M1_Dialogue_B[2] = {{19, 322, 913}, VNMISSION_END};
 const VNTH_DEF C3M1_Dialogue_D[2] = {{6, 323, 900}, VNMISSION_END};
@@ -263,7 +272,7 @@ bool StepPhase(VNC3M1_STATE* s) {
   const uint32_t e = s->dwEvents;
   switch (s->nPhase) {
     case 1:
-      // No black cover over it: the opening shows the team under the bars from its first frame.
+      Weather();
       vnMISSION_Open(s, VNC3M1_SEQ_OPENING);
       vnC3M1_GotoPhase(s, 2);
       return true;

@@ -17,6 +17,8 @@ struct SPW_SPRITE;
 struct VNTH_DEF;
 
 constexpr int32_t VNC3M1_PHASES = 12;
+// The weather's black cover over the opening: seconds to come, held, and to lift.
+constexpr float VNC3M1_COVER_IN = 0.5f, VNC3M1_COVER_HOLD = 4.0f, VNC3M1_COVER_OUT = 4.0f;
 constexpr int32_t VNC3M1_HALTED = VNC3M1_PHASES + 1;  // after a loss: no work until the retry
 
 // The event word.

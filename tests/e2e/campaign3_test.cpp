@@ -11,32 +11,28 @@ using namespace vne2e;
 constexpr std::array<int, 3> kBugBlip{255, 0, 0};
 
 // C3M1 as "scripts/run-game C3M1" leaves it: the opening stands the team at the landing zone
-// under the cinema bars, the night's sky, ground and team drawn between them from the opening's
-// first frame on (half a second, a second and a half and three seconds after the loading
-// screen), not a black picture; then the bars go and the HUD's line asks for the bomb. With
-// VANTORIA_SCREENSHOTS naming a folder, the last of those pictures is kept there as
-// mission-c3m1-opening.png.
+// under the cinema bars; once the script's black cover has lifted, the ground and the team show
+// lit between them, not a black or a dark picture; then the bars go and the HUD's line asks for
+// the bomb. With VANTORIA_SCREENSHOTS naming a folder, the lit picture under the bars is kept
+// there as mission-c3m1-opening.png.
 TEST_F(PlayerTest, C3M1OpensUnderTheBarsOverTheGroundAndThenAsksForTheBomb) {
   PutInPlay("C3M1");
   Game game(dir, kWindow, "");
   EnterMission(game);
   if (HasFatalFailure()) return;
-  // Small steps of the game's clock: the mission's fade in lasts 0.4 s of it.
+  // Small steps of the game's clock: the opening lasts 12 s of it.
   game.send("step 40");
-  const std::vector<Picture> first = PicturesFromTheStart(game, {12, 25, 38});
-  if (HasFailure()) return;
-  KeepScreenshot(game, "mission-c3m1-opening.png");
-  for (size_t i = 0; i < first.size(); ++i) {
-    const Picture& p = first[i];
-    // The field is dark and smooth at night: it is told from black by what is drawn, not lit.
-    EXPECT_TRUE(BothBarsUp(p) && MiddleDrawn(p) && LitShare(p) > 0.1)
-        << "picture " << i << " of the opening shows nothing under the bars\n" << game.log();
-  }
   std::optional<Picture> shown;
   const auto picture = [&] {
     shown = game.picture(std::chrono::seconds(10));
     ASSERT_TRUE(shown) << game.log();
   };
+  const bool bars = LookUntilOpening(game, picture, shown, [](const Picture& p) {
+    return BothBarsUp(p) && MiddleDrawn(p) && LitShare(p) > 0.3 && GroundDrawn(p);
+  });
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(bars) << "no bars over a lit opening\n" << game.log();
+  KeepScreenshot(game, "mission-c3m1-opening.png");
   const std::vector<int> line = HudLineOnceTheBarsGo(picture, shown, 300);
   if (HasFatalFailure()) return;
   EXPECT_FALSE(line.empty()) << "no HUD line once the bars went\n" << game.log();

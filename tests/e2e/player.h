@@ -742,31 +742,6 @@ class PlayerTest : public ::testing::Test {
     }
     return false;
   }
-  // The log's line as the loading screen goes and the mission fades in.
-  static constexpr char kMissionShows[] = "ROOT: the loading screen has gone; the mission fades in";
-  // A stepped game's pictures from the mission's start: once the loading screen has gone, the
-  // picture each count of frames on from the one before. An opening shows its scene from its
-  // first frame, once the mission's short fade in is over.
-  static std::vector<Picture> PicturesFromTheStart(Game& game, std::initializer_list<int> frames) {
-    for (const Game::Deadline end(game, std::chrono::seconds(90));
-         !end.over() && game.log().find(kMissionShows) == std::string::npos;) {
-      if (!game.presented(std::chrono::seconds(10))) break;
-    }
-    if (game.log().find(kMissionShows) == std::string::npos) {
-      ADD_FAILURE() << "the loading screen never went\n" << game.log();
-      return {};
-    }
-    std::vector<Picture> pictures;
-    for (int n : frames) {
-      std::optional<Picture> p = game.pictureAfter(n, std::chrono::seconds(10));
-      if (!p) {
-        ADD_FAILURE() << "no picture\n" << game.log();
-        return {};
-      }
-      pictures.push_back(*p);
-    }
-    return pictures;
-  }
   // The HUD's line once the top bar has gone, looking up to that many times; empty when none.
   template <typename Look>
   static std::vector<int> HudLineOnceTheBarsGo(Look look, const std::optional<Picture>& shown, int looks) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "missions/control/controller/worldunits.h"
+#include "missions/scripts/c3m1.h"
 #include "tools/mkcontent/missioncontent.h"
 #include "tools/mkcontent/missionrow.h"
 #include "tools/mkcontent/network.h"
@@ -75,9 +76,11 @@ vnFEATURE_SET Props(const std::string& terrainFolder) {
 
 void AddSequences(VNMKCONTENT_CONTENT* c) {
   const SPW_VECTOR lz = Place("LZ"), sgt = Place("SgtDun");
-  // The opening stands each fielded soldier at his point ("Point01" on) about the landing zone,
-  // and shows the team under the bars as a landing's scene does.
-  VNWRITE_SSE intro{"Ss_Intro", vnMKCONTENT_Ticks(VNMKCONTENT_BLAST_SHOWN_SECONDS), {}};
+  // The opening stands each fielded soldier at his point ("Point01" on) about the landing zone.
+  // The script's black cover takes its first seconds: the team then shows under the bars for
+  // the opening's last ones, as a landing's scene does.
+  constexpr float kCover = VNC3M1_COVER_IN + VNC3M1_COVER_HOLD + VNC3M1_COVER_OUT;
+  VNWRITE_SSE intro{"Ss_Intro", vnMKCONTENT_Ticks(kCover + VNMKCONTENT_BLAST_SHOWN_SECONDS), {}};
   for (int32_t i = 0; i < VNPLATOON_FIELDED; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "Point%02d", i + 1);

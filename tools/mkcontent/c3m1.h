@@ -10,8 +10,8 @@
 // carrying two nova bombs each, come with it.
 
 constexpr char VNMKCONTENT_BLAST_MISSION[] = "C3M1";
-// Seconds the opening shows the team under the bars.
-constexpr float VNMKCONTENT_BLAST_SHOWN_SECONDS = 5.0f;
+// Seconds the opening shows the team under the bars once the script's black cover has lifted.
+constexpr float VNMKCONTENT_BLAST_SHOWN_SECONDS = 3.5f;
 constexpr int VNMKCONTENT_BLAST_ZOMBIES = 3;
 // The platoon's slots whose soldiers carry two nova bombs each.
 constexpr int VNMKCONTENT_BLAST_CARRIERS[2] = {37, 38};

@@ -176,12 +176,16 @@ TEST_F(CortexHaul, SetUpFindsTheSquadByNameAndMakesMarenko) {
   EXPECT_NE(s->dwWall, 0u);
 }
 
-// The landing's first shot shows the ground from its first frame: no black cover of the
-// weather's over it.
-TEST_F(CortexHaul, TheLandingsShotComesUnderNoCover) {
+// The landing's flash: kind 1, fading in from its start (its phase word zeroed), 0.5, 0.75, 1.5.
+TEST_F(CortexHaul, TheLandingsFlashStartsFromItsFirstPhase) {
   w.RunFrames(1);
+  ASSERT_EQ(g_flashes.size(), 1u);
+  EXPECT_EQ(g_flashes[0].nKind, 1);
+  EXPECT_EQ(g_flashes[0].nPhase, 0);
+  EXPECT_FLOAT_EQ(g_flashes[0].fFadeIn, 0.5f);
+  EXPECT_FLOAT_EQ(g_flashes[0].fHold, 0.75f);
+  EXPECT_FLOAT_EQ(g_flashes[0].fFadeOut, 1.5f);
   EXPECT_EQ(s->nPhase, VN_C1M7_OPENING) << "the landing came at once";
-  EXPECT_TRUE(g_flashes.empty());
 }
 
 // The landing gives the interface back and leaves the bars as they are.

@@ -249,10 +249,13 @@ TEST_F(NovaBlast, SpotsAndPointersPastTwentyAreLeftOutWithATrace) {
   EXPECT_TRUE(trace.contains("zombie pointers shown already"));
 }
 
-// The opening shows the team from its first frame: no black cover of the weather's over it.
-TEST_F(NovaBlast, TheOpeningPlaysUnderNoCover) {
-  EXPECT_NE(vnMISSION_Runner(s, VNC3M1_SEQ_OPENING), nullptr) << "the opening plays";
-  EXPECT_TRUE(g_flashes.empty());
+TEST_F(NovaBlast, TheOpeningsFlashStartsAtItsFirstPhase) {
+  ASSERT_EQ(g_flashes.size(), 1u);
+  EXPECT_EQ(g_flashes[0].nKind, VNWEATHER_FLASH_PLAIN);
+  EXPECT_EQ(g_flashes[0].nPhase, 0);
+  EXPECT_FLOAT_EQ(g_flashes[0].fFadeIn, 0.5f);
+  EXPECT_FLOAT_EQ(g_flashes[0].fHold, 4.0f);
+  EXPECT_FLOAT_EQ(g_flashes[0].fFadeOut, 4.0f);
 }
 
 // The glow spheres rise and fall with the time, turning about the up axis.
