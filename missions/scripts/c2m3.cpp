@@ -769,9 +769,9 @@ void TimerExpired(VNC2M3_STATE* s) {
   }
 }
 
-// Dravik stands at the doors as the platoon leaves the ship.
+// Dravik stands at the doors as the platoon leaves the ship: once, before its landing ends.
 void Disembark(VNC2M3_STATE* s, SGE_PARAM doors, SGE_PARAM ship) {
-  if (!vnMISSION_Runner(s, VNC2M3_SEQ_DROPSHIP)) return;
+  if (vnMISSION_Done(s, SGF_C2M3_LANDED)) return;
   const auto* d = SGE_ParamPtr<const float>(doors);
   if (VNUNIT* dravik = Dravik(s); dravik && d) {
     vnMISSION_ToUnit(dravik, SGM_UNIT_SET_DORMANT);

@@ -77,6 +77,7 @@ struct VNMISSION_HEAD {
   SPW_DISPLAYCB* pOverlayDraw;
   int32_t nOpeningSlot;  // the opening's sequence while it plays, VNMISSION_NO_OPENING after
   int32_t bOpeningLost;  // the opening did not play: the next frame ends it
+  uint32_t dwShipHeard;  // the drop ship's events the script has heard, a bit each
   // The result the frame sends once its delay has passed (0: none); a halt drops it unless held.
   int32_t nDueResult;
   int32_t bDueHeld;  // sent every frame until the end
@@ -248,7 +249,11 @@ SGE_TASK* vnMISSION_Runner(const VNMISSION_HEAD* h, int32_t slot);
 // and on the next frame the opening ends as a played one does: the row's sequence-end rows of
 // the slot (and of any sequence) run. At the end, played or not, each fielded soldier still off
 // the path network (its craft had no model and never let him out, or he was made after the
-// landing) stands at the landing area. True when the sequence started.
+// landing) stands at the landing area. Before the rows, an opening that did not play, or that
+// leaves soldiers off the network, brings the script the drop ship's events it has not heard,
+// in the ship's order, after one trace: the doors (both at the landing area, facing north, and
+// no ship), the troops out (unless a disembark still lets them out) and the landing (at the
+// landing area, facing north). True when the sequence started.
 bool vnMISSION_Open(VNMISSION_HEAD* h, int32_t slot);
 // The node a script lands the team at. When the network lacks it, the team stands at the landing
 // area instead, after one trace naming the node, and that area's node stands in for it (null

@@ -2,9 +2,12 @@
 // talking-head pacing, and the mission events dispatched through the row's tables.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 #include "engine/display/display.h"
 #include "engine/kernel/frametime.h"
+#include "engine/kernel/tasktypes.h"
 #include "engine/object/object.h"
 #include "interface/eventicon/eventicon.h"
 #include "interface/hud/hudtask.h"
@@ -14,6 +17,8 @@
 #include "missions/control/controller/controller.h"
 #include "missions/control/sequences/ssbind.h"
 #include "missions/control/services/services.h"
+#include "missions/control/services/striketeam.h"
+#include "missions/control/vehicles/vehicles.h"
 #include "missions/scripts/frame.h"
 #include "platform/trace.h"
 #include "shell/sound/sound.h"
@@ -142,7 +147,7 @@ void Pace(const VNMISSION_ROW& row, VNMISSION_HEAD* h, float delta) {
   h->fCoolDown = 0.0f;
 }
 
-void SequenceEnded(const VNMISSION_ROW& row, VNMISSION_HEAD* h, int32_t slot);
+void SequenceEnded(const VNMISSION_ROW& row, VNMISSION_HEAD* h, int32_t slot, bool lost = false);
 
 void Frame(const VNMISSION_ROW& row, VNMISSION_HEAD* h) {
   const float delta = SGE_GetFrameDelta();
@@ -152,9 +157,66 @@ void Frame(const VNMISSION_ROW& row, VNMISSION_HEAD* h) {
   // An opening that did not play ends here, after the set-up or the step that started it.
   if (h->bOpeningLost) {
     h->bOpeningLost = 0;
-    SequenceEnded(row, h, h->nOpeningSlot);
+    SequenceEnded(row, h, h->nOpeningSlot, true);
   }
   if (row.frame) row.frame(h);
+}
+
+// The drop ship's events, in the order its run raises them: its doors open, its troops are out,
+// it has landed; a bit each of the head's dwShipHeard.
+constexpr int32_t kShipEvents[] = {SGM_VN_MISSCONT_EVENT_DROPSHIP_DISEMBARK, SGM_SS_DISEMBARK_DONE,
+                                   SGM_VN_MISSCONT_EVENT_DROPSHIP_LANDED};
+constexpr const char* kShipEventNames[] = {"doors", "troops out", "landing"};
+static_assert(std::size(kShipEventNames) == std::size(kShipEvents));
+
+uint32_t ShipBit(int32_t msg) {
+  for (size_t k = 0; k < std::size(kShipEvents); ++k)
+    if (kShipEvents[k] == msg) return 1u << k;
+  return 0;
+}
+
+// A disembark the script started still lets troops out, and says so when they are.
+bool StillDisembarking(const VNMISSION_HEAD* h) {
+  for (const SGE_TASK* t : SGE_ListRecords<SGE_TASK>(&h->pTask->children))
+    if (t->nTypeId == VNTT_SSDROPSHIPLEAVE) return true;
+  return false;
+}
+
+// An opening that brought nobody down raised none of its ship's events, and the script's steps
+// tied to them would never come: it hears those it missed, as the ship would have raised them.
+// False when the script ended as it heard them.
+bool RaiseMissedShipEvents(const VNMISSION_ROW& row, VNMISSION_HEAD* h, int32_t slot) {
+  const BSTAR_Node* area = vnMISSCONT_LandingArea();
+  SPW_VECTOR at = area ? area->vCentre : vnMISSION_CameraAt(), north{0.0f, 1.0f, 0.0f};
+  // Both doors at the landing area facing north, each a position and a direction, four words.
+  float doors[16];
+  for (int32_t door = 0; door < 2; ++door) {
+    const float record[8] = {at.x, at.y, at.z, 1.0f, north.x, north.y, north.z, 1.0f};
+    std::copy(std::begin(record), std::end(record), doors + 8 * door);
+  }
+  const SGE_PARAM params[][2] = {{SGE_PtrParam(doors), 0}, {0, 0},
+                                 {SGE_PtrParam(&at), SGE_PtrParam(&north)}};
+  static_assert(std::size(params) == std::size(kShipEvents));
+  uint32_t missed = ~h->dwShipHeard & ((1u << std::size(kShipEvents)) - 1);
+  if (StillDisembarking(h)) missed &= ~ShipBit(SGM_SS_DISEMBARK_DONE);
+  if (!missed) return true;
+  std::string names;
+  for (size_t k = 0; k < std::size(kShipEvents); ++k)
+    if (missed & (1u << k)) names += (names.empty() ? "" : ", ") + std::string(kShipEventNames[k]);
+  const char* file = slot >= 0 && static_cast<size_t>(slot) < row.sequences.size() &&
+                             row.sequences[slot]
+                         ? row.sequences[slot]
+                         : "(none)";
+  PLAT_Trace("%s: the opening \"%s\" did not land the team; the script hears its drop ship's "
+             "%s now\n", row.pszCode, file, names.c_str());
+  // A step may end the script: its state goes with it.
+  SGE_TASK* task = h->pTask;
+  for (size_t k = 0; k < std::size(kShipEvents); ++k) {
+    if (!(missed & (1u << k))) continue;
+    SGE_Send(task, kShipEvents[k], params[k][0], params[k][1]);
+    if (!SGE_TaskIsLive(task)) return false;
+  }
+  return true;
 }
 
 bool Playing() { return vnMISSCONT_GetPlayState() != 0; }
@@ -203,8 +265,12 @@ int32_t EndedSlot(const VNMISSION_HEAD* h, SGE_PARAM runner, SGE_PARAM def) {
   return -1;
 }
 
-void SequenceEnded(const VNMISSION_ROW& row, VNMISSION_HEAD* h, int32_t slot) {
+void SequenceEnded(const VNMISSION_ROW& row, VNMISSION_HEAD* h, int32_t slot, bool lost) {
   if (slot >= 0 && slot < VNMISSION_SEQUENCES) h->aRunners[slot] = {};
+  // As a ship that came down would have: its events before its sequence's end.
+  if (slot >= 0 && slot == h->nOpeningSlot && (lost || vnMISSCONT_CountStrays() > 0) &&
+      !RaiseMissedShipEvents(row, h, slot))
+    return;
   for (const VNMISSION_SEQEND& r : row.sequenceEnds) {
     if (r.nSlot != VNMISSION_ANY_SEQUENCE && (slot < 0 || r.nSlot != slot)) continue;
     if (r.dwStep) vnMISSION_FireOnce(h, r.dwStep);
@@ -233,6 +299,7 @@ SGE_RESULT vnMISSION_FrameHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg
   // A row without steps has nothing but its zeroed record.
   if (!row || !h)
     return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+  h->dwShipHeard |= ShipBit(msg);
   switch (msg) {
     case SGM_TASK_CREATE: Create(task, *row, h); return 0;
     case SGM_TASK_DESTROY: Destroy(*row, h); break;

@@ -237,6 +237,25 @@ TEST_F(C2M2Playthrough, TheLastEngineerLosesTheRetryRaisesHimAndHePutsOutTheWell
     EXPECT_EQ(lines.count(line), 1u) << "the HUD never showed \"" << line << "\"";
 }
 
+// The drop ship's sequence missing: the team stands at the landing area, and the landing's step
+// comes all the same: within a minute of the game's time the HUD asks for the wells.
+class C2M2LostOpening : public C2M2Playthrough {
+ protected:
+  void BeforeStart() override {
+    C2M2Playthrough::BeforeStart();
+    ASSERT_TRUE(fs::remove(dir.file("EXPORT/SSE/c2m2/c2m2_DropShip.SSE")));
+  }
+};
+
+TEST_F(C2M2LostOpening, TheHudAsksForTheWellsWithinAMinute) {
+  PlayingScript(VNTT_C2M2);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(Script()->apSequences[VNC2M2_SEQ_DROPSHIP], nullptr);
+  const std::string wells = vnLOCALE_GetString(VNC2M2_LINE_OBJECTIVE, 0);
+  EXPECT_TRUE(Until([&] { return lines.count(wells) > 0; }, 600))
+      << "the HUD never asked for the wells: " << ::testing::PrintToString(lines);
+}
+
 }  // namespace
 
 }  // namespace VN_UNITY_ID

@@ -299,6 +299,33 @@ TEST_F(C2M6DamagedPlaythrough, AMissingNodeOrSequenceIsTracedByNameAndTheMission
   EXPECT_TRUE(s->dwSteps & SGF_C2M6_DROPSHIP_CLEAR);
 }
 
+// The drop ship's sequence missing: the team stands at the landing area, and the steps tied to
+// the ship come all the same. Dravik joins as its doors would have let him out, and within a
+// minute of the game's time Moriven's talk is over and the HUD counts the plasma bugs.
+class C2M6LostOpening : public C2M6Playthrough {
+ protected:
+  void BeforeStart() override {
+    C2M6Playthrough::BeforeStart();
+    ASSERT_TRUE(fs::remove(dir.file("EXPORT/SSE/C2M6/dropplusone.SSE")));
+  }
+};
+
+TEST_F(C2M6LostOpening, DravikJoinsAndTheHudCountsThePlasmaBugsWithinAMinute) {
+  PlayingScript(VNTT_C2M6);
+  if (HasFatalFailure()) return;
+  const VNC2M6_STATE* s = Script();
+  ASSERT_EQ(s->apSequences[VNC2M6_SEQ_DROPSHIP], nullptr);
+  const std::string kill = vnLOCALE_GetString(VNC2M6_LINE_OBJECTIVE, VN_C2M6_PLASMA_BUGS);
+  const auto counted = [&] {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.rfind(kill + " (", 0) == 0;
+    });
+  };
+  EXPECT_TRUE(Until(counted, 600)) << "no count of the plasma bugs: " << ::testing::PrintToString(lines);
+  EXPECT_TRUE(s->dwSteps & SGF_C2M6_SS2_DIALOGUE);
+  EXPECT_TRUE(s->dwHandedOver & (1u << VNC2M6_DRAVIK)) << "Dravik never joined";
+}
+
 }  // namespace
 
 }  // namespace VN_UNITY_ID

@@ -38,6 +38,7 @@ constexpr VNMKCONTENT_COURSE kCourse{
 // The script's names and the regions that bear them (column, row), each telling the mission of
 // the units that walk in and out.
 constexpr VNMKCONTENT_SITE kSites[] = {
+    {"Pad", 3, 0, false},  // where the drop ship sets down: the team stands there without it
     {"SS2", 3, 2},    // north of the landing
     {"SS4", 2, 6},    // the crash site, north-west
     {"SS5", 6, 7},    // Commander Quellin's, centre (1036, 1080), 1.1 from where she stands

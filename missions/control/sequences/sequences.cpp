@@ -1,5 +1,7 @@
 #include "missions/control/sequences/sequences.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cfloat>
 #include <climits>
@@ -7,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/memory/memblock.h"
@@ -121,6 +125,74 @@ bool TakeQuoted(const char*& p, std::string* out) {
 bool AtEnd(const char* p) {
   SkipBlanks(p);
   return *p == 0;
+}
+
+// Where the writer puts a key in its section: a file cut short lacks only keys that come after
+// every key its last section holds. Keys the writer never writes come first.
+using RANK = std::pair<int32_t, int64_t>;
+RANK WriterRank(const std::string& key) {
+  static constexpr const char* kFixed[] = {"Name", "Target", "Length", "NumComponents",
+                                           "NPK",  "NRK",    "NCK"};
+  for (int32_t i = 0; i < static_cast<int32_t>(std::size(kFixed)); i++)
+    if (PLAT_EqualNoCase(key.c_str(), kFixed[i])) return {i, 0};
+  // Then the keys P<i>, R<i> and N<i>, each command N<i>C<j> after its key.
+  const char* kinds = "PRN";
+  const char* kind =
+      key.empty() ? nullptr : std::strchr(kinds, std::toupper(static_cast<unsigned char>(key[0])));
+  if (!kind || !*kind) return {-1, 0};
+  const char* end = key.c_str() + key.size();
+  int32_t i = 0, j = -1;
+  std::from_chars_result read = std::from_chars(key.c_str() + 1, end, i);
+  if (read.ec != std::errc() || i < 0) return {-1, 0};
+  if (*kind == 'N' && read.ptr < end && (*read.ptr == 'C' || *read.ptr == 'c')) {
+    read = std::from_chars(read.ptr + 1, end, j);
+    if (read.ec != std::errc() || j < 0) return {-1, 0};
+  }
+  if (read.ptr != end) return {-1, 0};
+  return {static_cast<int32_t>(std::size(kFixed) + (kind - kinds)),
+          (static_cast<int64_t>(i) << 32) + j + 1};
+}
+
+std::vector<std::string> SectionKeys(const char* path, const char* section);
+
+// Where a file's text stops. The writer writes every section whole, in order: a file cut short
+// ends before the components it counts, or its last section lacks keys a whole one holds after
+// those it has.
+struct TAIL {
+  const char* path;
+  std::string last;             // the last section's name
+  int32_t nLastComponent = -1;  // the component it is, -1 for none
+  RANK held{-1, 0};             // the last section's last key by the writer's order
+};
+
+// The component of a section "C<n>", -1 for another section.
+int32_t ComponentOf(const std::string& section) {
+  int32_t n = -1;
+  if (section.size() < 2 || (section[0] != 'C' && section[0] != 'c')) return -1;
+  const char* end = section.c_str() + section.size();
+  const auto [at, error] = std::from_chars(section.c_str() + 1, end, n);
+  return error == std::errc() && at == end && n >= 0 ? n : -1;
+}
+
+TAIL TailOf(const char* path) {
+  TAIL tail{path, {}};
+  const std::vector<std::string> sections = SectionKeys(path, nullptr);
+  if (sections.empty()) return tail;
+  tail.last = sections.back();
+  tail.nLastComponent = ComponentOf(tail.last);
+  for (const std::string& key : SectionKeys(path, tail.last.c_str()))
+    tail.held = std::max(tail.held, WriterRank(key));
+  return tail;
+}
+
+// The section lacks the key where the file was cut short: said with the file's name.
+bool CutBefore(const TAIL& tail, const char* section, const char* key) {
+  if (!PLAT_EqualNoCase(section, tail.last.c_str()) || WriterRank(key) <= tail.held) return false;
+  Value v;
+  if (PLAT_IniGetString(section, key, "", v.text, kValueSize, tail.path) > 0) return false;
+  PLAT_Trace("SS: [%s] ends in [%s] before its %s; the file is cut short\n", tail.path, section,
+             key);
+  return true;
 }
 
 // A count of keys or components: missing reads as 0 when allowed, with a trace, as every file
@@ -338,12 +410,32 @@ void CutName(const char* path, const char* section, const char* key, const char*
   std::snprintf(field, N, "%s", text);
 }
 
-bool ReadComponent(const char* path, int32_t index, VNSS_COMPONENT& c) {
+// The keys the counts promise that the file was cut short before, said (the key readers then
+// fail on the first of them).
+void TraceKeysCut(const TAIL& tail, const char* section, const VNSS_COMPONENT& c) {
+  if (!PLAT_EqualNoCase(section, tail.last.c_str())) return;
+  const struct {
+    const char* prefix;
+    int32_t count;
+  } keys[] = {{"P", c.nPosKeys}, {"R", c.nRotKeys}, {"N", c.nCmdKeys}};
+  for (const auto& k : keys)
+    for (int32_t i = 0; i < k.count; i++) {
+      char key[24];
+      std::snprintf(key, sizeof key, "%s%d", k.prefix, i);
+      if (CutBefore(tail, section, key)) return;
+    }
+}
+
+bool ReadComponent(const TAIL& tail, int32_t index, VNSS_COMPONENT& c) {
+  const char* path = tail.path;
   char section[24];
   std::snprintf(section, sizeof section, "C%d", index);
   Value v;
   if (!Read(path, section, "Name", &v)) {
-    PLAT_Trace("SS: [%s] component [%s] has no name\n", path, section);
+    if (tail.nLastComponent < index)
+      PLAT_Trace("SS: [%s] ends before [%s]; the file is cut short\n", path, section);
+    else if (!CutBefore(tail, section, "Name"))
+      PLAT_Trace("SS: [%s] component [%s] has no name\n", path, section);
     return false;
   }
   CutName(path, section, "Name", v.text, c.Name);
@@ -352,27 +444,39 @@ bool ReadComponent(const char* path, int32_t index, VNSS_COMPONENT& c) {
     c.dwFlags |= VNSS_COMP_TARGET;
   }
   c.afRot[3] = 1.0f;
-  return ReadCount(path, section, "NPK", VNSS_MAX_KEYS, false, &c.nPosKeys) &&
-         ReadCount(path, section, "NRK", VNSS_MAX_KEYS, false, &c.nRotKeys) &&
-         ReadCount(path, section, "NCK", VNSS_MAX_KEYS, false, &c.nCmdKeys) &&
-         ReadPosKeys(path, section, c) && ReadRotKeys(path, section, c) &&
+  // A count the cut took would read as none: the component would lose its keys unsaid.
+  const struct {
+    const char* key;
+    int32_t* count;
+  } counts[] = {{"NPK", &c.nPosKeys}, {"NRK", &c.nRotKeys}, {"NCK", &c.nCmdKeys}};
+  for (const auto& k : counts)
+    if (CutBefore(tail, section, k.key) ||
+        !ReadCount(path, section, k.key, VNSS_MAX_KEYS, false, k.count))
+      return false;
+  TraceKeysCut(tail, section, c);
+  return ReadPosKeys(path, section, c) && ReadRotKeys(path, section, c) &&
          ReadCmdKeys(path, section, c);
 }
 
 // Every line of a sequence file ends with a line break: a last line without one was cut short
-// (a copy or a save that stopped), and what the file still holds loads with this said.
-void TraceCutShort(const char* path) {
+// (a copy or a save that stopped), its last value perhaps cut to another number.
+bool EndsInsideALine(const char* path) {
   PLAT_FileHandle f(std::fopen(path, "rb"));
-  if (!f || std::fseek(f.get(), -1, SEEK_END) != 0) return;
+  if (!f || std::fseek(f.get(), -1, SEEK_END) != 0) return false;
   const int last = std::fgetc(f.get());
-  if (last != EOF && last != '\n')
-    PLAT_Trace("SS: [%s] ends inside a line; the file is cut short\n", path);
+  if (last == EOF || last == '\n') return false;
+  PLAT_Trace("SS: [%s] ends inside a line; the file is cut short\n", path);
+  return true;
 }
 
-// The whole definition of the file, or null (after a trace, everything freed).
+// The whole definition of the file, or null (after a trace, everything freed). A file cut short
+// is refused whole: what it still holds is not the sequence its author wrote.
 VNSS_DEF* ReadDefinition(const char* path) {
   PLAT_IniHold hold(path);
-  TraceCutShort(path);
+  if (EndsInsideALine(path)) return nullptr;
+  const TAIL tail = TailOf(path);
+  for (const char* key : {"Name", "Length", "NumComponents"})
+    if (CutBefore(tail, "Definition", key)) return nullptr;
   int32_t components = 0;
   if (!ReadCount(path, "Definition", "NumComponents", VNSS_MAX_COMPONENTS, true, &components))
     return nullptr;
@@ -390,7 +494,7 @@ VNSS_DEF* ReadDefinition(const char* path) {
   if (!ok) PLAT_Trace("SS: [%s] needs a name and a length above 0\n", path);
   def->fSeconds = float(def->nTicks) * VNSS_SECONDS_PER_TICK;
   for (int32_t i = 0; ok && i < components; i++)
-    ok = ReadComponent(path, i, vnSS_Components(def)[i]);
+    ok = ReadComponent(tail, i, vnSS_Components(def)[i]);
   if (ok) return def;
   vnSS_FreeDefinition(def);
   return nullptr;

@@ -112,6 +112,17 @@ bool OnNetwork(const VNUNIT* unit) {
   return BSTAR_CurrentNetwork && BSTAR_FindNodeAtPoint(BSTAR_CurrentNetwork, &unit->vPos);
 }
 
+// The fielded soldiers' units (only those off the network when strays) into units; how many.
+int32_t FieldedUnits(bool strays, std::array<VNUNIT*, VNPLATOON_FIELDED>* units) {
+  const VNMISSION_CONTEXT& c = vnMISSION_Context();
+  int32_t count = 0;
+  for (int32_t slot = VNPLATOON_FIRST_FIELDED;
+       c.pPlatoon && slot < VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED; ++slot)
+    if (VNUNIT* unit = FieldedUnit(c.pPlatoon, slot); unit && !(strays && OnNetwork(unit)))
+      (*units)[count++] = unit;
+  return count;
+}
+
 // The fielded soldiers (only those off the network when strays) stand at the landing area in
 // rows of three, after one trace; the count that stood there.
 int32_t StandAt(const char* who, const char* why, bool strays, BSTAR_Node** at) {
@@ -119,11 +130,7 @@ int32_t StandAt(const char* who, const char* why, bool strays, BSTAR_Node** at) 
   BSTAR_Node* node = vnMISSCONT_LandingArea();
   *at = node;
   std::array<VNUNIT*, VNPLATOON_FIELDED> units{};
-  int32_t count = 0;
-  for (int32_t slot = VNPLATOON_FIRST_FIELDED;
-       c.pPlatoon && slot < VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED; ++slot)
-    if (VNUNIT* unit = FieldedUnit(c.pPlatoon, slot); unit && !(strays && OnNetwork(unit)))
-      units[count++] = unit;
+  const int32_t count = FieldedUnits(strays, &units);
   if (strays && count == 0) return 0;
   if (!node || !c.pPlatoon) {
     PLAT_Trace("%s: %s; the network has no region: the strike team stands where it was made\n",
@@ -161,6 +168,11 @@ BSTAR_Node* vnMISSCONT_StandAtLandingArea(const char* who, const char* why) {
 int32_t vnMISSCONT_StandStraysAtLandingArea(const char* who, const char* why) {
   BSTAR_Node* node = nullptr;
   return StandAt(who, why, true, &node);
+}
+
+int32_t vnMISSCONT_CountStrays() {
+  std::array<VNUNIT*, VNPLATOON_FIELDED> units{};
+  return FieldedUnits(true, &units);
 }
 
 VNPLATOON* vnMISSCONT_CreateStrikeTeam(VNPLATOON* platoon) {

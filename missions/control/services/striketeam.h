@@ -56,6 +56,8 @@ BSTAR_Node* vnMISSCONT_StandAtLandingArea(const char* who, const char* why);
 // at vnMISSCONT_LandingArea as above, the others where they are, after one trace giving how
 // many (none when all stand on it); the squads are not formed again. The count placed.
 int32_t vnMISSCONT_StandStraysAtLandingArea(const char* who, const char* why);
+// The fielded soldiers of the strike team who stand in no region of the path network.
+int32_t vnMISSCONT_CountStrays();
 
 // What vnMISSCONT_CreateUnit makes.
 struct VNMISSCONT_NEWUNIT {

@@ -396,6 +396,9 @@ struct TestState : VNMISSION_HEAD {
   int32_t nKeptSteps;
   int32_t nHalts;
   int32_t nPhaseAtHalt;
+  int32_t anShip[8];  // the drop ship's events heard, in order
+  int32_t nShip;
+  SPW_VECTOR vDoor, vLanded;  // the left door and the landing the events gave
 };
 TestState* T(VNMISSION_HEAD* h) { return static_cast<TestState*>(h); }
 
@@ -428,6 +431,35 @@ const VNMISSION_ROW kPaced = {.nTypeId = VNTT_C3M6,
                               .sequenceEnds = kEnds,
                               .steps = kSteps,
                               .create = [](VNMISSION_HEAD* h) { vnMISSION_Open(h, kLanding); }};
+// Paced, hearing the drop ship's events as a mission's script does.
+bool HearShip(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM, SGE_RESULT*) {
+  TestState* t = T(h);
+  if (msg != SGM_VN_MISSCONT_EVENT_DROPSHIP_DISEMBARK && msg != SGM_SS_DISEMBARK_DONE &&
+      msg != SGM_VN_MISSCONT_EVENT_DROPSHIP_LANDED)
+    return false;
+  if (t->nShip < 8) t->anShip[t->nShip++] = msg;
+  const float* at = SGE_ParamPtr<const float>(p1);
+  if (at && msg == SGM_VN_MISSCONT_EVENT_DROPSHIP_DISEMBARK) t->vDoor = {at[0], at[1], at[2]};
+  if (at && msg == SGM_VN_MISSCONT_EVENT_DROPSHIP_LANDED) t->vLanded = {at[0], at[1], at[2]};
+  return true;
+}
+const VNMISSION_ROW kHearing = [] {
+  VNMISSION_ROW row = kPaced;
+  row.own = HearShip;
+  return row;
+}();
+
+// Hearing, and saying at its start that its ship has landed, before its opening.
+const VNMISSION_ROW kLandsItself = [] {
+  VNMISSION_ROW row = kHearing;
+  row.create = [](VNMISSION_HEAD* h) {
+    SPW_VECTOR at{};
+    SGE_Send(h->pTask, SGM_VN_MISSCONT_EVENT_DROPSHIP_LANDED, SGE_PtrParam(&at), 0);
+    vnMISSION_Open(h, kLanding);
+  };
+  return row;
+}();
+
 // The same without a cool-down and without a landing.
 const VNMISSION_ROW kQuick = {.nTypeId = VNTT_C3M7,
                               .nStateBytes = sizeof(TestState),
@@ -1194,6 +1226,8 @@ TEST_F(Landing, ALandingThatPlaysLeavesTheTeamToItsShip) {
 // Whatever keeps the opening from landing the team, it stands on the network at the landing area
 // (else the first named area) with one trace naming the file or the node; an opening that landed
 // it is left alone.
+// The script then hears the drop ship's events it missed, in the ship's order, at the place the
+// team stands; after an opening that landed it, or once the script landed it itself, none.
 enum class Damage { MISSING, HALF, GARBLED, NO_DISEMBARK, LANDED, NO_PAD, NO_LANDING_NODE };
 struct DamageCase {
   const char* name;
@@ -1204,7 +1238,7 @@ struct DamageCase {
 constexpr char kOpening[] = "TEST: the opening \"Export/SSE/test/land.SSE\" ";
 const DamageCase kDamage[] = {
     {"Missing", Damage::MISSING, "did not play; the strike team stands at \"Pad\"", "Pad"},
-    {"Half", Damage::HALF, "", "Pad"},
+    {"Half", Damage::HALF, "did not play; the strike team stands at \"Pad\"", "Pad"},
     {"Garbled", Damage::GARBLED, "", "Pad"},
     // The drop ship without its model never lets the troops out: its sequence just ends.
     {"NoDisembark", Damage::NO_DISEMBARK,
@@ -1215,6 +1249,9 @@ const DamageCase kDamage[] = {
     {"NoLandingNode", Damage::NO_LANDING_NODE,
      "TEST: no landing node \"LZ\"; the strike team stands at \"Pad\"", "Pad"},
 };
+const std::vector<int32_t> kShipOrder = {SGM_VN_MISSCONT_EVENT_DROPSHIP_DISEMBARK,
+                                         SGM_SS_DISEMBARK_DONE,
+                                         SGM_VN_MISSCONT_EVENT_DROPSHIP_LANDED};
 
 class OpeningDamage : public Landing, public ::testing::WithParamInterface<DamageCase> {
  protected:
@@ -1238,7 +1275,7 @@ TEST_P(OpeningDamage, TheTeamStandsOnTheNetworkAndOneTraceNamesTheFileOrNode) {
   WriteOpening(c.damage);
   ForwardSequenceEnds();
   vntest::TraceCapture trace;
-  ASSERT_NE(StartScript(kPaced), nullptr);
+  ASSERT_NE(StartScript(kHearing), nullptr);
   if (c.damage == Damage::LANDED)
     for (int32_t i = 0; i < 2; ++i) {
       // As the drop ship's doors let them out.
@@ -1254,6 +1291,16 @@ TEST_P(OpeningDamage, TheTeamStandsOnTheNetworkAndOneTraceNamesTheFileOrNode) {
   EXPECT_EQ(vnMISSION_Runner(head, kLanding), nullptr) << "the opening has ended";
   EXPECT_EQ(OnNetwork(), 2);
   EXPECT_EQ(AtPad(c.standsAt), 2);
+  const TestState* t = T(head);
+  const std::vector<int32_t> heard(t->anShip, t->anShip + t->nShip);
+  const bool teamLanded = c.damage == Damage::LANDED || c.damage == Damage::NO_LANDING_NODE;
+  EXPECT_EQ(heard, teamLanded ? std::vector<int32_t>{} : kShipOrder);
+  if (!heard.empty()) {
+    const SPW_VECTOR area = BSTAR_FindNodeByName(w.network(), c.standsAt)->vCentre;
+    EXPECT_NEAR(t->vDoor.x, area.x, 0.01f);
+    EXPECT_NEAR(t->vLanded.x, area.x, 0.01f);
+    EXPECT_NEAR(t->vLanded.y, area.y, 0.01f);
+  }
   std::vector<std::string> landings;
   for (const std::string& line : trace.lines())
     if (line.find("the strike team stands") != std::string::npos) landings.push_back(line);
@@ -1268,5 +1315,23 @@ TEST_P(OpeningDamage, TheTeamStandsOnTheNetworkAndOneTraceNamesTheFileOrNode) {
 
 INSTANTIATE_TEST_SUITE_P(EveryDamage, OpeningDamage, ::testing::ValuesIn(kDamage),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An event the script heard already (a script that lands itself says so at its start) is not
+// raised again, and the trace names those that are.
+TEST_F(Landing, ALostOpeningRaisesOnlyTheShipsEventsTheScriptHasNotHeard) {
+  Build({"SS1", "SS2", "Pad"});
+  MakeTeam();
+  ForwardSequenceEnds();
+  vntest::TraceCapture trace;
+  ASSERT_NE(StartScript(kLandsItself), nullptr);
+  RunSeconds(0.5f);
+  const TestState* t = T(head);
+  EXPECT_EQ(std::vector<int32_t>(t->anShip, t->anShip + t->nShip),
+            (std::vector<int32_t>{SGM_VN_MISSCONT_EVENT_DROPSHIP_LANDED,
+                                  SGM_VN_MISSCONT_EVENT_DROPSHIP_DISEMBARK, SGM_SS_DISEMBARK_DONE}));
+  EXPECT_TRUE(trace.contains("TEST: the opening \"Export/SSE/test/land.SSE\" did not land the team; "
+                             "the script hears its drop ship's doors, troops out now"))
+      << ::testing::PrintToString(trace.lines());
+}
 
 }  // namespace frametest

@@ -149,7 +149,7 @@ TEST_F(SequenceFiles, DamagedFilesFailWithATraceAndKeepNothing) {
     std::string text;
     const char* trace;
   } cases[] = {
-      {"no components", "[Definition]\nName=D\nLength=4800\n", "misses NumComponents"},
+      {"no components", "[Definition]\nName=D\nLength=4800\n[C0]\nName=C\n", "misses NumComponents"},
       {"zero components", "[Definition]\nName=D\nLength=4800\nNumComponents=0\n", "no components"},
       {"negative components", "[Definition]\nName=D\nLength=9\nNumComponents=-2\n", "NumComponents"},
       {"absurd components", "[Definition]\nName=D\nLength=9\nNumComponents=2000000000\n",
@@ -207,7 +207,8 @@ TEST_F(SequenceFiles, DamagedFilesFailWithATraceAndKeepNothing) {
 TEST_F(SequenceFiles, LongNamesAreCutToTheirFieldsWithATraceAndTheSequenceKept) {
   const std::string sequence(40, 'd'), component = "Camera" + std::string(30, 'c');
   dir.write("long.sse", "[Definition]\nName=" + sequence + "\nLength=4800\nNumComponents=2\n[C0]\nName=" +
-                            component + "\n[C1]\nName=Marker\nTarget=" + component + "\n");
+                            component + "\n[C1]\nName=Marker\nTarget=" + component +
+                            "\nNPK=0\nNRK=0\nNCK=0\n");
   vntest::TraceCapture trace;
   VNSS_DEF* def = vnSS_LoadDefinition("long.sse");
   ASSERT_NE(def, nullptr) << ::testing::PrintToString(trace.lines());
@@ -266,43 +267,74 @@ TEST_F(SequenceFiles, AGapInAKeysCommandNumberingEndsItsListThereWithATrace) {
   }
 }
 
-// Every cut of a good file either loads or fails cleanly, and one that loads says it was cut
-// unless the cut fell at a line's end.
-TEST_F(SequenceFiles, ATruncatedFileNeverCrashesAndFailsWholeOrLoadsSayingSo) {
+// Every cut of a good file fails whole and says, with the file's name, that it is cut short;
+// only a cut at a line's end among the last key's commands, which are read while present,
+// leaves a file that a whole one could be, and loads.
+TEST_F(SequenceFiles, ATruncatedFileFailsWholeSayingItIsCutShort) {
   std::string text;
   ASSERT_TRUE(vnWRITE_SseText(Flight(), &text));
   ASSERT_TRUE(vnWRITE_Sse(dir.file("whole.sse"), Flight())) << "the writer writes the same text";
   EXPECT_EQ(vntest::readFile(dir.file("whole.sse")), text);
   const uint32_t before = UsedChunks();
+  const size_t lastKey = text.rfind("N1=");
   int loaded = 0;
-  for (size_t cut = 0; cut < text.size(); cut += 3) {
+  for (size_t cut = 1; cut < text.size(); cut += 3) {
     const std::string name = "cut" + std::to_string(cut) + ".sse";
     dir.write(name, text.substr(0, cut));
     vntest::TraceCapture trace;
     if (VNSS_DEF* def = vnSS_LoadDefinition(name.c_str())) {
       loaded++;
       EXPECT_EQ(def->nComponents, 2) << cut;
-      EXPECT_EQ(trace.contains("[" + name + "] ends inside a line; the file is cut short"), text[cut - 1] != '\n')
-          << cut;
-      // Counts default to none and commands are read while present: only a cut before the
-      // last component's counts or in its last key's commands still loads.
-      const size_t last = text.find("[C1]");
-      const bool countsCut = cut > last && cut <= text.find("NCK=", last) + 4;
-      EXPECT_TRUE(countsCut || cut > text.rfind("N1=")) << cut;
-      if (countsCut) {
-        EXPECT_TRUE(trace.contains("[" + name + "] [C1] gives no NCK; it has none")) << cut;
-      }
+      EXPECT_TRUE(cut > lastKey && text[cut - 1] == '\n') << cut;
       vnSS_FreeAll();
-    } else {
-      EXPECT_EQ(UsedChunks(), before) << cut;
+      continue;
     }
+    EXPECT_EQ(UsedChunks(), before) << cut;
+    bool said = false;
+    for (const std::string& line : trace.lines())
+      said = said || (line.find("[" + name + "]") != std::string::npos &&
+                      line.find("the file is cut short") != std::string::npos);
+    EXPECT_TRUE(said) << cut << ::testing::PrintToString(trace.lines());
   }
   EXPECT_GT(loaded, 0);
 }
 
-// The demo's C3M5 opening cut in half ends at its camera's name: the camera loads without its
-// keys, and the trace says which counts the file no longer gives.
-TEST_F(SequenceFiles, TheDemoOpeningCutInHalfLoadsSayingWhatItLost) {
+// Where the cut falls, the trace says: inside a line, before a component, before a count, or
+// before a key the counts promise.
+TEST_F(SequenceFiles, TheTraceOfACutSaysWhereTheFileEnds) {
+  std::string text;
+  ASSERT_TRUE(vnWRITE_SseText(Flight(), &text));
+  const auto upTo = [&](const std::string& line) {
+    return text.substr(0, text.find(line) + line.size());
+  };
+  const struct {
+    std::string text;
+    const char* traced;
+  } cases[] = {
+      {upTo("Length=4"), "ends inside a line; the file is cut short"},
+      {upTo("NumComponents=2\r\n"), "ends before [C0]; the file is cut short"},
+      {upTo("[C1]\r\n"), "ends in [C1] before its Name; the file is cut short"},
+      {upTo("Name=Marker\r\n"), "ends in [C1] before its NPK; the file is cut short"},
+      {upTo("NRK=1\r\n"), "ends in [C0] before its NCK; the file is cut short"},
+      {text.substr(0, text.find("P0=")), "ends in [C0] before its P0; the file is cut short"},
+      {text.substr(0, text.find("[C1]")), "ends before [C1]; the file is cut short"},
+      {upTo("N0C3=7 \"FlareEffect\" \"Boat\" \"\"\r\n"),
+       "ends in [C1] before its N1; the file is cut short"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string name = "where" + std::to_string(n++) + ".sse";
+    dir.write(name, c.text);
+    vntest::TraceCapture trace;
+    EXPECT_EQ(vnSS_LoadDefinition(name.c_str()), nullptr) << c.traced;
+    EXPECT_TRUE(trace.contains("SS: [" + name + "] " + c.traced))
+        << c.traced << ::testing::PrintToString(trace.lines());
+  }
+}
+
+// The demo's C3M5 opening cut in half ends at its camera's name: the file is refused, and the
+// trace names the file and says it is cut short, not only that the camera gives no counts.
+TEST_F(SequenceFiles, TheDemoOpeningCutInHalfIsRefusedAsCutShort) {
   bool exists = false;
   const std::string whole =
       PLAT_ResolvePath((std::string(VN_DEMOTREE_PATH) + "/export/sse/c3m5/c3m5_intro.sse").c_str(), &exists);
@@ -310,13 +342,10 @@ TEST_F(SequenceFiles, TheDemoOpeningCutInHalfLoadsSayingWhatItLost) {
   const std::string text = vntest::readFile(whole);
   dir.write("half.sse", text.substr(0, text.size() / 2));
   vntest::TraceCapture trace;
-  VNSS_DEF* def = vnSS_LoadDefinition("half.sse");
-  ASSERT_NE(def, nullptr);
-  ASSERT_EQ(def->nComponents, 2);
-  EXPECT_STREQ(vnSS_Components(def)[1].Name, "Camera");
-  for (const char* count : {"NPK", "NRK", "NCK"})
-    EXPECT_TRUE(trace.contains(std::string("[half.sse] [C1] gives no ") + count + "; it has none"))
-        << count << ::testing::PrintToString(trace.lines());
+  EXPECT_EQ(vnSS_LoadDefinition("half.sse"), nullptr);
+  EXPECT_TRUE(trace.contains("SS: [half.sse] ends in [C1] before its NPK; the file is cut short"))
+      << ::testing::PrintToString(trace.lines());
+  EXPECT_FALSE(trace.contains("gives no")) << ::testing::PrintToString(trace.lines());
 }
 
 // The fuzzer's seeds hold a command of every type and each count at its bounds: the reader keeps
