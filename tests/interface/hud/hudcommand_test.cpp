@@ -406,7 +406,9 @@ TEST_F(HudCommands, ArtilleryOnAPointByAnOpenHoleShellsTheGroundNotAGuardBesideI
     EXPECT_TRUE(To(a, c.order == 612 ? 613 : 612).empty()) << c.what;
     const auto orders = To(a, c.order);
     ASSERT_EQ(orders.size(), 1u) << c.what;
-    if (c.target) EXPECT_EQ(orders[0].p1, static_cast<SGE_PARAM>(c.target->dwId)) << c.what;
+    if (c.target) {
+      EXPECT_EQ(orders[0].p1, static_cast<SGE_PARAM>(c.target->dwId)) << c.what;
+    }
     EXPECT_EQ(orders[0].p2, 4) << c.what;  // artillery, one selected
   }
 }
