@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -82,15 +83,18 @@ class Islands : public vnscripttest::ScriptTest {
     return static_cast<VNC3M2_STATE*>(head);
   }
   uint32_t Bug(int32_t type, float x) { return w.Create(type, w.Computer(), {x, 0, 0})->dwId; }
+  // The locale's lines of those numbers, written and loaded.
+  void Lines(const std::map<int, std::string>& lines) {
+    EXPECT_TRUE(vnWRITE_LocaleFileKeys(w.content().path(), VNWRITE_LOCALE_CODES[0], lines));
+    EXPECT_EQ(vnLOCALE_Init(), 1);
+  }
   // The lines that name soldiers, short so that the cases read; the temples within the network's
   // row, at 0, 40 and 70; the script; then a strike team of the names, a soldier at each point.
   VNC3M2_STATE* StartWithTeam(const std::vector<SPW_VECTOR>& places, const std::vector<const char*>& names) {
-    EXPECT_TRUE(vnWRITE_LocaleFileKeys(w.content().path(), VNWRITE_LOCALE_CODES[0],
-                                       {{VNC3M2_LINE_LEFT_BEHIND, "Left:"},
-                                        {VNC3M2_LINE_BOAT_WAITS, "Waits for:"},
-                                        {VNC3M2_LINE_ISLAND, "isle"},
-                                        {VNC3M2_LINE_NAMELESS, "someone"}}));
-    EXPECT_EQ(vnLOCALE_Init(), 1);
+    Lines({{VNC3M2_LINE_LEFT_BEHIND, "Left:"},
+           {VNC3M2_LINE_BOAT_WAITS, "Waits for:"},
+           {VNC3M2_LINE_ISLAND, "isle"},
+           {VNC3M2_LINE_NAMELESS, "someone"}});
     Place("TEMP2", 40.0f);
     Place("TEMP3", 70.0f);
     VNC3M2_STATE* s = Start();
@@ -272,12 +276,11 @@ TEST_F(Islands, EachRetrievalCallWhileTheBoatFliesMakesNoSecondBoat) {
 // The HUD gives the landing's orders, then, at each change, the gongs still to ring and the
 // islands (by their nearest temple) still holding a bug that counts, until the islands are clear.
 TEST_F(Islands, TheHudSaysWhichGongsAndIslandsAreLeftAsTheyChange) {
-  ASSERT_TRUE(vnWRITE_LocaleFileKeys(w.content().path(), VNWRITE_LOCALE_CODES[0],
-                                     {{VNC3M2_LINE_DEPLOYED, "Ring the gongs."},
-                                      {VNC3M2_LINE_ALL_DEAD, "Clear."},
-                                      {VNC3M2_LINE_GONGS_LEFT, "Gongs:"},
-                                      {VNC3M2_LINE_ISLANDS_LEFT, "Islands:"}}));
-  ASSERT_EQ(vnLOCALE_Init(), 1);
+  Lines({{VNC3M2_LINE_DEPLOYED, "Ring the gongs."},
+         {VNC3M2_LINE_ALL_DEAD, "Clear."},
+         {VNC3M2_LINE_GONGS_LEFT, "Gongs:"},
+         {VNC3M2_LINE_ISLANDS_LEFT, "Islands:"}});
+  if (HasFailure()) return;
   Place("TEMP2", 400.0f);
   PointerList pointers;
   VNC3M2_STATE* s = Start();  // its Cortexes stand on the first island
