@@ -83,3 +83,11 @@ void vnTactMap_SetPointerRing(int32_t id, int32_t on) {
 }
 
 const VNTACTMAP_POINTER* vnTactMap_FindPointer(int32_t id) { return Find(id); }
+
+bool vnTactMap_IsFollowed(uint32_t unitId) {
+  const VNTACTMAP_POINTERS* list = List();
+  if (!list || !unitId) return false;
+  for (const VNTACTMAP_POINTER* p : SGE_ListRecords<VNTACTMAP_POINTER>(&list->pointers))
+    if (p->nKey == static_cast<int32_t>(unitId) && (p->dwFlags & VNTACTMAP_POINTER_SHOWN)) return true;
+  return false;
+}

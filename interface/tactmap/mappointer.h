@@ -45,3 +45,5 @@ void vnTactMap_HidePointerBlip(int32_t id);
 void vnTactMap_SetPointerRing(int32_t id, int32_t on);
 // The pointer of the id, or null.
 const VNTACTMAP_POINTER* vnTactMap_FindPointer(int32_t id);
+// Whether a shown pointer follows the unit: the maps draw that pointer in place of its blip.
+bool vnTactMap_IsFollowed(uint32_t unitId);

@@ -45,7 +45,9 @@ bool OneUnit(const VNUNIT* unit, const COLLECT& c) {
     vnTactMap_AddPointer(&unit->vPos, static_cast<int32_t>(unit->dwId), VNTACTMAP_KIND_BUGHOLE, 0, 0, 1);
   const int32_t kind = vnTactMap_UnitKind(unit, c.view->dwFeatures, c.projection->bBig);
   SPW_POINT at{};
-  if (kind >= 0 && vnTactMap_Project(*c.projection, unit->vPos.x, unit->vPos.y, &at))
+  // A unit's blip would hide the pointer that marks it: pointers are collected first.
+  if (kind >= 0 && !vnTactMap_IsFollowed(unit->dwId) &&
+      vnTactMap_Project(*c.projection, unit->vPos.x, unit->vPos.y, &at))
     vnTactMap_AddBlip(&c.view->blips, at.x, at.y, kind, 0, 0);
   return !c.projection->bBig || c.view->blips.nCount < VNTACTMAP_MAX_BLIPS;
 }

@@ -2,6 +2,7 @@
 // that open the teleporter pads, the Cortexes' respawning bugs, the fly-bys and the retrieval.
 #include "missions/scripts/c3m2.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/sprite/sprite.h"
 #include "interface/hud/services.h"
+#include "interface/tactmap/mappointer.h"
 #include "interface/tactmap/tactmap.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/services/rzone.h"
@@ -41,6 +43,8 @@ static_assert(VN_UNIT_TYPE_BUG_CORTEX == 13 && VN_UNIT_TYPE_BUG_BLISTERBOMBER ==
               VN_UNIT_TYPE_PE_EGG_CLUSTER == 33 && VN_UNIT_TYPE_PE_BUGHOLE == 34 &&
               VN_UNIT_TYPE_PE_TELEPORTER == 63);
 static_assert(VNC3M2_SEQUENCES <= VNMISSION_SEQUENCES);
+static_assert(VNC3M2_CORTEX_POINTER + VNC3M2_ISLANDS <= VNMISSION_POINTERS);
+static_assert(VNC3M2_LINE_LEFT_BEHIND >= VN_LOCALE_FIRST_OWN_LINE && VNC3M2_LINE_NAMELESS < VN_LOCALE_NUM_LINES);
 
 namespace {
 
@@ -61,6 +65,12 @@ constexpr uint32_t kBug = VNUNIT_F_IMMUNE2;
 constexpr uint32_t kSeen = VNUNIT_F_OBSERVABLE;
 // The gold pointer on a temple whose gong is still to ring.
 constexpr VNMISSION_MARK kGongMark{0, 0.0f, 15, 0x400, 0xFFFFC020u, true};
+// The violet pointer that follows a living Cortex, ringed: the bugs about it are red dots.
+constexpr int32_t kCortexKind = 13;
+constexpr VNMISSION_MARK kCortexMark{0, 0.0f, kCortexKind, VNTACTMAP_POINTER_PULSE, 0xFFA800FFu, true};
+// The HUD's line of the soldiers a pad left behind also covers the message line this long: the
+// retrieval zone's line may follow in the same frame as the team comes home.
+constexpr float kSoldiersLineSeconds = 8.0f;
 
 constexpr const char* kSequenceFiles[VNC3M2_SEQUENCES] = {"Export/SSE/c3m2/c3m2_dropship.SSE",
                                                           "Export/SSE/c3m2/c3m2_retin.sse",
@@ -335,6 +345,7 @@ void Frame(VNMISSION_HEAD* h) {
   vnC3M2_UpdateState(s);
   if (s->nPhase >= VN_C3M2_STATE_WAIT_ALL_BUGS_DEAD && s->nPhase <= VN_C3M2_STATE_RING_GONG_3)
     vnC3M2_ShowWhatIsLeft(s);
+  if (s->nPhase == VN_C3M2_STATE_WAIT_RETRIEVAL_ALL_INSIDE) vnC3M2_NameTheWaited(s, delta);
 }
 
 void Create(VNMISSION_HEAD* h) {
@@ -408,6 +419,9 @@ bool Own(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM p2, SGE_RESULT*
       vnC3M2_BugKilled(s, static_cast<int32_t>(p1), static_cast<int32_t>(p2));
       return true;
     case SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL: CallRetrieval(s); return true;
+    case SGM_VN_MISSCONT_EVENT_LEFT_BEHIND:
+      vnC3M2_LeftBehind(s, SGE_ParamPtr<const VNTELEPORTER_LEFT>(p1));
+      return true;
     case SGM_VN_MISSCONT_EVENT_DROPSHIP_DISEMBARK:
       vnMISSION_Disembark(s, VNC3M2_SEQ_DROPSHIP, p1, p2);
       return true;
@@ -474,6 +488,10 @@ void vnC3M2_UpdateState(VNC3M2_STATE* s) {
       for (int32_t i = 0; i < VNC3M2_ISLANDS; ++i)
         if (!(s->dwFlags & kGongs[i].dwFlag) && s->abTemples[i])
           vnMISSION_Mark(s, -1, VNC3M2_GONG_POINTER + i, s->avTemples[i], kGongMark);
+      for (int32_t i = 0; i < VNC3M2_ISLANDS; ++i)
+        if (s->anCortex[i] != -1)
+          vnMISSION_MarkUnit(s, VNC3M2_CORTEX_POINTER + i,
+                             vnUNITMAN_GetUnit(static_cast<uint32_t>(s->anCortex[i])), kCortexMark);
       vnMISSION_Say(s, C3M2_Dialogue_Deployed);
       s->fFlyByTime = 0.0f;
       s->fFlyByInterval = 5.0f + 10.0f * R();
@@ -495,6 +513,7 @@ void vnC3M2_UpdateState(VNC3M2_STATE* s) {
     case VN_C3M2_STATE_WAIT_RETRIEVAL_LAND:
       if (!(s->dwFlags & VNC3M2_F_BOAT_LANDED)) break;
       if (s->pRZone) vnMISSCONT_UnlockRZoneDoor(s->pRZone);
+      s->nTeamAtBoat = vnUNITMAN_CountLivePlatoonUnits(kTeamExclude, kTeamInclude);
       vnC3M2_SetState(s, VN_C3M2_STATE_WAIT_RETRIEVAL_ALL_INSIDE);
       break;
     case VN_C3M2_STATE_WAIT_RETRIEVAL_ALL_INSIDE:
@@ -524,8 +543,11 @@ int32_t vnC3M2_SpawnType(int32_t type) {
 }
 
 void vnC3M2_BugKilled(VNC3M2_STATE* s, int32_t id, int32_t type) {
-  for (int32_t& cortex : s->anCortex)
-    if (cortex == id) cortex = -1;
+  for (int32_t i = 0; i < VNC3M2_ISLANDS; ++i) {
+    if (s->anCortex[i] != id) continue;
+    s->anCortex[i] = -1;
+    vnMISSION_Unmark(s, -1, VNC3M2_CORTEX_POINTER + i);
+  }
   for (int32_t i = 0; i < VNC3M2_ISLANDS; ++i) {
     if (!vnMISSCONT_IsUnitNearNode(static_cast<uint32_t>(id), kIslands[i].pszNear, nullptr,
                                    kIslands[i].fNear))
@@ -568,6 +590,52 @@ void vnC3M2_ShowWhatIsLeft(VNC3M2_STATE* s) {
   if (left & VNC3M2_LEFT_ISLANDS) AppendNumbers(&line, VNC3M2_LINE_ISLANDS_LEFT, left, VNC3M2_LEFT_ISLAND_1);
   std::snprintf(s->szLeft, sizeof s->szLeft, "%s", line.c_str());
   vnMISSION_HudLine(s, s->szLeft);
+}
+
+int32_t vnC3M2_NameSoldiers(const VNC3M2_STATE* s, int32_t line, std::span<const uint32_t> ids,
+                            std::string* out) {
+  *out = vnLOCALE_GetLine(line);
+  int32_t named = 0;
+  for (const uint32_t id : ids) {
+    const VNUNIT* unit = vnUNITMAN_GetUnit(id);
+    if (!unit) continue;
+    const VNPLATOON_UNIT* soldier =
+        vnPLATMAN_FindStrikeTeamUnit(vnMISSCONT_GetPlatoon(), static_cast<int32_t>(id));
+    *out += named++ ? ", " : " ";
+    *out += soldier && soldier->szName[0] ? soldier->szName : vnLOCALE_GetLine(VNC3M2_LINE_NAMELESS);
+    if (const int32_t island = IslandOf(s, unit); island >= 0)
+      *out += std::string(" (") + vnLOCALE_GetLine(VNC3M2_LINE_ISLAND) + " " + std::to_string(island + 1) + ")";
+  }
+  *out += '.';
+  return named;
+}
+
+void vnC3M2_LeftBehind(const VNC3M2_STATE* s, const VNTELEPORTER_LEFT* left) {
+  if (!left || left->nCount <= 0) return;
+  const auto count = static_cast<size_t>(std::min(left->nCount, VNTELEPORTER_MAX_UNITS));
+  std::string line;
+  if (!vnC3M2_NameSoldiers(s, VNC3M2_LINE_LEFT_BEHIND, {left->adwUnits, count}, &line)) return;
+  vnMISSION_HudLine(s, line.c_str());
+  vnMISSION_TimedHudLine(s, line.c_str(), kSoldiersLineSeconds);
+}
+
+void vnC3M2_NameTheWaited(VNC3M2_STATE* s, float delta) {
+  uint32_t out[VNPLATOON_FIELDED];
+  const int32_t n = std::min(vnUNITMAN_ListLivePlatoonUnits(kTeamExclude, kTeamInclude, out), VNPLATOON_FIELDED);
+  if (n != s->nWaited || !std::equal(out, out + n, s->adwWaited)) {
+    s->nWaited = n;
+    std::copy(out, out + n, s->adwWaited);
+    s->fWaitedTime = 0.0f;
+    s->bWaitedNamed = 0;
+    return;
+  }
+  s->fWaitedTime += delta;
+  // With nobody aboard yet the zone's own line tells the team to walk in.
+  if (s->bWaitedNamed || n == 0 || n >= s->nTeamAtBoat || s->fWaitedTime < VNC3M2_WAIT_LINE_SECONDS) return;
+  s->bWaitedNamed = 1;
+  std::string line;
+  if (vnC3M2_NameSoldiers(s, VNC3M2_LINE_BOAT_WAITS, {out, static_cast<size_t>(n)}, &line))
+    vnMISSION_HudLine(s, line.c_str());
 }
 
 void vnC3M2_FindSpecialUnits(VNC3M2_STATE* s) {

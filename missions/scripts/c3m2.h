@@ -4,14 +4,18 @@
 // two. Ringing the three gongs opens the three gong pads; the mission is won once every bug and
 // egg cluster is dead and the retrieval boat has taken the strike team off.
 #include <cstdint>
+#include <span>
+#include <string>
 
 #include "engine/kernel/kernel.h"
 #include "engine/math/vecmath.h"
 #include "effects/setpieces/effectsprite.h"
 #include "missions/scripts/frame.h"
+#include "world/platoon/platman.h"
 
 struct BSTAR_Node;
 struct SPW_SPRITESET;
+struct VNTELEPORTER_LEFT;
 
 // States, one after another; a gong detours through its RING state for two seconds.
 enum VN_C3M2_STATE : int32_t {
@@ -69,8 +73,20 @@ constexpr int32_t VNC3M2_LINE_ISLANDS_LEFT = 920;
 constexpr uint32_t VNC3M2_LEFT_GONG_1 = 0x1, VNC3M2_LEFT_GONGS = 0x7;
 constexpr uint32_t VNC3M2_LEFT_ISLAND_1 = 0x8, VNC3M2_LEFT_ISLANDS = 0x38;
 // The map pointers on the temples whose gongs are still to ring, from this slot on (slot 0 is
-// the retrieval zone's).
+// the retrieval zone's); then those that follow the living Cortexes, one an island, so that the
+// big map tells a Cortex from the bugs about it.
 constexpr int32_t VNC3M2_GONG_POINTER = 1;
+constexpr int32_t VNC3M2_CORTEX_POINTER = VNC3M2_GONG_POINTER + VNC3M2_ISLANDS;
+// The HUD's lines that name soldiers: those a pad left behind, those the boat still waits for,
+// each "<name> (<island> <n>)", or the nameless one's word for a soldier the platoon has no name
+// for.
+constexpr int32_t VNC3M2_LINE_LEFT_BEHIND = 1050;
+constexpr int32_t VNC3M2_LINE_BOAT_WAITS = 1051;
+constexpr int32_t VNC3M2_LINE_ISLAND = 1052;
+constexpr int32_t VNC3M2_LINE_NAMELESS = 1053;
+// Once some of the team is aboard, the boat names those still out when none has come in for
+// this long: while the team walks in, the line would change at every soldier.
+constexpr float VNC3M2_WAIT_LINE_SECONDS = 3.0f;
 
 // The 32-bit pieces of the state are fixed-width; pointers are the process's own.
 struct VNC3M2_STATE : VNMISSION_HEAD {
@@ -99,6 +115,13 @@ struct VNC3M2_STATE : VNMISSION_HEAD {
   int32_t abTemples[VNC3M2_ISLANDS];
   uint32_t dwLeft;   // what the HUD last said was left
   char szLeft[128];  // its line
+  // The retrieval: the team out when the boat landed; who stood out at the last look, for how
+  // long, and whether the HUD named them.
+  int32_t nTeamAtBoat;
+  int32_t nWaited;
+  uint32_t adwWaited[VNPLATOON_FIELDED];
+  float fWaitedTime;
+  int32_t bWaitedNamed;
 };
 
 extern const char* const VNC3M2_STATE_NAMES[VN_C3M2_STATE_NUMSTATES + 1];
@@ -120,6 +143,16 @@ uint32_t vnC3M2_WhatIsLeft(const VNC3M2_STATE* s);
 void vnC3M2_ShowWhatIsLeft(VNC3M2_STATE* s);
 // The pad table of every teleporter, the Cortexes and the bug hole of the computer player.
 void vnC3M2_FindSpecialUnits(VNC3M2_STATE* s);
+// "<line> <name> (<island> <n>), ...": the soldiers by name and the island each stands on, into
+// out; how many of the ids were units to name.
+int32_t vnC3M2_NameSoldiers(const VNC3M2_STATE* s, int32_t line, std::span<const uint32_t> ids,
+                            std::string* out);
+// A pad left soldiers behind: the HUD names them and where they stand, on the message line and
+// over it for a while.
+void vnC3M2_LeftBehind(const VNC3M2_STATE* s, const VNTELEPORTER_LEFT* left);
+// While the boat waits for the team, those out once some are aboard, named when they have stood
+// so for VNC3M2_WAIT_LINE_SECONDS.
+void vnC3M2_NameTheWaited(VNC3M2_STATE* s, float delta);
 // The gong pads on (once the three gongs rang) or off.
 void vnC3M2_EnableTeleporters(VNC3M2_STATE* s);
 void vnC3M2_DisableTeleporters(VNC3M2_STATE* s);

@@ -310,6 +310,11 @@ void vnMISSION_Mark(VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot,
                     const SPW_VECTOR& at, const VNMISSION_MARK& look);
 const BSTAR_Node* vnMISSION_MarkNode(VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot,
                                      const char* node, const VNMISSION_MARK& look);
+// The pointer of the mark on the unit, following it wherever it goes, in the slot (the one
+// there taken down first); the id, or -1 without a unit or for a slot out of range. The maps
+// draw it in place of the unit's own blip.
+int32_t vnMISSION_MarkUnit(VNMISSION_HEAD* h, int32_t pointerSlot, const VNUNIT* unit,
+                           const VNMISSION_MARK& look);
 // The slots' mark moves to the named node: what they held comes down, even when the node is
 // missing; the node, or null.
 const BSTAR_Node* vnMISSION_MoveMark(VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot,

@@ -319,6 +319,15 @@ int32_t vnMISSION_PutPointer(VNMISSION_HEAD* h, int32_t slot, const SPW_VECTOR& 
   return h->anPointers[slot] = vnTactMap_AddPointer(&at, 0, kind, flags, colour, shown ? 1 : 0);
 }
 
+int32_t vnMISSION_MarkUnit(VNMISSION_HEAD* h, int32_t slot, const VNUNIT* unit,
+                           const VNMISSION_MARK& look) {
+  if (slot < 0 || slot >= VNMISSION_POINTERS || !unit) return -1;
+  vnMISSION_Unmark(h, -1, slot);
+  return h->anPointers[slot] = vnTactMap_AddPointer(&unit->vPos, static_cast<int32_t>(unit->dwId),
+                                                    look.nPointerKind, look.dwPointerFlags,
+                                                    look.dwPointerColour, look.bShown ? 1 : 0);
+}
+
 int32_t vnMISSION_PutZonePointer(VNMISSION_HEAD* h, int32_t slot, const SPW_VECTOR& at) {
   if (slot < 0 || slot >= VNMISSION_POINTERS) return -1;
   vnMISSION_Unmark(h, -1, slot);

@@ -1,4 +1,6 @@
 // The third campaign's missions played in the real game, and the end game's credits.
+#include <set>
+
 #include "tests/e2e/player.h"
 #include "tools/mkcontent/c3m2.h"
 #include "world/unittype/unittype.h"
@@ -9,6 +11,8 @@ using namespace vne2e;
 
 // A bug's blip on the maps.
 constexpr std::array<int, 3> kBugBlip{255, 0, 0};
+// The portraits of a squad's row lie this far apart.
+constexpr int kPortraitStep = 40;
 
 // C3M1 as "scripts/run-game C3M1" leaves it: the opening stands the team at the landing zone
 // under the cinema bars; once the script's black cover has lifted, the ground and the team show
@@ -56,8 +60,11 @@ Where IslePlace(VNMKCONTENT_ISLE_PLACE p) {
 // again (an aggressive soldier stops to fire at whatever he sees); then to the temple,
 // where the gong rings, then onto the pad onward, where a click on its magenta pole, found on the
 // picture, sends everybody to the next island. Once the third island is clear the HUD says so
-// and its pad home is on: the team crosses by it, walks up beside the retrieval zone, calls the
-// boat with Ctrl+R and walks in: won. The lieutenant stands throughout. With
+// and its pad home is on: the team crosses by it but for one soldier, picked by his portrait and
+// walked a cell off the pad first, whom the HUD names as left behind on the third island. The
+// others walk up beside the retrieval zone, call the boat with Ctrl+R and walk in; the boat waits
+// for him, and the HUD names him again. He crosses alone and walks in: won. The lieutenant stands
+// throughout. With
 // VANTORIA_SCREENSHOTS naming a folder, the landed team is kept there as
 // mission-c3m2-islands.png and the team crossed to the second island as
 // mission-c3m2-teleported.png.
@@ -110,18 +117,31 @@ TEST_F(PlayerTest, C3M2IsPlayedFromLaunchToItsWinIslandByIsland) {
   const std::string mapClick = "TACTMAP: big map click at";
   // The whole team to a place by a click on the big map; a click the big map did not take is
   // followed by F10, which brings the next map.
-  const auto sendTeam = [&](Where at) {
+  // A soldier kept apart leaves the selection first, by Ctrl and a click on his portrait; the
+  // others close up in the first formation (F1), which keeps a soldier from standing past a pad's
+  // pole.
+  const int kApartPortraitX = kFirstPortraitX + kPortraitStep;
+  constexpr int32_t kFirstFormationKey = 59;  // F1
+  const auto sendTeam = [&](Where at, bool apart = false) {
     const size_t before = Count(game.log(), mapClick);
     Tap(game, KOINPUT_KEY_BACKQUOTE);
+    if (apart) {
+      HoldKey(game, KOINPUT_KEY_LCTRL);
+      ClickPortrait(game, kApartPortraitX, kPortraitRowY);
+      ReleaseKey(game, KOINPUT_KEY_LCTRL);
+      Tap(game, kFirstFormationKey);
+    }
     ClickBigMap(game, at, kIsleMapScale);
     if (Count(game.log(), mapClick) == before) Tap(game, KOINPUT_KEY_F10);
   };
-  // Every soldier the log last placed stands within that much of the place, or of the other
-  // place when given, and some of them by the first.
-  const auto teamBy = [&](Where at, double reach, std::optional<Where> or_ = {}) {
+  // Every soldier the log last placed, but those skipped, stands within that much of the place,
+  // or of the other place when given, and some of them by the first.
+  const auto teamBy = [&](Where at, double reach, std::optional<Where> or_ = {},
+                          const std::set<unsigned>& skip = {}) {
     const TeamReport report = ReadTeamReport(game.log());
     bool some = false;
     for (const auto& [id, place] : report.last) {
+      if (skip.count(id)) continue;
       const bool by = Distance(place, at) <= reach;
       if (!by && !(or_ && Distance(place, *or_) <= reach)) return false;
       some = some || by;
@@ -135,6 +155,18 @@ TEST_F(PlayerTest, C3M2IsPlayedFromLaunchToItsWinIslandByIsland) {
   };
   BringUpBigMap(game);
   if (HasFatalFailure()) return;
+  // The Cortexes show on the big map as violet marks of their own among the bugs' red dots; the
+  // map hides while a talking head speaks.
+  constexpr std::array<int, 3> kCortexMark{0xa8, 0x00, 0xff};
+  const auto cortexMarked = [&] {
+    return CountColour(*steps.shown, kBigMapLeft, kBigMapTop, kBigMapLeft + kBigMapSide,
+                       kBigMapTop + kBigMapSide, kCortexMark, 40) > 0;
+  };
+  for (int look = 0; look < 20 && (look == 0 || !cortexMarked()); ++look) {
+    steps.After(5);
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_TRUE(cortexMarked()) << "no Cortex's mark on the big map";
   // The magenta pole by the cyan slab in the last picture: the middle of the magenta pixels
   // within 150 pixels of the slab's middle (a rung gong's marker is magenta too).
   const auto findPole = [&](Point* out) {
@@ -158,11 +190,38 @@ TEST_F(PlayerTest, C3M2IsPlayedFromLaunchToItsWinIslandByIsland) {
   // Within a pad's cell: its corners lie this far from its middle.
   constexpr double kCellReach = VNMKCONTENT_ISLE_CELL_SIDE * 0.71;
   constexpr double kHalfCell = VNMKCONTENT_ISLE_CELL_SIDE / 2 - 1;
-  // The whole team onto the pad and a click on its magenta pole, until the far pad has them all.
-  const auto cross = [&](const char* pad, VNMKCONTENT_ISLE_PLACE from, VNMKCONTENT_ISLE_PLACE to) {
+  // The cell beside the pad on the side of the island's temple, and the soldiers the log last
+  // placed within a cell's reach of it.
+  const auto asideOf = [](VNMKCONTENT_ISLE_PLACE pad) {
+    const Where near = IslePlace(pad), temple = IslePlace(VNMKCONTENT_ISLE_TEMPLES[pad.isle]);
+    const double d = Distance(near, temple);
+    return Where{near.x + (temple.x - near.x) / d * VNMKCONTENT_ISLE_CELL_SIDE,
+                 near.y + (temple.y - near.y) / d * VNMKCONTENT_ISLE_CELL_SIDE};
+  };
+  const auto standingBy = [&](Where at) {
+    std::set<unsigned> ids;
+    for (const auto& [id, place] : ReadTeamReport(game.log()).last)
+      if (Distance(place, at) <= kCellReach) ids.insert(id);
+    return ids;
+  };
+  // The whole team onto the pad and a click on its magenta pole, until the far pad has them all:
+  // all but the soldiers skipped; and when one is kept apart where he stands, beside the pad, the
+  // soldier of the second portrait is left out of the orders, and he alone stays there.
+  const auto cross = [&](const char* pad, VNMKCONTENT_ISLE_PLACE from, VNMKCONTENT_ISLE_PLACE to,
+                         std::set<unsigned> skip = {}, std::optional<Where> apart = {}) {
     const std::string sent = std::string("[TELEPORTER] ") + pad + " sends ";
     const Where near = IslePlace(from), far = IslePlace(to);
-    for (int attempt = 0; attempt < 6 && !teamBy(far, kCellReach); ++attempt) {
+    const std::set<unsigned> given = skip;
+    // The soldiers skipped, and the one kept apart while he is the only one beside the pad.
+    const auto skipped = [&] {
+      skip = given;
+      if (!apart) return true;
+      const std::set<unsigned> by = standingBy(*apart);
+      skip.insert(by.begin(), by.end());
+      return by.size() == 1;
+    };
+    const auto over = [&] { return skipped() && teamBy(far, kCellReach, {}, skip); };
+    for (int attempt = 0; attempt < 6 && !over(); ++attempt) {
       // Every soldier still on this island in the pad's cell, and standing: one of the ranks
       // left beside it is sent again with the others, the middle shifted from side to side. A
       // soldier still walking in as the pole is clicked is left behind by the pad.
@@ -173,16 +232,16 @@ TEST_F(PlayerTest, C3M2IsPlayedFromLaunchToItsWinIslandByIsland) {
         for (const auto& [id, place] : report.last)
           still = still && was.count(id) && Distance(was.at(id), place) < 0.1;
         was = report.last;
-        if (!still) return false;
+        if (!still || !skipped()) return false;
         for (const auto& [id, place] : report.last)
-          if ((std::abs(place.x - near.x) > kHalfCell || std::abs(place.y - near.y) > kHalfCell) &&
+          if (!skip.count(id) && (std::abs(place.x - near.x) > kHalfCell || std::abs(place.y - near.y) > kHalfCell) &&
               Distance(place, far) > kCellReach)
             return false;
         return !report.last.empty();
       };
       waitFor(inCell, 40, [&](int i) {
         constexpr double kShift[] = {0, 6, -6, 0};
-        if (i % 10 == 0) sendTeam({near.x + kShift[i / 10 % 4], near.y});
+        if (i % 10 == 0) sendTeam({near.x + kShift[i / 10 % 4], near.y}, apart.has_value());
       });
       if (HasFatalFailure()) return;
       // The view to the team, from above and drawn back: the slab and the pole's top in it.
@@ -202,10 +261,10 @@ TEST_F(PlayerTest, C3M2IsPlayedFromLaunchToItsWinIslandByIsland) {
       const size_t before = Count(game.log(), sent);
       ClickPicture(game, kWindow, int(pole.x), int(pole.y));
       waitFor([&] { return Count(game.log(), sent) > before; }, 10, [](int) {});
-      waitFor([&] { return teamBy(far, kCellReach); }, 8, [](int) {});
+      waitFor(over, 8, [](int) {});
       if (HasFatalFailure()) return;
     }
-    ASSERT_TRUE(teamBy(far, kCellReach)) << "the team did not cross by " << pad << "\n" << game.log();
+    ASSERT_TRUE(over()) << "the team did not cross by " << pad << "\n" << game.log();
   };
   constexpr VNMKCONTENT_ISLE_PLACE kArrivals[] = {{1, 0, 2}, {2, 4, 2}, {0, 2, 0}};
   constexpr const char* kPads[] = {"TP3", "TP6", "TP9"};
@@ -249,9 +308,28 @@ TEST_F(PlayerTest, C3M2IsPlayedFromLaunchToItsWinIslandByIsland) {
   EXPECT_NE(game.log().find("C3M2: HUD \"The islands are clear: call the retrieval boat.\" for 6 s"),
             std::string::npos)
       << game.log();
-  // Home by the pad the gongs opened.
-  cross(kPads[2], VNMKCONTENT_ISLE_ONWARD_PADS[2], kArrivals[2]);
+  // Home by the pad the gongs opened, one soldier stepped aside before the pole's click: the pad
+  // leaves him on the third island, and the HUD names him and says where.
+  const Where aside = asideOf(VNMKCONTENT_ISLE_ONWARD_PADS[2]);
+  ASSERT_TRUE(waitFor([&] { return teamBy(aside, kCellReach); }, 60, [&](int i) { if (i % 12 == 0) sendTeam(aside); }))
+      << "the team never gathered beside the pad\n" << game.log();
+  cross(kPads[2], VNMKCONTENT_ISLE_ONWARD_PADS[2], kArrivals[2], {}, aside);
   if (HasFatalFailure()) return;
+  const std::set<unsigned> left = standingBy(aside);
+  ASSERT_EQ(left.size(), 1u) << game.log();
+  const std::optional<unsigned> stays = *left.begin();
+  EXPECT_NE(game.log().find("[TELEPORTER] TP9 leaves unit " + std::to_string(*stays) + " behind"),
+            std::string::npos)
+      << game.log();
+  // The HUD's first line of that head names soldiers on the third island, him last; with `alone`
+  // him only.
+  const auto hudNames = [&](const std::string& head, bool alone) {
+    const std::string log = game.log(), sign = "C3M2: HUD \"" + head + " ", tail = " (island 3).\"";
+    const size_t at = log.find(sign), end = at == std::string::npos ? at : log.find('\n', at);
+    return end != std::string::npos && end >= at + sign.size() + tail.size() &&
+           log.compare(end - tail.size(), tail.size(), tail) == 0 && (!alone || log.find(',', at) > end);
+  };
+  EXPECT_TRUE(hudNames("Left behind by the pad:", false)) << game.log();
   // Beside the zone, north of it, the lieutenant near and nobody inside: Ctrl+R calls the boat;
   // once it is down, a click on the zone walks everybody in.
   const Where zone = IslePlace(VNMKCONTENT_ISLE_RZONE);
@@ -262,14 +340,25 @@ TEST_F(PlayerTest, C3M2IsPlayedFromLaunchToItsWinIslandByIsland) {
     const size_t last = log.rfind("MISSCONT: retrieval zone ");
     return last != std::string::npos && log.compare(last, 27, "MISSCONT: retrieval zone 2:") == 0;
   };
-  ASSERT_TRUE(waitFor(said("MISSCONT: retrieval zone 3:"), 80, [&](int i) { if (i % 12 == 0) sendTeam(beside); }))
+  ASSERT_TRUE(waitFor(said("MISSCONT: retrieval zone 3:"), 80, [&](int i) { if (i % 12 == 0) sendTeam(beside, true); }))
       << "the team never stood beside the zone\n" << game.log();
   ASSERT_TRUE(waitFor(said("MISSCONT: retrieval zone 4:"), 80, [&](int i) {
     if (i % 6 != 0) return;
-    if (zoneOccupied()) sendTeam(beside);
+    if (zoneOccupied()) sendTeam(beside, true);
     else TapWith(game, KOINPUT_KEY_LCTRL, KOINPUT_KEY_R);
   })) << "no boat came\n" << game.log();
   ASSERT_TRUE(waitFor(said("MISSCONT: retrieval zone 5:"), 80, [](int) {})) << game.log();
+  // Everybody else walks in; the boat waits for him, saying so. He crosses alone and walks in:
+  // won.
+  ASSERT_TRUE(waitFor([&] { return hudNames("The boat waits for:", true); }, 200,
+                      [&](int i) { if (i % 12 == 0) sendTeam(zone, true); }))
+      << "the boat waits without a word\n" << game.log();
+  EXPECT_EQ(game.log().find("C3M2 Changed State [VN_C3M2_STATE_WAIT_RETRIEVAL_GONE]"), std::string::npos);
+  std::set<unsigned> aboard;
+  for (const auto& [id, place] : ReadTeamReport(game.log()).last)
+    if (id != *stays) aboard.insert(id);
+  cross(kPads[2], VNMKCONTENT_ISLE_ONWARD_PADS[2], kArrivals[2], aboard);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(waitFor(said("C3M2: won"), 200, [&](int i) { if (i % 12 == 0) sendTeam(zone); }))
       << "the mission was not won\n" << game.log();
   EXPECT_EQ(game.log().find(kLieutenantFell), std::string::npos)

@@ -3,8 +3,9 @@
 // that island's spawn pad while its Cortex lives. On each island the team puts the Cortex down,
 // is set aggressive (X) so that it fires on the chariots and left so, clears the island and
 // rings its gong, then crosses to the next by a click on its pad's pole, until the islands are
-// clear and the pad home is on; home by that pad, Ctrl+R beside the zone calls the boat, and
-// everybody in wins.
+// clear and the pad home is on; home by that pad, but for one soldier walked off it, whom the HUD
+// names; Ctrl+R beside the zone calls the boat, which takes the others and waits for him, naming
+// him; he crosses alone, and everybody in wins.
 #include <cmath>
 #include <set>
 #include <string>
@@ -151,22 +152,31 @@ class C3M2Playthrough : public Playthrough {
     MoveTeamFromAbove(At(VNMKCONTENT_ISLE_TEMPLES[isle]), [&] { return (s->dwFlags & flag) != 0; });
     EXPECT_TRUE(s->dwFlags & flag) << "gong " << isle + 1;
   }
-  // Every soldier of the team stands within `half` of the point, in x and in y.
-  static bool TeamWithin(const SPW_VECTOR& at, float half) {
+  // Every soldier of the team but one standing apart stands within `half` of the point, in x and
+  // in y.
+  static bool TeamWithin(const SPW_VECTOR& at, float half, const VNUNIT* apart = nullptr) {
     const std::vector<VNUNIT*> team = Team();
     for (const VNUNIT* u : team)
-      if (std::fabs(u->vPos.x - at.x) > half || std::fabs(u->vPos.y - at.y) > half) return false;
+      if (u != apart && (std::fabs(u->vPos.x - at.x) > half || std::fabs(u->vPos.y - at.y) > half))
+        return false;
     return !team.empty();
   }
   static constexpr float kHalfCell = VNMKCONTENT_ISLE_CELL_SIDE / 2 - 1;
+  // The cell beside the pad on the side of the island's temple.
+  static SPW_VECTOR Aside(VNMKCONTENT_ISLE_PLACE pad) {
+    const SPW_VECTOR near = At(pad), temple = At(VNMKCONTENT_ISLE_TEMPLES[pad.isle]);
+    const float dx = temple.x - near.x, dy = temple.y - near.y, d = std::hypot(dx, dy);
+    return {near.x + dx / d * VNMKCONTENT_ISLE_CELL_SIDE, near.y + dy / d * VNMKCONTENT_ISLE_CELL_SIDE, near.z};
+  }
   // The whole team onto the pad and, the view from above, a click on its pole, until every
-  // soldier stands in the far pad's cell.
-  void Cross(const char* pad, VNMKCONTENT_ISLE_PLACE from, VNMKCONTENT_ISLE_PLACE to) {
+  // soldier stands in the far pad's cell; but for one who `stays` apart, left out of the orders.
+  void Cross(const char* pad, VNMKCONTENT_ISLE_PLACE from, VNMKCONTENT_ISLE_PLACE to,
+             const VNUNIT* stays = nullptr) {
     const VNTELEPORTER* teleporter = Teleporter(pad);
     ASSERT_NE(teleporter, nullptr) << pad;
     ASSERT_GE(teleporter->nSwitches, 1) << pad;
     const SPW_VECTOR near = At(from), far = At(to);
-    const auto over = [&] { return TeamWithin(far, kHalfCell); };
+    const auto over = [&] { return TeamWithin(far, kHalfCell, stays); };
     for (int32_t attempt = 0; attempt < 9 && !over() && !HasFatalFailure(); ++attempt) {
       const SPW_VECTOR foot = vnFOBJ_FeaturePosition(teleporter->aSwitches[0].pFeature);
       // Shifted about the middle when a soldier is left beside the cell.
@@ -176,10 +186,12 @@ class C3M2Playthrough : public Playthrough {
       // lieutenant, and a team spread out by a fight stands wider than the cell.
       drawn = true;
       Tap(kBackquoteKey);
+      if (stays) Deselect(stays);
       Tap(kFirstFormationKey);
-      MoveTeamFromAbove(aim, [&] { return over() || TeamWithin(near, kHalfCell); });
+      MoveTeamFromAbove(aim, [&] { return over() || TeamWithin(near, kHalfCell, stays); }, nullptr, 4.0f, 150,
+                        stays);
       if (over()) break;
-      if (!TeamWithin(near, kHalfCell)) continue;
+      if (!TeamWithin(near, kHalfCell, stays)) continue;
       // The view from above, turned towards the pole when it shows beyond; the pointer up the
       // pole from its foot until it finds the pole, and a click there.
       const SPW_FEATUREINST* pole = teleporter->aSwitches[0].pFeature;
@@ -188,7 +200,7 @@ class C3M2Playthrough : public Playthrough {
       Tap(kFromAboveKey);
       Until([] { return false; }, 3);
       drawn = true;
-      if (Pixel shown{}; !OnScreen({foot.x, foot.y, foot.z + 1.5f}, &shown)) TurnViewTowards(TeamCentre(), foot);
+      if (Pixel shown{}; !OnScreen({foot.x, foot.y, foot.z + 1.5f}, &shown)) TurnViewTowards(TeamCentre(stays), foot);
       for (float up = 0.0f; up < 7.0f; up += 0.5f) {
         Pixel at{};
         if (!OnScreen({foot.x, foot.y, foot.z + up}, &at)) continue;
@@ -239,7 +251,9 @@ TEST_F(C3M2Playthrough, TheTeamLeftAloneAfterTheLandingKeepsItsLieutenantForAMin
 
 // The three islands as a player plays them, until they are clear and the pad home is on, then
 // home and away on the boat: won. On the way the first island's kills come back there until its
-// Cortex falls, the HUD names what is left, and says the islands are clear when they are.
+// Cortex falls, the HUD names what is left, and says the islands are clear when they are; the HUD
+// names the soldier the pad home left behind, and the boat waits for him saying so, until he
+// crosses too.
 TEST_F(C3M2Playthrough, IsPlayedIslandByIslandAndHomeToItsWinAndTheFirstIslandsKillsComeBackThere) {
   VNC3M2_STATE* s = Deployed();
   if (!s) return;
@@ -293,19 +307,46 @@ TEST_F(C3M2Playthrough, IsPlayedIslandByIslandAndHomeToItsWinAndTheFirstIslandsK
   const std::string clear = vnLOCALE_GetLine(VNC3M2_LINE_ALL_DEAD);
   EXPECT_EQ(clearShown[0], clear);
   EXPECT_EQ(clearShown[1], clear) << "the islands' clear line went unread";
-  // Home by the pad the gongs opened; beside the zone, north of it, Ctrl+R calls the boat; once it
-  // is down, ` and R walk everybody in.
-  Cross("TP9", VNMKCONTENT_ISLE_ONWARD_PADS[2], {0, 2, 0});
+  // Home by the pad the gongs opened, but for one soldier left beside it: the pad leaves him on
+  // the third island, and the HUD names him and says where.
+  VNUNIT* stays = Team().back();
+  ASSERT_NE(stays, Fielded(VNPLATOON_FIRST_FIELDED)) << "the lieutenant calls the boat";
+  const VNPLATOON_UNIT* soldier =
+      vnPLATMAN_FindStrikeTeamUnit(vnMISSCONT_GetPlatoon(), static_cast<int32_t>(stays->dwId));
+  ASSERT_NE(soldier, nullptr);
+  const std::string named = std::string(" ") + soldier->szName + " (" + vnLOCALE_GetLine(VNC3M2_LINE_ISLAND) + " 3).";
+  // The team gathers beside the pad; he stays there, Ctrl and his portrait leaving him out of the
+  // orders that take the others onto it.
+  const SPW_VECTOR aside = Aside(VNMKCONTENT_ISLE_ONWARD_PADS[2]);
+  MoveTeamFromAbove(aside, [&] { return TeamWithin(aside, kHalfCell); });
+  ASSERT_TRUE(TeamWithin(aside, kHalfCell)) << "the team never gathered beside the pad";
+  Cross("TP9", VNMKCONTENT_ISLE_ONWARD_PADS[2], {0, 2, 0}, stays);
   if (HasFatalFailure()) return;
+  EXPECT_EQ(lines.count(vnLOCALE_GetLine(VNC3M2_LINE_LEFT_BEHIND) + named), 1u)
+      << "the pad left a soldier behind without a word";
+  // Beside the zone, north of it, Ctrl+R calls the boat; once it is down, ` and R walk everybody
+  // in who can walk there, and the boat waits for the one on the third island, saying so.
   const SPW_VECTOR zone = At(VNMKCONTENT_ISLE_RZONE);
   const SPW_VECTOR beside{zone.x, zone.y + VNMKCONTENT_ISLE_CELL_SIDE, zone.z};
   MoveTeamFromAbove(beside, [&] {
-    const SPW_VECTOR centre = TeamCentre();
+    const SPW_VECTOR centre = TeamCentre(stays);
     return SPW_VecDist(&centre, &beside) < 8.0f;
-  });
+  }, nullptr, 4.0f, 150, stays);
   ASSERT_TRUE(CallBoat([&] { return (s->dwFlags & VNC3M2_F_RETRIEVAL_CALLED) != 0; })) << "Ctrl+R called no boat";
   ASSERT_TRUE(Until([&] { return s->nPhase == VN_C3M2_STATE_WAIT_RETRIEVAL_ALL_INSIDE; }, 300))
       << "the boat never came";
+  const std::string waits = vnLOCALE_GetLine(VNC3M2_LINE_BOAT_WAITS) + named;
+  for (int32_t order = 0; order < 4 && !lines.count(waits); ++order) {
+    Tap(kBackquoteKey);
+    Tap(kRKey);
+    Until([&] { return lines.count(waits) != 0; }, 150);
+  }
+  ASSERT_EQ(lines.count(waits), 1u) << "the boat waits without a word";
+  EXPECT_EQ(s->nPhase, VN_C3M2_STATE_WAIT_RETRIEVAL_ALL_INSIDE);
+  EXPECT_EQ(Team(), std::vector<VNUNIT*>{stays}) << "others than him left out";
+  // He crosses alone and walks in: won.
+  Cross("TP9", VNMKCONTENT_ISLE_ONWARD_PADS[2], {0, 2, 0});
+  if (HasFatalFailure()) return;
   for (int32_t order = 0; order < 4 && s->nPhase == VN_C3M2_STATE_WAIT_RETRIEVAL_ALL_INSIDE; ++order) {
     Tap(kBackquoteKey);
     Tap(kRKey);

@@ -226,13 +226,17 @@ class Playthrough : public Scenario {
     return team;
   }
 
-  static SPW_VECTOR TeamCentre() {
+  // The middle of the team, but for a soldier kept apart from it.
+  static SPW_VECTOR TeamCentre(const VNUNIT* apart = nullptr) {
     SPW_VECTOR centre{};
-    const std::vector<VNUNIT*> team = Team();
-    for (const VNUNIT* unit : team)
-      centre = {centre.x + unit->vPos.x, centre.y + unit->vPos.y, centre.z + unit->vPos.z};
-    const float n = team.empty() ? 1.0f : static_cast<float>(team.size());
-    return {centre.x / n, centre.y / n, centre.z / n};
+    int32_t n = 0;
+    for (const VNUNIT* unit : Team())
+      if (unit != apart) {
+        centre = {centre.x + unit->vPos.x, centre.y + unit->vPos.y, centre.z + unit->vPos.z};
+        ++n;
+      }
+    const float count = n ? static_cast<float>(n) : 1.0f;
+    return {centre.x / count, centre.y / count, centre.z / count};
   }
   // A blast too small to reach anyone else downs the unit.
   static void Blast(const VNUNIT* unit) {
@@ -241,19 +245,36 @@ class Playthrough : public Scenario {
     blast.damage = {-100000.0f, -100000.0f, 0, {}, unit->vPos, {0, 0, -1}, -1, 0};
     vnCOMBAT_AreaDamage(&blast, 0.3f, 0.0f);
   }
+  // Ctrl and a click on the soldier's portrait take him out of the selection.
+  void Deselect(const VNUNIT* soldier) {
+    const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
+    SGE_TASK* hud = vnHUD_GetObject();
+    for (int32_t slot = 0; platoon && hud && slot < VNPLATOON_FIELDED; ++slot) {
+      const VNPLATOON_UNIT* m = platoon->apUnits[VNPLATOON_FIRST_FIELDED + slot];
+      if (!m || static_cast<uint32_t>(m->nRosterId) != soldier->dwId) continue;
+      PLAT_InputInjectKey(kCtrlKey, true);
+      ClickControlAt(SGE_TaskData<VNHUD_DATA>(hud)->apControls[VNHUD_CTRL_PORTRAITS + slot]);
+      PLAT_InputInjectKey(kCtrlKey, false);
+      Frame();
+      return;
+    }
+  }
   // The whole team sent towards the goal until the step is met, the view from above: ` selects
   // everybody, M and a click on the ground as far towards the goal as the view shows. A leg ends
-  // once the team's centre stands within `reached` of the point clicked, or after `frames`.
+  // once the team's centre stands within `reached` of the point clicked, or after `frames`. A
+  // soldier kept `apart` from the team leaves the selection before each order and counts in
+  // neither centre.
   template <typename Pred>
   void MoveTeamFromAbove(const SPW_VECTOR& goal, Pred met, const VNUNIT* who = nullptr,
-                         float reached = 4.0f, int32_t frames = 150) {
+                         float reached = 4.0f, int32_t frames = 150, const VNUNIT* apart = nullptr) {
     for (int32_t order = 0; order < 24 && !met() && !HasFatalFailure(); ++order) {
       BarsGone();
       drawn = true;
       Tap(kBackquoteKey);
+      if (apart) Deselect(apart);
       Tap(kFromAboveKey);
       for (; zoomOuts > 0; --zoomOuts) Tap(kZoomOutKey);
-      const SPW_VECTOR centre = TeamCentre();
+      const SPW_VECTOR centre = TeamCentre(apart);
       // The team keeps its shape: for one of them to arrive, the centre goes that much beside.
       SPW_VECTOR target = goal;
       if (who) target = {goal.x + centre.x - who->vPos.x, goal.y + centre.y - who->vPos.y, goal.z};
@@ -269,7 +290,7 @@ class Playthrough : public Scenario {
       // Until the step is met or the team stands about the point clicked.
       Until(
           [&] {
-            const SPW_VECTOR now = TeamCentre();
+            const SPW_VECTOR now = TeamCentre(apart);
             return met() || SPW_VecDist(&now, &clicked) < reached;
           },
           frames);

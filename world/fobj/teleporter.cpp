@@ -2,6 +2,7 @@
 // jump of the units on the pad and their release at the destination.
 #include "world/fobj/teleporter.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/dobject/dobject.h"
@@ -16,8 +17,10 @@
 #include "world/fobj/common_scenery.h"
 #include "world/mission/cammsg.h"
 #include "world/mission/misscont.h"
+#include "world/mission/missionevents.h"
 #include "world/mission/missiontasks.h"
 #include "world/mover/mover.h"
+#include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
 
@@ -37,6 +40,9 @@ constexpr struct TUNING {
 // The pointer's pick kind of a unit that takes 557 and 558 with the item under the pointer: the
 // player works a switch by pointing at it (it charges) and clicking it (it starts).
 constexpr int32_t kPickObjectClick = 5;
+// The strike team in play: selectable, neither out of play nor never sighted.
+constexpr uint32_t kTeamExclude = VNUNIT_F_NEVER_SIGHTED | VNUNIT_F_OUT_OF_PLAY;
+constexpr uint32_t kTeamInclude = VNUNIT_F_SELECTABLE;
 
 // The effect hides itself again once it has played.
 void EffectEnded(void* user, uint32_t*) {
@@ -268,6 +274,34 @@ void MoveUnit(VNUNIT* unit, const SPW_VECTOR& to) {
     vnUNITMAN_SetUnitPosition(vnUNITMAN_GetTask(), unit, &to);
 }
 
+bool Held(const VNTELEPORTER* self, uint32_t id) {
+  for (int32_t i = 0; i < self->nHeld; ++i)
+    if (self->adwHeld[i] == id) return true;
+  return false;
+}
+
+// The strike team's soldiers by the pad that are not among those it sends: traced one by one,
+// and told to the mission.
+void TellLeftBehind(const VNTELEPORTER* self, int32_t sent) {
+  uint32_t team[VNPLATOON_FIELDED];
+  const int32_t n = std::min(vnUNITMAN_ListLivePlatoonUnits(kTeamExclude, kTeamInclude, team),
+                             VNPLATOON_FIELDED);
+  VNTELEPORTER_LEFT left{self->pUnit->szLabel, sent, 0, {}};
+  for (int32_t i = 0; i < n && left.nCount < VNTELEPORTER_MAX_UNITS; ++i) {
+    const VNUNIT* unit = vnUNITMAN_GetUnit(team[i]);
+    if (!unit || Held(self, unit->dwId) ||
+        SPW_VecDistSq(&unit->vPos, &self->vPos) > VNTELEPORTER_LEFT_REACH * VNTELEPORTER_LEFT_REACH)
+      continue;
+    PLAT_Trace("[TELEPORTER] %s leaves unit %u behind at (%.1f, %.1f, %.1f)\n", left.pszPad, unit->dwId,
+               static_cast<double>(unit->vPos.x), static_cast<double>(unit->vPos.y),
+               static_cast<double>(unit->vPos.z));
+    left.adwUnits[left.nCount++] = unit->dwId;
+  }
+  if (left.nCount)
+    vnMISSCONT_RaiseEvent(SGM_VN_MISSCONT_EVENT_LEFT_BEHIND, SGE_PtrParam(&left),
+                          static_cast<SGE_PARAM>(self->pUnit->dwId));
+}
+
 void Send(VNTELEPORTER* self) {
   const VNTELEPORTER_SWITCH& s = self->aSwitches[self->nActive];
   const BSTAR_Node* dest =
@@ -292,6 +326,7 @@ void Send(VNTELEPORTER* self) {
   });
   PLAT_Trace("[TELEPORTER] %s sends %d units to node %d\n", self->pUnit->szLabel, sent,
              s.nDestination);
+  TellLeftBehind(self, sent);
   vnSOUND_PlayEffect(kTuning.sendSound, &to.x);
   // The camera regroups the units where they now stand and follows the group of one of them.
   if (SGE_TASK* camera = vnMISSCONT_GetCameraTask()) {

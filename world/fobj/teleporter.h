@@ -38,6 +38,17 @@ constexpr int32_t SGM_TELEPORTER_HOLD = 578;
 constexpr int32_t VNTELEPORTER_HOLD = 3;
 constexpr int32_t VNTELEPORTER_RELEASE = 4;
 
+// The strike team's soldiers standing this near the pad as it sends the others, and not sent,
+// are taken to have been meant to go: the mission hears of them (SGM_VN_MISSCONT_EVENT_LEFT_BEHIND)
+// with this record. Five pads' widths: a soldier at the slab's edge, or a step beyond it.
+constexpr float VNTELEPORTER_LEFT_REACH = 48.0f;
+struct VNTELEPORTER_LEFT {
+  const char* pszPad;  // the teleporter's label
+  int32_t nSent;
+  int32_t nCount;
+  uint32_t adwUnits[VNTELEPORTER_MAX_UNITS];
+};
+
 enum VNTELEPORTER_STATE : int32_t {
   VNTELEPORTER_IDLE,
   VNTELEPORTER_CHARGING,  // the effect plays on the pad

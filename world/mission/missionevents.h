@@ -52,6 +52,9 @@ constexpr int32_t SGM_VN_MISSCONT_EVENT_MISSION_HOOK = 2347;
 // Troops leave a craft: p1 16 floats (left door position and direction, right door position and
 // direction, four each), p2 the ship's task.
 constexpr int32_t SGM_VN_MISSCONT_EVENT_DROPSHIP_DISEMBARK = 2348;
+// A teleporter sent the soldiers on its pad and left some of the strike team standing by it:
+// p1 its VNTELEPORTER_LEFT (world/fobj/teleporter.h), p2 its unit id.
+constexpr int32_t SGM_VN_MISSCONT_EVENT_LEFT_BEHIND = 2349;
 // Two numbers of the controller's range that nothing raises; the controller drops them.
 constexpr int32_t SGM_VN_MISSCONT_EVENT_UNUSED_A = 2350;
 constexpr int32_t SGM_VN_MISSCONT_EVENT_UNUSED_B = 2351;

@@ -40,6 +40,10 @@ void vnUNITMAN_SetUnitPositionDirection(SGE_TASK* manager, VNUNIT* unit, const S
 }
 
 int32_t vnUNITMAN_CountLivePlatoonUnits(uint32_t exclude, uint32_t include) {
+  return vnUNITMAN_ListLivePlatoonUnits(exclude, include, {});
+}
+
+int32_t vnUNITMAN_ListLivePlatoonUnits(uint32_t exclude, uint32_t include, std::span<uint32_t> ids) {
   const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
   if (!platoon) return 0;
   int32_t count = 0;
@@ -48,7 +52,9 @@ int32_t vnUNITMAN_CountLivePlatoonUnits(uint32_t exclude, uint32_t include) {
     if (!soldier) continue;
     const VNUNIT* unit = vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId));
     if (!unit || !(unit->dwFlags & include) || (unit->dwFlags & exclude) || !unit->pController) continue;
-    if (!SGE_Send(unit->pController, SGM_UNIT_IS_DEAD, 0, 0)) ++count;
+    if (SGE_Send(unit->pController, SGM_UNIT_IS_DEAD, 0, 0)) continue;
+    if (static_cast<size_t>(count) < ids.size()) ids[static_cast<size_t>(count)] = unit->dwId;
+    ++count;
   }
   return count;
 }

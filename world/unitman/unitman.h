@@ -4,6 +4,7 @@
 // and data-block pools, the keyed groups, the formation programs, the spatial grid and the
 // attribute rows, and runs the per-frame sighting and update passes.
 #include <cstdint>
+#include <span>
 
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/tasktypes.h"
@@ -487,6 +488,8 @@ SGE_RESULT vnUNIT_ClassHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, S
 // Counts the fielded soldiers of the mission's platoon whose unit exists, has a flag of the
 // include mask and none of the exclude mask, and is not dead.
 int32_t vnUNITMAN_CountLivePlatoonUnits(uint32_t exclude, uint32_t include);
+// The same soldiers' unit ids, in slot order, as many as `ids` holds; the count of them all.
+int32_t vnUNITMAN_ListLivePlatoonUnits(uint32_t exclude, uint32_t include, std::span<uint32_t> ids);
 
 // The bug holes of the computer player by wave.
 constexpr int32_t VNUNITMAN_BUGHOLE_WAVES = 9;

@@ -120,6 +120,21 @@ TEST_F(MapPixels, TheBigMapShowsBlipsWhereItsUnitsAndPointersStand) {
   EXPECT_TRUE(Near(Pixel(static_cast<int>(none.x), static_cast<int>(none.y)), 0xFF000000, 8));
 }
 
+// A soldier that a pointer follows shows on the big map in the pointer's colour, not his own.
+TEST_F(MapPixels, AUnitAPointerFollowsShowsInThePointersColour) {
+  Place();
+  constexpr int32_t kViolet = 13;
+  ASSERT_GE(vnTactMap_AddPointer(&soldiers[1]->vPos, static_cast<int32_t>(soldiers[1]->dwId), kViolet,
+                                 0, 0, 1),
+            0);
+  SGE_Send(big, SGM_TACTMAP_SHOW, 1, 0);
+  Render();
+  const VNTACTMAP_BIGRECT& r = SGE_TaskData<VNTACTMAP_BIG>(big)->rect;
+  EXPECT_TRUE(BlipAt(vnTactMap_BigToScreen(r, soldiers[0]->vPos.x, soldiers[0]->vPos.y), kBlue));
+  EXPECT_TRUE(BlipAt(vnTactMap_BigToScreen(r, soldiers[1]->vPos.x, soldiers[1]->vPos.y),
+                     vnTactMap_BlipColour(kViolet) | 0xFF000000u));
+}
+
 TEST_F(MapPixels, TheBoundaryRimsThePictureInsideTheFrame) {
   SGE_Send(big, SGM_TACTMAP_SHOW, 1, 0);
   Render();

@@ -369,6 +369,30 @@ TEST_F(TactMapTask, SeenSoldiersMakeBlipsOnBothMaps) {
   EXPECT_EQ(Small()->view.blips.nCount, 0) << "an unseen unit showed";
 }
 
+// A seen unit that a shown pointer follows shows on both maps as that pointer alone, where its
+// own blip drawn after the pointer's would cover it; with the pointer hidden its own blip is back.
+TEST_F(TactMapTask, AUnitAShownPointerFollowsShowsAsThatPointerAlone) {
+  VNUNIT* soldier = w.Create(VN_UNIT_TYPE_TERRAN_ZR_0, w.Human(), {30, 40, 0});
+  ASSERT_NE(soldier, nullptr);
+  constexpr int32_t kKind = 13;
+  const int32_t id = vnTactMap_AddPointer(&soldier->vPos, static_cast<int32_t>(soldier->dwId), kKind,
+                                          VNTACTMAP_POINTER_PULSE, 0xffa800ffu, 1);
+  ASSERT_GE(id, 0);
+  const auto kinds = [&] {
+    soldier->dwSeenBy = w.Human();
+    SGE_Send(vnMISSION_Context().pSmallTactMap, SGM_TASK_FRAME, 0, 0);
+    SGE_Send(vnMISSION_Context().pBigTactMap, SGM_TASK_FRAME, 0, 0);
+    std::vector<int32_t> both;
+    for (const VNTACTMAP_BLIPS* blips : {&Small()->view.blips,
+                                         &SGE_TaskData<VNTACTMAP_BIG>(vnMISSION_Context().pBigTactMap)->view.blips})
+      for (int32_t i = 0; i < blips->nCount; ++i) both.push_back(blips->a[i].nKind);
+    return both;
+  };
+  EXPECT_EQ(kinds(), (std::vector<int32_t>{kKind, kKind}));
+  vnTactMap_HidePointerBlip(id);
+  EXPECT_EQ(kinds(), (std::vector<int32_t>{VNTACTMAP_KIND_SOLDIER, VNTACTMAP_KIND_SOLDIER}));
+}
+
 TEST_F(TactMapTask, ASeenBugHoleGetsOneShownPointerThatFollowsIt) {
   VNUNIT* hole = w.Create(VN_UNIT_TYPE_PE_BUGHOLE, w.Computer(), {50, 60, 0});
   VNUNIT* unseen = w.Create(VN_UNIT_TYPE_PE_BUGHOLE, w.Computer(), {70, 60, 0});

@@ -2,7 +2,9 @@
 // last-bug test, the gongs and markers, the egg clusters and the one retrieval boat.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -10,8 +12,10 @@
 
 #include "engine/kernel/tasktypes.h"
 #include "interface/tactmap/mappointer.h"
+#include "interface/tactmap/maptask.h"
 #include "interface/tactmap/tactmap.h"
 #include "missions/scripts/c3m2.h"
+#include "missions/control/services/rzone.h"
 #include "missions/scripts/frame.h"
 #include "shell/locale.h"
 #include "tests/missions/scripts/script_fixture.h"
@@ -35,6 +39,19 @@ vnworld::Options WithPlanner() {
   o.planner = true;
   return o;
 }
+
+// The small map's pointer list while the test runs, as the map enters it.
+struct PointerList {
+  PointerList() {
+    SGE_ListInit(&list.pointers);
+    vnTactMap_SetPointerList(&list);
+  }
+  ~PointerList() {
+    vnTactMap_SetPointerList(nullptr);
+    vnTactMap_FreePointers(&list);
+  }
+  VNTACTMAP_POINTERS list{};
+};
 
 class Islands : public vnscripttest::ScriptTest {
  protected:
@@ -66,6 +83,40 @@ class Islands : public vnscripttest::ScriptTest {
     return static_cast<VNC3M2_STATE*>(head);
   }
   uint32_t Bug(int32_t type, float x) { return w.Create(type, w.Computer(), {x, 0, 0})->dwId; }
+  // The locale's lines of those numbers, written and loaded.
+  void Lines(const std::map<int, std::string>& lines) {
+    EXPECT_TRUE(vnWRITE_LocaleFileKeys(w.content().path(), VNWRITE_LOCALE_CODES[0], lines));
+    EXPECT_EQ(vnLOCALE_Init(), 1);
+  }
+  // The lines that name soldiers, short so that the cases read; the temples within the network's
+  // row, at 0, 40 and 70; the script; then a strike team of the names, a soldier at each point.
+  VNC3M2_STATE* StartWithTeam(const std::vector<SPW_VECTOR>& places, const std::vector<const char*>& names) {
+    Lines({{VNC3M2_LINE_LEFT_BEHIND, "Left:"},
+           {VNC3M2_LINE_BOAT_WAITS, "Waits for:"},
+           {VNC3M2_LINE_ISLAND, "isle"},
+           {VNC3M2_LINE_NAMELESS, "someone"}});
+    Place("TEMP2", 40.0f);
+    Place("TEMP3", 70.0f);
+    VNC3M2_STATE* s = Start();
+    // The team made after the start: the opening without its sequence stands the team there.
+    StrikeTeam(places);
+    if (!s || HasFailure()) return nullptr;
+    for (size_t i = 0; i < names.size(); ++i)
+      std::snprintf(strikeTeam->apUnits[VNPLATOON_FIRST_FIELDED + i]->szName, VNPLATOON_NAME_SIZE, "%s", names[i]);
+    return s;
+  }
+  // The HUD's lines the script traced since the last look.
+  std::vector<std::string> HudLines(const vntest::TraceCapture& traces) {
+    std::vector<std::string> hud;
+    constexpr std::string_view sign = "C3M2: HUD \"";
+    for (; read < traces.lines().size(); ++read) {
+      const std::string& line = traces.lines()[read];
+      if (const size_t at = line.find(sign); at != std::string::npos)
+        hud.push_back(line.substr(at + sign.size(), line.rfind('"') - at - sign.size()));
+    }
+    return hud;
+  }
+  size_t read = 0;
   // Units made after the start by the script, of that type.
   int32_t MadeOfType(int32_t type) const {
     std::set<uint32_t> made;
@@ -225,16 +276,13 @@ TEST_F(Islands, EachRetrievalCallWhileTheBoatFliesMakesNoSecondBoat) {
 // The HUD gives the landing's orders, then, at each change, the gongs still to ring and the
 // islands (by their nearest temple) still holding a bug that counts, until the islands are clear.
 TEST_F(Islands, TheHudSaysWhichGongsAndIslandsAreLeftAsTheyChange) {
-  ASSERT_TRUE(vnWRITE_LocaleFileKeys(w.content().path(), VNWRITE_LOCALE_CODES[0],
-                                     {{VNC3M2_LINE_DEPLOYED, "Ring the gongs."},
-                                      {VNC3M2_LINE_ALL_DEAD, "Clear."},
-                                      {VNC3M2_LINE_GONGS_LEFT, "Gongs:"},
-                                      {VNC3M2_LINE_ISLANDS_LEFT, "Islands:"}}));
-  ASSERT_EQ(vnLOCALE_Init(), 1);
+  Lines({{VNC3M2_LINE_DEPLOYED, "Ring the gongs."},
+         {VNC3M2_LINE_ALL_DEAD, "Clear."},
+         {VNC3M2_LINE_GONGS_LEFT, "Gongs:"},
+         {VNC3M2_LINE_ISLANDS_LEFT, "Islands:"}});
+  if (HasFailure()) return;
   Place("TEMP2", 400.0f);
-  VNTACTMAP_POINTERS pointers{};
-  SGE_ListInit(&pointers.pointers);
-  vnTactMap_SetPointerList(&pointers);
+  PointerList pointers;
   VNC3M2_STATE* s = Start();  // its Cortexes stand on the first island
   ASSERT_NE(s, nullptr);
   VNUNIT* second = w.Create(VN_UNIT_TYPE_BUG_WARRIOR, w.Computer(), {380, 0, 0});
@@ -242,18 +290,7 @@ TEST_F(Islands, TheHudSaysWhichGongsAndIslandsAreLeftAsTheyChange) {
   w.Create(VN_UNIT_TYPE_BUG_HOPPER, w.Computer(), {420, 0, 0});  // does not count
   VNUNIT* soldier = Soldier();
   vntest::TraceCapture traces;
-  // The HUD's lines since the last look.
-  size_t read = 0;
-  const auto lines = [&traces, &read] {
-    std::vector<std::string> hud;
-    constexpr std::string_view sign = "C3M2: HUD \"";
-    for (; read < traces.lines().size(); ++read) {
-      const std::string& line = traces.lines()[read];
-      if (const size_t at = line.find(sign); at != std::string::npos)
-        hud.push_back(line.substr(at + sign.size(), line.rfind('"') - at - sign.size()));
-    }
-    return hud;
-  };
+  const auto lines = [&] { return HudLines(traces); };
   RunSeconds(0.5f);
   ASSERT_EQ(s->nPhase, VN_C3M2_STATE_WAIT_ALL_BUGS_DEAD);
   EXPECT_EQ(lines(), (std::vector<std::string>{"Ring the gongs."}));
@@ -287,8 +324,100 @@ TEST_F(Islands, TheHudSaysWhichGongsAndIslandsAreLeftAsTheyChange) {
   }
   EXPECT_EQ(s->nPhase, VN_C3M2_STATE_WAIT_RETRIEVAL_LAND);
   vnLOCALE_Free();
-  vnTactMap_SetPointerList(nullptr);
-  vnTactMap_FreePointers(&pointers);
+}
+
+// Each Cortex the script found is marked on the maps by a violet pointer of its own that follows
+// it, ringed, from the landing until it falls; the others keep theirs.
+TEST_F(Islands, EachLivingCortexHasAMapPointerOfItsOwnUntilItFalls) {
+  PointerList pointers;
+  VNC3M2_STATE* s = Start();
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->nCortexes, 3);
+  RunSeconds(0.5f);
+  ASSERT_EQ(s->nPhase, VN_C3M2_STATE_WAIT_ALL_BUGS_DEAD);
+  for (int32_t i = 0; i < VNC3M2_ISLANDS; ++i) {
+    const VNTACTMAP_POINTER* p = vnTactMap_FindPointer(s->anPointers[VNC3M2_CORTEX_POINTER + i]);
+    ASSERT_NE(p, nullptr) << i;
+    EXPECT_EQ(p->nKey, static_cast<int32_t>(cortexes[i]->dwId)) << i;
+    EXPECT_EQ(vnTactMap_BlipColour(p->nKind), 0xffa800ffu) << "not violet on the maps: kind " << p->nKind;
+    EXPECT_EQ(p->dwFlags & (VNTACTMAP_POINTER_SHOWN | VNTACTMAP_POINTER_PULSE),
+              VNTACTMAP_POINTER_SHOWN | VNTACTMAP_POINTER_PULSE) << i;
+    EXPECT_TRUE(vnTactMap_IsFollowed(cortexes[i]->dwId)) << i;
+  }
+  const int32_t second = s->anPointers[VNC3M2_CORTEX_POINTER + 1];
+  Event(SGM_VN_MISSCONT_EVENT_BUG_KILLED, cortexes[1]->dwId, VN_UNIT_TYPE_BUG_CORTEX);
+  EXPECT_EQ(s->anPointers[VNC3M2_CORTEX_POINTER + 1], -1);
+  EXPECT_EQ(vnTactMap_FindPointer(second), nullptr) << "the fallen Cortex keeps its mark";
+  EXPECT_NE(vnTactMap_FindPointer(s->anPointers[VNC3M2_CORTEX_POINTER]), nullptr);
+  EXPECT_NE(vnTactMap_FindPointer(s->anPointers[VNC3M2_CORTEX_POINTER + 2]), nullptr);
+}
+
+// A pad that left soldiers of the team by it: the HUD names each, by the platoon's name or the
+// word for one it has none for, and the island of the temple nearest him, on the message line and
+// over it; a unit gone since is left out, and a record with none to name shows nothing.
+TEST_F(Islands, APadsLeftBehindAreNamedWithTheIslandsTheyStandOn) {
+  // By the third temple, the first two.
+  ASSERT_NE(StartWithTeam({{70, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {"Dorn", ""}), nullptr);
+  const uint32_t dorn = Fielded(0)->dwId, nameless = Fielded(1)->dwId, gone = Fielded(2)->dwId;
+  w.Destroy(Fielded(2));
+  const struct Case {
+    const char* what;
+    VNTELEPORTER_LEFT left;
+    std::vector<std::string> hud;
+  } cases[] = {
+      {"two and one gone", {"TP9", 4, 3, {dorn, nameless, gone}},
+       {"Left: Dorn (isle 3), someone (isle 1).", "Left: Dorn (isle 3), someone (isle 1)."}},
+      {"only one gone", {"TP9", 4, 1, {gone}}, {}},
+      {"a count below none", {"TP9", 4, -1, {dorn}}, {}},
+      {"a count past the record", {"TP9", 4, 99, {dorn}}, {"Left: Dorn (isle 3).", "Left: Dorn (isle 3)."}},
+  };
+  vntest::TraceCapture traces;
+  for (const Case& c : cases) {
+    Event(SGM_VN_MISSCONT_EVENT_LEFT_BEHIND, SGE_PtrParam(&c.left), 0);
+    EXPECT_EQ(HudLines(traces), c.hud) << c.what;
+  }
+  vnLOCALE_Free();
+}
+
+// Once the boat is down the team walks in: while nobody is aboard, the zone's own line speaks;
+// once some are, those still out are named when none has come in for three seconds, once, and
+// the line waits again after the next comes in.
+TEST_F(Islands, TheBoatNamesWhomItStillWaitsForOnceTheOthersAreAboard) {
+  // Two by the first temple, one by the second, one by the third.
+  VNC3M2_STATE* s = StartWithTeam({{0, 0, 0}, {0, 0, 0}, {40, 0, 0}, {70, 0, 0}}, {"Ash", "Brin", "Cole", "Dorn"});
+  ASSERT_NE(s, nullptr);
+  std::vector<VNUNIT*> team;
+  for (int32_t i = 0; i < 4; ++i) team.push_back(Fielded(i));
+  s->dwFlags |= VNC3M2_F_BOAT_LANDED;
+  vnC3M2_SetState(s, VN_C3M2_STATE_WAIT_RETRIEVAL_LAND);
+  ASSERT_EQ(s->nPhase, VN_C3M2_STATE_WAIT_RETRIEVAL_ALL_INSIDE);
+  vntest::TraceCapture traces;
+  const auto waits = [&] {
+    std::vector<std::string> said;
+    for (const std::string& line : HudLines(traces))
+      if (line.rfind("Waits for:", 0) == 0) said.push_back(line);
+    return said;
+  };
+  RunSeconds(5.0f);
+  EXPECT_TRUE(waits().empty()) << "named before anyone was aboard";
+  vnMISSCONT_RetrieveUnit(team[0]);
+  RunSeconds(2.0f);
+  EXPECT_TRUE(waits().empty()) << "named while the team still walked in";
+  vnMISSCONT_RetrieveUnit(team[1]);
+  RunSeconds(2.0f);
+  EXPECT_TRUE(waits().empty()) << "named two seconds after the last came in";
+  RunSeconds(1.5f);
+  EXPECT_EQ(waits(), (std::vector<std::string>{"Waits for: Cole (isle 2), Dorn (isle 3)."}));
+  RunSeconds(5.0f);
+  EXPECT_TRUE(waits().empty()) << "named again with nobody come in";
+  vnMISSCONT_RetrieveUnit(team[2]);
+  RunSeconds(3.5f);
+  EXPECT_EQ(waits(), (std::vector<std::string>{"Waits for: Dorn (isle 3)."}));
+  EXPECT_EQ(s->nPhase, VN_C3M2_STATE_WAIT_RETRIEVAL_ALL_INSIDE);
+  vnMISSCONT_RetrieveUnit(team[3]);
+  RunSeconds(0.5f);
+  EXPECT_EQ(s->nPhase, VN_C3M2_STATE_WAIT_RETRIEVAL_GONE);
+  vnLOCALE_Free();
 }
 
 // Two teleporters report their pads; only the gong pads 4, 7 and 10 are switched, off at the

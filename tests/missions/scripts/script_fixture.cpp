@@ -119,12 +119,16 @@ VNUNIT* ScriptTest::Soldier(SPW_VECTOR at) {
 }
 
 void ScriptTest::StrikeTeam(int32_t soldiers, SPW_VECTOR at) {
+  StrikeTeam(std::vector<SPW_VECTOR>(static_cast<size_t>(soldiers), at));
+}
+
+void ScriptTest::StrikeTeam(const std::vector<SPW_VECTOR>& places) {
   strikeTeam = vnPLATMAN_CreatePlatoon();
   ASSERT_NE(strikeTeam, nullptr);
-  for (int32_t i = 0; i < soldiers; ++i) {
+  for (size_t i = 0; i < places.size(); ++i) {
     VNPLATOON_UNIT* soldier = vnPLATMAN_CreateUnit(VN_UNIT_TYPE_TERRAN_ZR_0, 0, 0, "Trooper");
     ASSERT_NE(soldier, nullptr);
-    soldier->nRosterId = static_cast<int32_t>(Soldier(at)->dwId);
+    soldier->nRosterId = static_cast<int32_t>(Soldier(places[i])->dwId);
     strikeTeam->apUnits[VNPLATOON_FIRST_FIELDED + i] = soldier;
   }
   ctx().pPlatoon = strikeTeam;

@@ -53,6 +53,8 @@ class ScriptTest : public ::testing::Test {
   // The strike team as the mission's load leaves it: that many fielded soldiers of the mission's
   // platoon, each one's unit in the world at the point; freed at the end.
   void StrikeTeam(int32_t soldiers, SPW_VECTOR at);
+  // The same, a soldier at each of the points.
+  void StrikeTeam(const std::vector<SPW_VECTOR>& places);
   // The unit of the platoon's i-th fielded soldier, or null.
   VNUNIT* Fielded(int32_t i) const;
 

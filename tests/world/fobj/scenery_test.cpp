@@ -30,9 +30,12 @@
 #include "world/fobj/solarcollector.h"
 #include "world/fobj/statues.h"
 #include "world/fobj/teleporter.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missionevents.h"
 #include "world/mission/missiontasks.h"
 #include "world/mission/smoketrail.h"
 #include "world/mover/mover.h"
+#include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
 
 namespace featunittest {
@@ -537,7 +540,7 @@ class TeleporterTest : public SceneryTest {
  protected:
   // A pad at (20, 20) with a switch beside it whose source node leads over a type-6 link to
   // the node "4", the destination pad's node at (100, 100).
-  void StartPads(const PADS& pads = {}) {
+  void StartPads(const PADS& pads = {}, const std::vector<VNWRITE_UNITATTR>& extra = {}) {
     VNWRITE_BSTARNET net;
     net.nodes = {{1, VNTELEPORTER_PAD_NODE, 20, 20, 0, 2, 0, "Pad1", pads.padFeatures},
                  {2, 0, 25, 20, 0, 1, 0, "Src", pads.sourceFeatures},
@@ -545,7 +548,7 @@ class TeleporterTest : public SceneryTest {
                  {4, 0, 100, 100, 0, 2, 0, "Dest", {"Pad1"}}};
     net.links = {{2, 3, 1, 1, pads.linkType, false}, {1, 2, 1, 1, 1, false}};
     w.WriteNetwork(net);
-    StartWith();
+    StartWith(extra);
     vnFEATURE_SET set;
     set.groups = {NamedBoxes("TelePort Gate", {{"Pad0", {20, 20, 0}}, {"Pad1", {100, 100, 0}}}),
                   NamedBoxes("Switch", {{"Switch0", {25, 20, 0}}})};
@@ -640,6 +643,70 @@ TEST_F(TeleporterTest, UnitsOnThePadReappearAtTheDestinationKeepingTheirOffsets)
     EXPECT_EQ(Received(u->dwId, SGM_TELEPORTER_HOLD)[1].p1, VNTELEPORTER_RELEASE);
   }
   SGE_Send(camera, SGM_TASK_DESTROY, 0, 0);
+}
+
+// The strike team's soldiers by the pad that it does not send are traced and told to the
+// mission with the pad: not those it sends, nor those beyond its reach, nor a soldier of the
+// player's outside the team. A jump that leaves nobody of the team by it tells nothing.
+TEST_F(TeleporterTest, TheTeamsSoldiersLeftByThePadAreToldToTheMission) {
+  constexpr int32_t kTrooper = VN_UNIT_TYPE_TERRAN_COMMS;
+  platoon = vnPLATMAN_CreatePlatoon();
+  ASSERT_NE(platoon, nullptr);
+  StartPads({}, {vnworld::Row(kTrooper, VNUNIT_F_SOLDIER | VNUNIT_F_OBSERVABLE | VNUNIT_F_MOVER |
+                                            VNUNIT_F_SELECTABLE)});
+  std::vector<VNTELEPORTER_LEFT> told;
+  w.SetHook([&told](VNUNIT*, int32_t msg, SGE_PARAM p1, SGE_PARAM) -> SGE_RESULT {
+    if (msg == SGM_VN_MISSCONT_EVENT_LEFT_BEHIND) told.push_back(*SGE_ParamPtr<const VNTELEPORTER_LEFT>(p1));
+    return -1;
+  });
+  VNUNIT* porter = Teleporter();
+  ASSERT_NE(porter, nullptr);
+  // The pad stands at (20, 20).
+  const struct {
+    const char* who;
+    SPW_VECTOR at;
+    bool onPad, inTeam, left;
+  } cases[] = {
+      {"on the pad", {21, 20, 0}, true, true, false},
+      {"at the slab's edge", {27, 20, 0}, false, true, true},
+      {"a cell off", {20, 60, 0}, false, true, true},
+      {"beyond the reach", {20 + VNTELEPORTER_LEFT_REACH + 1, 20, 0}, false, true, false},
+      {"not of the team", {22, 22, 0}, false, false, false},
+  };
+  std::vector<uint32_t> left;
+  vntest::TraceCapture traces;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    VNUNIT* u = w.Create(kTrooper, w.Human(), cases[i].at);
+    ASSERT_NE(u, nullptr) << cases[i].who;
+    if (cases[i].inTeam) {
+      VNPLATOON_UNIT* soldier = vnPLATMAN_CreateUnit(kTrooper, 0, 0, cases[i].who);
+      ASSERT_NE(soldier, nullptr);
+      soldier->nRosterId = static_cast<int32_t>(u->dwId);
+      platoon->apUnits[VNPLATOON_FIRST_FIELDED + i] = soldier;
+    }
+    if (cases[i].onPad) Ask(porter, SGM_VN_MISSCONT_EVENT_AREA_ENTERED, 0, SGE_PtrParam(u));
+    if (cases[i].left) left.push_back(u->dwId);
+  }
+  const SGE_PARAM sw = SGE_PtrParam(Self<VNTELEPORTER>(porter)->aSwitches[0].pFeature);
+  ASSERT_EQ(Ask(porter, SGM_TELEPORTER_START, sw), 1);
+  RunFrames(10);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_STREQ(told[0].pszPad, "Pad1");
+  EXPECT_EQ(told[0].nSent, 1);
+  EXPECT_EQ(std::vector<uint32_t>(told[0].adwUnits, told[0].adwUnits + told[0].nCount), left);
+  for (uint32_t id : left)
+    EXPECT_TRUE(traces.contains("[TELEPORTER] Pad1 leaves unit " + std::to_string(id) + " behind at"))
+        << id;
+  // Those left walk onto the pad: sent with them all, nobody of the team stays by it.
+  RunFrames(10);
+  for (uint32_t id : left) Ask(porter, SGM_VN_MISSCONT_EVENT_AREA_ENTERED, 0, SGE_PtrParam(vnUNITMAN_GetUnit(id)));
+  ASSERT_EQ(Ask(porter, SGM_TELEPORTER_START, sw), 1);
+  RunFrames(10);
+  EXPECT_EQ(told.size(), 1u) << "a jump that left nobody by the pad was told";
+  const VNMISSION_WORLD world{mission, w.scene(), nullptr};
+  vnMISSCONT_SetWorld(&world);
+  vnPLATMAN_FreePlatoon(platoon);
+  platoon = nullptr;
 }
 
 TEST_F(TeleporterTest, ASwitchHeldDownChargesAndLightsUp) {

@@ -359,6 +359,14 @@ TEST_F(QueriesTest, LivePlatoonSoldiersAreCountedByTheirFlags) {
   EXPECT_EQ(vnUNITMAN_CountLivePlatoonUnits(VNUNIT_F_FLIGHT, kPick), 1);
   EXPECT_EQ(vnUNITMAN_CountLivePlatoonUnits(0, kPick), 2);
   EXPECT_EQ(vnUNITMAN_CountLivePlatoonUnits(0, VNUNIT_F_WEAPON), 0);
+  // Listed in slot order, as many as the list holds, and counted all the same.
+  uint32_t ids[2] = {};
+  EXPECT_EQ(vnUNITMAN_ListLivePlatoonUnits(0, kPick, ids), 2);
+  EXPECT_EQ(ids[0], alive->dwId);
+  EXPECT_EQ(ids[1], excluded->dwId);
+  uint32_t one[1] = {};
+  EXPECT_EQ(vnUNITMAN_ListLivePlatoonUnits(0, kPick, one), 2);
+  EXPECT_EQ(one[0], alive->dwId);
 }
 
 }  // namespace
