@@ -750,8 +750,10 @@ TEST_F(PlayerTest, TheNightRescueIsPlayedAtNight) {
 // spawned bugs rises, then falls.
 TEST_F(PlayerTest, InTheHopperMissionHoppersComeOutOfTheHoleAndTheSoldiersBringThemDown) {
   constexpr int kMissionCap = 20;
-  // Stepped: the fight's 75 s are the game's, however fast the machine draws.
-  Game game(dir, kWindow, "nomissiontask", std::nullopt, kGameStepMs);
+  // Stepped: the fight's 75 s are the game's, however fast the machine draws, ten pictures a
+  // second of it.
+  constexpr int kStepMs = 100;
+  Game game(dir, kWindow, "nomissiontask", std::nullopt, kStepMs);
   EnterMission(game, kWindow, VNMKCONTENT_HOPPER_SLOT_NUMBER);
   if (HasFatalFailure()) return;
   std::optional<Picture> shown;
@@ -771,7 +773,7 @@ TEST_F(PlayerTest, InTheHopperMissionHoppersComeOutOfTheHoleAndTheSoldiersBringT
     return top != counts.end() && *std::min_element(top, counts.end()) < *top;
   };
   for (int second = 0; second < 75 && !fell(); ++second) {
-    ASSERT_TRUE(game.presentedAfter(1000 / kGameStepMs, std::chrono::seconds(30))) << game.log();
+    ASSERT_TRUE(game.presentedAfter(1000 / kStepMs, std::chrono::seconds(30))) << game.log();
     counts = SpawnedBugCounts(game.log());
   }
   ASSERT_FALSE(counts.empty()) << "no hopper came out\n" << game.log();
