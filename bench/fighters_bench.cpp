@@ -8,11 +8,11 @@
 //    density: what the battle's size costs beyond its units;
 //  - fighters_10k_frame_vs_framework: the 10,000 fighters' frame against the same frame with
 //    the walkers for every unit, each set as its class sets its units, the framework's part;
-//  - fighters_10k_frame_vs_memory_floor: the frame against 33 ms (30 Hz), the 33 ms scaled by a
-//    memory floor timed in the same run against its reading where the line was set, so that a
-//    machine whose memory serves slower now, busy or older, gives the frame as much more time as
-//    the memory traffic of the frame would take; the frame's and the floor's milliseconds are
-//    printed beside it, with the frame's cache misses a fighter where they are counted;
+//  - fighters_10k_frame_vs_memory_floor: the frame against 33 ms (30 Hz). A memory floor timed in
+//    the same run against its reading on the quiet machine where the line was set gives the frame
+//    more than 33 ms only as far as the memory serves slower now (busy or older), never less: on
+//    a quiet machine a frame over 33 ms misses. The frame's and the floor's milliseconds and the
+//    allowance are printed beside it, with the frame's cache misses a fighter where counted;
 //  - sighting_vs_plain: the unit manager's sighting pass over the 10,000 against a plain loop over
 //    the same grid cells, the observer's range read once, one squared-distance test a candidate.
 // A checked run of each size first aborts on a degenerate world: a failed path build, an
@@ -78,12 +78,11 @@ constexpr double kFrameworkTarget = 4.8;
 // own misses would forgive a frame that misses more.
 constexpr int32_t kMissesPerFighter = 91;
 constexpr int32_t kLinesInFlight = 8;
-// The floor's milliseconds a frame on which the frame is given 33 ms. On this machine under loads
-// of 40 to 65 the floor read 25 to 33 ms and the frame 35 to 49 ms, the frame 1.2 to 1.76 times
-// the floor: 0.55 to 0.80 of the budget. The frames run twice read 2.6 to 4.4 times the floor,
-// 1.19 to 2.0 of the budget.
-constexpr double kFloorRefMs = 15.0;
-// The frame over 33 ms scaled by the floor now over kFloorRefMs.
+// The floor's milliseconds a frame on the quiet machine where the line was set, the least it has
+// read: on it the frame is given 33 ms. Under loads of 38 to 65 the floor read 22.8 to 37 ms.
+// (An earlier reference of 15 ms, below any reading, gave a loaded frame of 63.6 ms a pass.)
+constexpr double kFloorQuietMs = 22.8;
+// The frame over its allowance: 33 ms, times the floor now over kFloorQuietMs where that is more.
 constexpr double kFloorTarget = 1.0;
 // What the battles do, as a fingerprint of every fighter's position and health after the checked
 // run: a change to it is a change of behaviour, not of speed, and the timings would compare
@@ -485,11 +484,11 @@ void PrintGoals() {
   vnBENCH_PrintTimes("5 frames of 1,000 fighters, ten battles", sSmall);
   vnBENCH_PrintTimes("the memory floor, 91 lines a fighter", sFloor);
   const double frameMs = sBig.min * 1e3 / kFrames, floorMs = sFloor.min * 1e3 / kFrames;
-  const double budgetMs = kFrameMs * floorMs / kFloorRefMs;
+  const double budgetMs = kFrameMs * std::max(1.0, floorMs / kFloorQuietMs);
   const double serialMs = floor.SerialSeconds(floorReads / 10) * 1e4 / kFrames;  // a tenth: the chase is slow
-  std::printf("a frame of 10,000 fighters: %.1f ms against 30 Hz: %u ms on a floor of %.1f ms, here %.1f ms "
-              "over %.0f MB (one chase: %.1f ms): %.1f ms; the framework's frame: %.1f ms\n",
-              frameMs, kFrameMs, kFloorRefMs, floorMs, worldBytes / 1e6, serialMs, budgetMs,
+  std::printf("a frame of 10,000 fighters: %.1f ms, allowed %.1f ms: 30 Hz (%u ms) on a quiet floor of %.1f ms, "
+              "here %.1f ms over %.0f MB (one chase: %.1f ms); the framework's frame: %.1f ms\n",
+              frameMs, budgetMs, kFrameMs, kFloorQuietMs, floorMs, worldBytes / 1e6, serialMs,
               sWalk.min * 1e3 / kFrames);
   if (counter.Counts())
     std::printf("cache misses a fighter a frame: %.1f\n", static_cast<double>(misses) / kFighters / kFrames);

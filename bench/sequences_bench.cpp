@@ -31,10 +31,14 @@
 namespace {
 
 constexpr int kReps = 21;
-// The loader over the plain pass reads 1.06 to 1.42 (median 1.2) in nine runs on a machine
-// loaded four times over; an earlier plain side read 1.7 once where the whole program ran slow:
-// the line sits about 1.5 times the median, over that one.
-constexpr double kLoadTarget = 1.8;
+// The loader does the plain pass's work, its numbers read by the same from_chars, and on top the
+// settings layer's: the file parsed into sections and an index of keys (about 0.4 of the plain
+// pass, timed alone), then 20,000 keys named and looked up one by one (about 0.6 more). So it
+// takes about twice the plain pass: this reader and the one before its last change, built alike
+// and run in turn on one core, read 1.96 to 2.11 and 1.95 to 1.99 under loads of 15 to 29; the
+// line sits about 1.3 times that, as the other goals' do. A line of 1.8 stood on runs that read
+// 1.06 to 1.42, which neither reader repeats.
+constexpr double kLoadTarget = 2.6;
 constexpr int32_t kRunners = 20;
 constexpr int32_t kRunnerComponents = 10;
 // A frame of the runners takes about 25 us: a run of 100 of them seldom misses a busy

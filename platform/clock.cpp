@@ -14,6 +14,17 @@ constexpr uint64_t kNsPerMs = 1000000ull;
 
 std::atomic<PLAT_ClockFn> g_override{nullptr};
 
+// The scale, and where the real and the scaled clock stood when it was set; once scaled, the
+// clock reads on from the scaled time, even at a scale of 1 again, rather than jump back.
+bool g_scaled = false;
+double g_scale = 1.0;
+uint64_t g_scaleFromNs = 0;
+double g_scaleFromMs = 0;
+
+double ScaledMs(uint64_t ns) {
+  return g_scaleFromMs + static_cast<double>(ns - g_scaleFromNs) / kNsPerMs * g_scale;
+}
+
 uint64_t MonotonicNs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -40,8 +51,10 @@ bool TestCalendar(uint32_t* seconds) {
 
 uint32_t PLAT_TimeMs() {
   if (PLAT_ClockFn fn = g_override.load(std::memory_order_acquire)) return fn();
+  const uint64_t now = MonotonicNs();
   // Truncation to 32 bits is the wrap the game's timers expect (about every 49.7 days).
-  return static_cast<uint32_t>(MonotonicNs() / kNsPerMs);
+  if (g_scaled) return static_cast<uint32_t>(static_cast<uint64_t>(ScaledMs(now)));
+  return static_cast<uint32_t>(now / kNsPerMs);
 }
 
 uint32_t PLAT_CalendarSeconds() {
@@ -60,6 +73,20 @@ void PLAT_SleepMs(uint32_t ms) {
   // A signal must not cut the sleep short.
   while (nanosleep(&req, &rem) != 0 && errno == EINTR) req = rem;
 }
+
+void PLAT_SetClockScale(double scale) {
+  if (!(scale > 0.0) || scale > 1000.0) {
+    PLAT_Trace("PLAT: a clock scale of %g is refused; the clock keeps its pace\n", scale);
+    return;
+  }
+  const uint64_t now = MonotonicNs();
+  g_scaleFromMs = g_scaled ? ScaledMs(now) : static_cast<double>(now / kNsPerMs);
+  g_scaleFromNs = now;
+  g_scale = scale;
+  g_scaled = g_scaled || scale != 1.0;
+}
+
+double PLAT_ClockScale() { return g_scale; }
 
 void PLAT_SetClockOverride(PLAT_ClockFn fn) { g_override.store(fn, std::memory_order_release); }
 

@@ -14,6 +14,14 @@ uint64_t PLAT_CounterNow();
 uint64_t PLAT_CounterFrequency();
 void PLAT_SleepMs(uint32_t ms);
 
+// From now on the real clock as PLAT_TimeMs reads it goes `scale` times as fast as real time, on
+// from where it stood: each frame's measured time scaled, as a machine that draws 1/scale times
+// as fast would measure it. 1 is real time; 0 or less, or not a number, is traced and refused.
+// Set before other threads read the clock (the program's start, a test's set-up); an override
+// still replaces it.
+void PLAT_SetClockScale(double scale);
+double PLAT_ClockScale();
+
 // Replaces PLAT_TimeMs with a function of the caller's; none restores the real clock.
 using PLAT_ClockFn = uint32_t (*)();
 void PLAT_SetClockOverride(PLAT_ClockFn fn);

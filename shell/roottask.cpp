@@ -269,6 +269,7 @@ void OnSwitchDone(SGE_PARAM endedType) {
     vnMAIN_SetPaused(0);
     if (SGE_TASK* mission = FindChild(g_root.pTask, VNTT_MISSCONT)) SGE_ResumeTaskTree(mission);
     vnFADE_To(nullptr, 0, 0, 1.0f, kFadeInSeconds);
+    PLAT_Trace("ROOT: the mission fades in\n");
   }
 }
 

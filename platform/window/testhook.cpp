@@ -25,10 +25,20 @@
 //                milliseconds of real time after the last: a test reading a picture, or
 //                waiting on the game's log, leaves the program a slow frame rate rather than
 //                every frame it can draw; 0 (the start) draws at the program's own rate
+//   hold 1|0     from then on (1), or no more (0), no picture is presented until a line asks for
+//                one ("frame", "dump", "mark", "close"): with a stepped clock the program's time
+//                goes on only by the pictures the test asks for, however long the test takes
+//                between them; a frame waits a minute at most, so that a test that forgot to ask
+//                is slow rather than stuck
 // VANTORIA_TEST_STEP_MS=MS steps the clock so from the program's start (PLAT_TakeTestClock), from
 // a fixed first reading, and through every control file: a run then reads no real time at all,
 // so what the program seeds from the clock and every timer start are the same in each run of one
 // input, whenever the machine started and however loaded it is.
+// VANTORIA_TEST_TIME_SCALE=K (read once, at the program's start) makes the clock that is not
+// stepped go K times as fast as real time (PLAT_SetClockScale): every frame's measured time is K
+// times the real, as a machine that draws K times slower sees it (K = 4), or K times faster
+// (K = 0.25). Unset, the clock keeps real time; a malformed value is traced and ignored. A test
+// runs the game as a much faster or slower machine would with it, without such a machine.
 #include <SDL.h>
 #include <sys/stat.h>
 
@@ -63,6 +73,8 @@ struct Control {
   int paceMs = 0;       // the least real time between pictures nobody asked for, 0 for none
   std::chrono::steady_clock::time_point presentedAt{};  // the last present, none before it
   bool paced = false;   // this frame has waited for the pace
+  bool holding = false;  // frames wait for a line that asks for one
+  bool closing = false;  // a "close" line came since the last frame
 };
 
 Control g_control;
@@ -188,8 +200,12 @@ void Act(const std::string& line) {
     Step(dx);
   else if (std::sscanf(line.c_str(), "pace %d", &dx) == 1)
     g_control.paceMs = dx > 0 ? dx : 0;
-  else if (line == "close")
+  else if (std::sscanf(line.c_str(), "hold %d", &dx) == 1)
+    g_control.holding = dx != 0;
+  else if (line == "close") {
     Close();
+    g_control.closing = true;
+  }
   else if (!line.empty())
     PLAT_Trace("PLATWIN: test control: unknown line \"%s\"\n", line.c_str());
 }
@@ -207,7 +223,30 @@ void Reset() {
 
 }  // namespace
 
+namespace {
+
+void TakeTimeScale() {
+  const char* env = std::getenv("VANTORIA_TEST_TIME_SCALE");
+  if (!env || !*env) {
+    if (PLAT_ClockScale() != 1.0) PLAT_SetClockScale(1.0);
+    return;
+  }
+  char* end = nullptr;
+  errno = 0;
+  const double scale = std::strtod(env, &end);
+  if (*end || errno == ERANGE || !(scale >= 0.01 && scale <= 100.0)) {
+    PLAT_Trace("PLATWIN: VANTORIA_TEST_TIME_SCALE=\"%.40s\" is no scale of 0.01 to 100; the clock keeps "
+               "real time\n", env);
+    return;
+  }
+  PLAT_SetClockScale(scale);
+  PLAT_Trace("PLATWIN: the clock goes %g times as fast as real time\n", scale);
+}
+
+}  // namespace
+
 void PLAT_TakeTestClock() {
+  TakeTimeScale();
   const char* env = std::getenv("VANTORIA_TEST_STEP_MS");
   if (!env || !*env) {
     // Taken again without the variable, as a test program does between cases: the clock runs.
@@ -301,11 +340,28 @@ bool WaitForPace() {
   return false;
 }
 
+// While holding, the lines are read as they come until one asks for a frame, or a minute has
+// passed.
+void WaitForRequest() {
+  using namespace std::chrono;
+  const steady_clock::time_point due = steady_clock::now() + minutes(1);
+  while (g_control.holding && !g_control.held && g_control.dump.empty() && g_control.mark.empty() &&
+         !g_control.closing && steady_clock::now() < due) {
+    if (Grown()) ReadLines();
+    else std::this_thread::sleep_for(milliseconds(1));
+  }
+  g_control.closing = false;
+}
+
 }  // namespace
 
 void PLATW_ReadTestControl() {
   if (g_control.file.empty() || g_control.held) return;
   ReadLines();
+  if (g_control.holding) {
+    WaitForRequest();
+    return;
+  }
   if (!g_control.held && WaitForPace()) ReadLines();
 }
 

@@ -163,6 +163,8 @@ void OnFrame(VNFADE* fade) {
   // Cleared before the requester hears of it, so that it may start the next fade at once.
   const VNFADE_REQUEST done = fade->request;
   fade->request = VNFADE_REQUEST{};
+  // A fade's end is what a player waits for before he reads the screen.
+  PLAT_Trace("VNFADE: faded to %.2f\n", static_cast<double>(fade->fLevel));
   if (SGE_TaskIsLive(done.pRequester))
     SGE_Send(done.pRequester, SGM_FADE_DONE, SGE_PtrParam(&done), 0);
   else if (done.pRequester)

@@ -123,13 +123,11 @@ TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) 
     FAIL() << "the HUD's line did not change " << what << "\n" << game.log();
   };
   // The big map shows unless the instructor speaks; a click on it walks the cadet.
-  // F10 steps the maps round until the big map shows: it hides while the instructor speaks. The
-  // game runs on the real clock, so the wait is the longest line's seconds, however fast the
-  // pictures come.
+  // F10 steps the maps round until the big map shows: it hides while the instructor speaks, for
+  // 40 s of the game's time at the most, a picture a step of it.
   // A walk that has come to its end while the map was awaited needs the map no more.
   const auto bigMap = [&](auto over) {
-    const Game::Deadline until(game, std::chrono::seconds(40));
-    for (int i = 0; i < 48 || !until.over(); ++i) {
+    for (int i = 0; i < 40000 / 40; ++i) {
       picture();
       if (HasFatalFailure()) return;
       if (BigMapShown(*shown) || over()) return;
@@ -143,8 +141,9 @@ TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) 
       if (HasFatalFailure()) return;
       if (arrived(cadetAt())) break;
       ClickBigMap(game, to, kMapScale);
+      // Three seconds of the game's time at most, a third of a second at a look.
       for (int i = 0; i < 10 && !arrived(cadetAt()); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(game.presentedAfter(8, std::chrono::seconds(30))) << game.log();
     }
     ASSERT_TRUE(arrived(cadetAt())) << "the cadet did not come to " << what << "\n" << game.log();
   };
@@ -312,6 +311,10 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
   // A quarter of a second a picture: the walks and the wait for the hoppers in few pictures.
   constexpr int kStepMs = 250, kHalfSecond = 2;
   game.send("step " + std::to_string(kStepMs));
+  // The game draws only the pictures the case asks for: a step of 250 ms (or a second, on the way
+  // to the retrieval) for each picture the case does not read would carry the fight on by how
+  // long the machine took over the case's own work.
+  game.holdFrames(true);
   SteppedPictures steps{game};
   const auto tap = [&](int32_t key) { Tap(game, key); };
   const auto mapShown = [&] { return BigMapShown(*steps.shown); };
@@ -747,7 +750,10 @@ TEST_F(PlayerTest, TheNightRescueIsPlayedAtNight) {
 // spawned bugs rises, then falls.
 TEST_F(PlayerTest, InTheHopperMissionHoppersComeOutOfTheHoleAndTheSoldiersBringThemDown) {
   constexpr int kMissionCap = 20;
-  Game game(dir, kWindow);
+  // Stepped: the fight's 75 s are the game's, however fast the machine draws, ten pictures a
+  // second of it.
+  constexpr int kStepMs = 100;
+  Game game(dir, kWindow, "nomissiontask", std::nullopt, kStepMs);
   EnterMission(game, kWindow, VNMKCONTENT_HOPPER_SLOT_NUMBER);
   if (HasFatalFailure()) return;
   std::optional<Picture> shown;
@@ -766,8 +772,8 @@ TEST_F(PlayerTest, InTheHopperMissionHoppersComeOutOfTheHoleAndTheSoldiersBringT
     const auto top = std::max_element(counts.begin(), counts.end());
     return top != counts.end() && *std::min_element(top, counts.end()) < *top;
   };
-  for (const Game::Deadline end(game, std::chrono::seconds(75)); !end.over() && !fell();) {
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+  for (int second = 0; second < 75 && !fell(); ++second) {
+    ASSERT_TRUE(game.presentedAfter(1000 / kStepMs, std::chrono::seconds(30))) << game.log();
     counts = SpawnedBugCounts(game.log());
   }
   ASSERT_FALSE(counts.empty()) << "no hopper came out\n" << game.log();

@@ -20,12 +20,15 @@ constexpr Where FieldCell(int col, int row) {
 // folder, the rain's picture is kept there as mission-c2m7-rain.png.
 TEST_F(PlayerTest, C2M7OpensInTheRainAndItsScriptStopsTheRain) {
   PutInPlay("C2M7");
-  Game game(dir, kWindow, "");
+  // Stepped from the start, and from the lit mission on the game draws only the pictures the case
+  // asks for: the rain's five minutes are the game's, whatever time the load and the case took.
+  Game game(dir, kWindow, "", std::nullopt, kGameStepMs);
   EnterMission(game);
   if (HasFatalFailure()) return;
   std::optional<Picture> shown;
   WaitForLitMission(game, &shown);
   if (HasFatalFailure()) return;
+  game.holdFrames(true);
   EXPECT_NE(game.log().find("goes into C2M7"), std::string::npos) << game.log();
   int streaks = 0;
   WaitForRain(game, std::chrono::seconds(20), std::chrono::seconds(30), &streaks);

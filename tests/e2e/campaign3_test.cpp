@@ -470,6 +470,9 @@ TEST_F(PlayerTest, InC3M7TheLieutenantSetsANovaBombAtASiteAndItGoesOff) {
   };
   const std::string site = "C3M7: site ";
   std::optional<Picture> unbombed;
+  // From here the game draws only the pictures the case asks for: none at a millisecond's step
+  // while it clicks and reads, however long that takes.
+  game.holdFrames(true);
   for (int attempt = 0; attempt < 3 && game.log().find("C3M7: a bomb") == std::string::npos &&
                         game.log().find(site) == std::string::npos && !HasFatalFailure();
        ++attempt) {

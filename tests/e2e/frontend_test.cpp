@@ -15,14 +15,13 @@ TEST_F(PlayerTest, AMissionWhoseTerrainIsMissingReturnsToTheCampaignMapWithTheRe
   if (HasFatalFailure()) return;
   WaitForScreen(game, VNTT_FE_CAMPAIGN, false, 2);
   if (HasFatalFailure()) return;
-  // The reason's red (0xFF4040) in the strip it is centred on.
-  int red = 0;
-  for (int tries = 0; tries < 20 && red < 40; ++tries) {
-    std::optional<Picture> map = game.picture(std::chrono::seconds(10));
-    ASSERT_TRUE(map) << game.log();
-    red = RedPixels(*map, 0, 0, map->width, 32, 110);
-  }
-  EXPECT_GE(red, 40) << "no reason on the campaign map\n" << game.log();
+  // The reason's red (0xFF4040) in the strip it is centred on, once the map has faded in: while
+  // it fades, the line's red is darker.
+  WaitForFadeIn(game);
+  if (HasFatalFailure()) return;
+  const std::optional<Picture> map = game.picture(std::chrono::seconds(10));
+  ASSERT_TRUE(map) << game.log();
+  EXPECT_GE(RedPixels(*map, 0, 0, map->width, 32, 110), 40) << "no reason on the campaign map\n" << game.log();
   EXPECT_NE(game.log().find("terrain of C1M1A not loaded"), std::string::npos) << game.log();
 }
 
@@ -38,19 +37,22 @@ TEST_F(PlayerTest, AClickWhereTheFrontEndsPointerPointsPressesTheButtonUnderIt) 
   const Point mouse{120, 300};
   MoveTo(game, 120, 300);
   Step(game, "frame");
-  // The screen fades in: the pointer is read once it shows at its full green.
+  // The screen fades in: the pointer is read once it has, at its full green.
+  WaitForFadeIn(game);
+  if (HasFatalFailure()) return;
   std::optional<Picture> p;
   int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
   const auto green = [&](int x, int y) { return PointerGreen(Pixel(*p, x, y)); };
-  for (int tries = 0; tries < 30 && x1 < 0; ++tries) {
-    p = game.picture(std::chrono::seconds(10));
-    ASSERT_TRUE(p) << game.log();
-    x0 = p->width, y0 = p->height;
-    for (int y = 0; y < p->height; ++y)
-      for (int x = 0; x < p->width; ++x)
-        if (std::abs(x - mouse.x) <= 2 * kPointerSide && std::abs(y - mouse.y) <= 2 * kPointerSide && green(x, y))
+  p = PictureUntil(game, [&](const Picture& seen) {
+    x0 = seen.width, y0 = seen.height, x1 = y1 = -1;
+    for (int y = 0; y < seen.height; ++y)
+      for (int x = 0; x < seen.width; ++x)
+        if (std::abs(x - mouse.x) <= 2 * kPointerSide && std::abs(y - mouse.y) <= 2 * kPointerSide &&
+            PointerGreen(Pixel(seen, x, y)))
           x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-  }
+    return x1 >= 0;
+  }, std::chrono::seconds(10));
+  ASSERT_TRUE(p) << game.log();
   ASSERT_GE(x1, 0) << "no pointer near the mouse\n" << game.log();
   // An arrow's ink starts at its tip, in the corner of its box; a cross hair's corners are clear.
   const Point point = green(x0, y0) ? Point{double(x0), double(y0)} : Point{(x0 + x1) / 2.0, (y0 + y1) / 2.0};
@@ -59,13 +61,11 @@ TEST_F(PlayerTest, AClickWhereTheFrontEndsPointerPointsPressesTheButtonUnderIt) 
   constexpr int kOptionsY = 480 - VNMKCONTENT_START_PANEL.h + VNMKCONTENT_START_FIRST_Y +
                             VNMKCONTENT_START_STEP * VNFE_START_OPTIONS;
   const std::string options = ScreenShows(VNTT_FE_OPTIONS);
-  // The aim, with the point 4 pixels inside the button's corner; a press that comes before the
-  // screen takes input is pressed again.
-  for (int i = 0; i < 5 && Count(game.log(), options) == 0; ++i) {
-    ClickPicture(game, kWindow, kOptionsX + 4 - dx, kOptionsY + 4 - dy);
-    if (HasFatalFailure()) return;
-    for (int k = 0; k < 5 && Count(game.log(), options) == 0; ++k) ASSERT_TRUE(game.picture(std::chrono::seconds(10)));
-  }
+  // The aim, with the point 4 pixels inside the button's corner; the screen has faded in and
+  // takes input, and the options screen shows once the start screen has faded out.
+  ClickPicture(game, kWindow, kOptionsX + 4 - dx, kOptionsY + 4 - dy);
+  if (HasFatalFailure()) return;
+  WaitForLog(game, options, std::chrono::seconds(30));
   EXPECT_EQ(Count(game.log(), options), 1u) << "the pointer points " << dx << ", " << dy
                                              << " from the mouse; the click missed Options\n" << game.log();
   EXPECT_LE(std::abs(dx) + std::abs(dy), 2) << "the front end's pointer does not point where it clicks";
@@ -234,18 +234,19 @@ TEST_F(PlayerTest, ATypedNewPlatoonOpensTheCampaignMapOnItsFirstMissionThenSlotO
     if (HasFatalFailure()) return;
     ClickPicture(game, kWindow, kOutfittingX, kLaunchY);
     const VNMKCONTENT_RECT view = VNMKCONTENT_OUTFIT_VIEW;
+    // The page shows the lieutenant once his model has loaded, a few pictures on.
     int ground = 0, other = 0;
-    for (int i = 0; i < 20 && (ground < view.w * view.h / 3 || other < 200); ++i) {
-      const std::optional<Picture> p = game.picture(std::chrono::seconds(10));
-      ASSERT_TRUE(p) << game.log();
+    const std::optional<Picture> p = PictureUntil(game, [&](const Picture& seen) {
       ground = other = 0;
       for (int y = view.y; y < view.y + view.h; ++y)
         for (int x = view.x; x < view.x + view.w; ++x) {
-          const uint8_t* c = Pixel(*p, x, y);
+          const uint8_t* c = Pixel(seen, x, y);
           const bool clear = std::abs(c[0] - 0x10) < 10 && std::abs(c[1] - 0x18) < 10 && std::abs(c[2] - 0x20) < 10;
           ++(clear ? ground : other);
         }
-    }
+      return ground > view.w * view.h / 3 && other > 200;
+    }, std::chrono::seconds(30));
+    ASSERT_TRUE(p) << game.log();
     EXPECT_GT(ground, view.w * view.h / 3) << "the outfitting view does not show\n" << game.log();
     EXPECT_GT(other, 200) << "no lieutenant in the outfitting view\n" << game.log();
     EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();

@@ -127,7 +127,8 @@ int CrossPixels(const Picture& p) {
 // at the centre, where none of those pixels were before.
 TEST_F(PlayerTest, TheMistSoldiersScopeShowsItsCrosshairInTheGamesPicture) {
   constexpr int kAboveFeet = 16;  // pixels: about a metre at the mission's first view
-  Game game(dir, kWindow);
+  // Stepped: the landing is read from pictures a step of the game's time apart.
+  Game game(dir, kWindow, "nomissiontask", std::nullopt, kGameStepMs);
   EnterMission(game);
   if (HasFatalFailure()) return;
   std::optional<Picture> shown;
@@ -152,11 +153,9 @@ TEST_F(PlayerTest, TheMistSoldiersScopeShowsItsCrosshairInTheGamesPicture) {
 
   PressKey(game, KOINPUT_KEY_N);
   int cross = 0;
-  for (int i = 0; i < 20 && cross <= 20; ++i) {
-    const std::optional<Picture> p = game.picture(std::chrono::seconds(10));
-    ASSERT_TRUE(p) << game.log();
-    cross = CrossPixels(*p);
-  }
+  const std::optional<Picture> scoped =
+      PictureUntil(game, [&](const Picture& p) { return (cross = CrossPixels(p)) > 20; }, std::chrono::seconds(30));
+  ASSERT_TRUE(scoped) << game.log();
   EXPECT_GT(cross, 20) << "no crosshair at the centre\n" << game.log();
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
@@ -206,7 +205,7 @@ bool CurrentFrame(const Picture& p, int x, int y) {
 // frame lights up and the command row at y 392 shows the commands' lettered pictures: the ten
 // standard ones every soldier has from x 38, 30 apart, and his four psychic ones from x 428.
 TEST_F(PlayerTest, InTheMissionTheHudShowsAllTenPortraitsAndTheCommandsLetteredPictures) {
-  Game game(dir, kWindow);
+  Game game(dir, kWindow, "nomissiontask", std::nullopt, kGameStepMs);
   EnterMission(game);
   if (HasFatalFailure()) return;
   std::optional<Picture> shown;
@@ -233,12 +232,9 @@ TEST_F(PlayerTest, InTheMissionTheHudShowsAllTenPortraitsAndTheCommandsLetteredP
   EXPECT_FALSE(CurrentFrame(*shown, 591, 450)) << "the psychic is not the current soldier yet";
   MoveTo(game, 610, 450);
   Click(game);
-  std::optional<Picture> after;
-  for (int i = 0; i < 10; ++i) {
-    after = game.picture(std::chrono::seconds(10));
-    ASSERT_TRUE(after) << game.log();
-    if (CurrentFrame(*after, 591, 450)) break;
-  }
+  const std::optional<Picture> after =
+      PictureUntil(game, [](const Picture& p) { return CurrentFrame(p, 591, 450); }, std::chrono::seconds(30));
+  ASSERT_TRUE(after) << game.log();
   EXPECT_TRUE(CurrentFrame(*after, 591, 450)) << "the tap did not make the psychic current";
   for (int bit = 0; bit < 10; ++bit) {
     const Lettered l = CommandPicture(*after, 38 + 30 * bit, kCommandRowY, false);
@@ -294,7 +290,9 @@ int CentreGlow(const std::vector<Picture>& views) {
 // sun: the picture's centre shows the flare's glow; turned away, none. Back in the first view,
 // two pictures a moment apart differ by the grey streaks of falling drops.
 TEST_F(PlayerTest, InTheMissionTheHudRingsTheSquadLeadersPortraitsUnderTheRainAndTheSunsFlare) {
-  Game game(dir, kWindow);
+  // Stepped: the landing, the view's turn and the drops are read from pictures a step of the
+  // game's time apart.
+  Game game(dir, kWindow, "nomissiontask", std::nullopt, kGameStepMs);
   EnterMission(game);
   if (HasFatalFailure()) return;
   std::optional<Picture> shown;
@@ -330,7 +328,8 @@ TEST_F(PlayerTest, InTheMissionTheHudRingsTheSquadLeadersPortraitsUnderTheRainAn
     for (int i = 0; i < kSteps; ++i)
       Step(game, "move " + std::to_string(dx / kSteps + (i == 0 ? dx % kSteps : 0)) + " " +
                      std::to_string(dy / kSteps + (i == 0 ? dy % kSteps : 0)));
-    // The view holds while the drops fall on: a few pictures of it.
+    // The view holds while the drops fall on: a few pictures of it, a step of the game's time
+    // apart.
     std::vector<Picture> views;
     for (int i = 0; i < 5; ++i) {
       std::optional<Picture> p = game.picture(std::chrono::seconds(10));
@@ -372,12 +371,12 @@ TEST_F(PlayerTest, EscapeShowsTheSettingsPanelAndItsQuitGoesBackToTheStartScreen
   if (HasFatalFailure()) return;
   ASSERT_FALSE(FindPanel(*shown)) << "a panel before Escape";
   // The player has the game once the mission's opening has handed it over: until then Escape
-  // does nothing, so it is pressed again a second later.
+  // does nothing, so it is pressed again a second of the game's time later.
   std::optional<Point> panel;
   for (const Game::Deadline end(game, std::chrono::seconds(60)); !end.over() && !panel;) {
     PressKey(game, KOINPUT_KEY_ESCAPE);
     panel = WaitForPanel(game, 30);
-    if (!panel) std::this_thread::sleep_for(std::chrono::seconds(1));
+    if (!panel) ASSERT_TRUE(game.presentedAfter(1000 / kGameStepMs, std::chrono::seconds(30))) << game.log();
   }
   ASSERT_TRUE(panel) << "no settings panel on screen\n" << game.log();
   ExpectCentred(*panel);
@@ -400,7 +399,8 @@ TEST_F(PlayerTest, F10ShowsTheTimerBarThenTheBigMapWhereAClickWalksTheSoldiersTh
   // shows the 129-cell terrain.
   constexpr int kBarLeft = kPictureWidth - 64, kBarBottom = 16;
   constexpr std::array<int, 3> kTimerBlue{0x28, 0x9c, 0xff};
-  Game game(dir, kWindow);
+  // Stepped: the landing and the walk are read a step of the game's time a picture.
+  Game game(dir, kWindow, "nomissiontask", std::nullopt, kGameStepMs);
   EnterMission(game);
   if (HasFatalFailure()) return;
   std::optional<Picture> shown;
@@ -413,12 +413,24 @@ TEST_F(PlayerTest, F10ShowsTheTimerBarThenTheBigMapWhereAClickWalksTheSoldiersTh
       << "a map before F10";
   const TeamReport before = ReadTeamReport(game.log());
   ASSERT_GE(before.first.size(), 3u) << game.log();
+  // F10, and the picture once the map bar has turned, by the game's log.
+  const auto turns = [&] {
+    size_t n = 0;
+    for (const char* turn : {"None->Timer\n", "BIG->Small\n", "BIG->Timer\n", "Timer->BIG\n", "SMALL->Timer\n"})
+      n += Count(game.log(), turn);
+    return n;
+  };
   const auto f10 = [&] {
+    const size_t before = turns();
     PressKey(game, KOINPUT_KEY_F10);
+    for (const Game::Deadline end(game, std::chrono::seconds(30)); !end.over() && turns() == before;)
+      ASSERT_TRUE(game.presented(std::chrono::seconds(10))) << game.log();
+    ASSERT_GT(turns(), before) << "F10 did not turn the map bar\n" << game.log();
     shown = game.picture(std::chrono::seconds(10));
   };
 
   f10();
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(shown) << game.log();
   EXPECT_GT(CountColour(*shown, kBarLeft, 0, kPictureWidth, kBarBottom, kMapPanelGrey, 6), 300)
       << "no timer bar";
@@ -427,6 +439,7 @@ TEST_F(PlayerTest, F10ShowsTheTimerBarThenTheBigMapWhereAClickWalksTheSoldiersTh
   const Picture bar = *shown;
 
   f10();
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(shown) << game.log();
   // The digits' own pixels: a raindrop near the camera, over the corner where the bar stood, can
   // take the timer's blue.
@@ -453,8 +466,9 @@ TEST_F(PlayerTest, F10ShowsTheTimerBarThenTheBigMapWhereAClickWalksTheSoldiersTh
   Step(game, "button 0");
   TeamReport after;
   std::string settled;
-  for (const Game::Deadline end(game, std::chrono::seconds(40)); !end.over();) {
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+  // Settled: three seconds of the game's time gave no new place; 42 s of it at the most.
+  for (int look = 0; look < 14; ++look) {
+    ASSERT_TRUE(game.presentedAfter(3000 / kGameStepMs, std::chrono::seconds(30))) << game.log();
     after = ReadTeamReport(game.log());
     const std::string now = Places(after.last);
     if (now == settled && now != Places(before.last)) break;
@@ -468,6 +482,7 @@ TEST_F(PlayerTest, F10ShowsTheTimerBarThenTheBigMapWhereAClickWalksTheSoldiersTh
   // Away from the map, then F10: the small map's panel with the map in it.
   mouse.MoveTo(kPictureWidth / 2, kPictureHeight / 2);
   f10();
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(shown) << game.log();
   EXPECT_GT(CountColour(*shown, kSmallMapLeft, 0, kPictureWidth, kSmallMapBottom, kMapPanelGrey, 6), 2000)
       << "no small map";

@@ -123,6 +123,38 @@ bool MissionLoaded(const std::string& log) {
   return log.find("MISSCONT: strike team unit") != std::string::npos;
 }
 
+double TimeScale() {
+  static const double scale = [] {
+    const char* env = std::getenv("VANTORIA_TEST_TIME_SCALE");
+    char* end = nullptr;
+    const double k = env && *env ? std::strtod(env, &end) : 1.0;
+    return env && *env && !*end && k >= 0.01 && k <= 100.0 ? k : 1.0;
+  }();
+  return scale;
+}
+
+std::string FadedTo(double level) {
+  char line[40];
+  std::snprintf(line, sizeof line, "VNFADE: faded to %.2f\n", level);
+  return line;
+}
+
+bool SaysAfter(const std::string& log, const std::string& after, const std::string& sign) {
+  const size_t at = after.empty() ? 0 : log.rfind(after);
+  return at != std::string::npos && log.find(sign, at) != std::string::npos;
+}
+
+bool ScreenFadedIn(const std::string& log) {
+  size_t shown = std::string::npos;
+  for (size_t at = log.find("FRONTEND: screen "); at != std::string::npos; at = log.find("FRONTEND: screen ", at + 1)) {
+    int type = 0;
+    char shows[6] = {};
+    if (std::sscanf(log.c_str() + at, "FRONTEND: screen %d %5s", &type, shows) == 2 && std::strcmp(shows, "shows") == 0)
+      shown = at;
+  }
+  return shown != std::string::npos && log.find(FadedTo(1), shown) != std::string::npos;
+}
+
 double Brightness(const Picture& p) {
   double sum = 0;
   for (size_t i = 0; i < p.rgba.size(); i += 4) sum += p.rgba[i] + p.rgba[i + 1] + p.rgba[i + 2];
@@ -130,21 +162,19 @@ double Brightness(const Picture& p) {
 }
 
 void WaitForLitMission(Game& game, std::optional<Picture>* shown) {
-  double last = -1;
-  for (const Game::Deadline end(game, std::chrono::seconds(90)); !end.over();) {
-    *shown = game.picture(std::chrono::seconds(60));
-    ASSERT_TRUE(*shown) << game.log();
-    const double now = Brightness(**shown);
-    if (MissionLoaded(game.log()) && LitShare(**shown) > 0.5 && std::abs(now - last) < 0.02 * now)
-      break;
-    last = now;
-  }
-  ASSERT_TRUE(MissionLoaded(game.log())) << game.log();
+  const auto lit = [&] {
+    const std::string log = game.log();
+    return MissionLoaded(log) && SaysAfter(log, kMissionFadesIn, FadedTo(1));
+  };
+  WaitForLogAfter(game, kMissionFadesIn, FadedTo(1), std::chrono::seconds(90));
+  ASSERT_TRUE(lit()) << "the mission never faded in\n" << game.log();
+  *shown = game.picture(std::chrono::seconds(60));
+  ASSERT_TRUE(*shown) << game.log();
 }
 
 void WaitForLanding(Game& game, std::optional<Picture>* shown, std::optional<Box>* team) {
   std::optional<Box> last;
-  for (int i = 0; i < 20; ++i) {
+  for (const Game::Deadline end(game, std::chrono::seconds(60)); !end.over();) {
     *shown = game.picture(std::chrono::seconds(10));
     ASSERT_TRUE(*shown) << game.log();
     *team = FindSoldiers(**shown, kHudTop);
@@ -163,7 +193,8 @@ int StreakPixels(const Picture& rain, const Picture& later) {
 
 void WaitForRain(Game& game, std::chrono::seconds within, std::chrono::seconds wait, int* streaks) {
   *streaks = 0;
-  for (const Game::Deadline end(game, within); !end.over() && *streaks < 100;) {
+  const int64_t pairs = std::chrono::milliseconds(within).count() / (2 * kGameStepMs);
+  for (int64_t i = 0; i < pairs && *streaks < 100; ++i) {
     const std::optional<Picture> a = game.picture(wait);
     const std::optional<Picture> b = game.picture(wait);
     ASSERT_TRUE(a && b) << game.log();
@@ -221,6 +252,14 @@ void ClickPanelButton(Game& game, Point middle, const VNMKCONTENT_RECT& panel,
   *mouse = {double(x), double(y)};
   for (const char* line : {"frame", "button 1", "frame", "frame", "button 0", "frame"}) game.send(line);
   ASSERT_TRUE(game.picture(std::chrono::seconds(10))) << game.log();
+}
+
+bool WaitForLogAfter(Game& game, const std::string& after, const std::string& sign, std::chrono::seconds wait) {
+  for (const Game::Deadline end(game, wait); !end.over();) {
+    if (SaysAfter(game.log(), after, sign)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return SaysAfter(game.log(), after, sign);
 }
 
 bool WaitForLog(Game& game, const std::string& text, std::chrono::seconds wait) {

@@ -200,22 +200,40 @@ void KeepFightLog(const std::string& log, const std::string& last);
 
 bool MissionLoaded(const std::string& log);
 
+// VANTORIA_TEST_TIME_SCALE as the game reads it (its clock, where not stepped, goes that many
+// times as fast as real time: 4 plays as a machine four times slower, 0.25 as one four times
+// faster); 1 when unset or malformed. The real-time limits of the waits stretch by 1/scale where
+// the game's time goes slower than real time.
+double TimeScale();
+
+// The game's trace as a fade reaches its level, "VNFADE: faded to 1.00" for a screen's fade in.
+std::string FadedTo(double level);
+// The root's trace as the mission's picture starts to fade in, its load screen gone.
+inline const std::string kMissionFadesIn = "ROOT: the mission fades in\n";
+// Whether the log says `sign` after the last place it says `after` (anywhere, for an empty one).
+bool SaysAfter(const std::string& log, const std::string& after, const std::string& sign);
+// Whether the last front end screen shown ("FRONTEND: screen N shows") has faded in since.
+bool ScreenFadedIn(const std::string& log);
+
 // The mean of a picture's colour channels.
 double Brightness(const Picture& p);
 
-// Pictures until the mission has loaded and its picture is lit, its opening fade over (two
-// pictures in a row equally bright), at most 90 s; the last one shown.
+// Until the mission has loaded and its opening fade is over, by the game's log, at most 90 s;
+// then the picture shown.
 void WaitForLitMission(Game& game, std::optional<Picture>* shown);
 
 // Pictures until the strike team has landed: two pictures one after the other find it in the
-// same place. The last picture and the team's box in it.
+// same place, at most 60 s. The last picture and the team's box in it. The game's clock must be
+// stepped: in a game on the real clock two pictures of a fast machine lie too close in its time
+// to tell a walk from a stand.
 void WaitForLanding(Game& game, std::optional<Picture>* shown, std::optional<Box>* team);
 
 // Pixels above the HUD's panel that the rain raised in one picture against one a moment later,
 // the drops fallen on.
 int StreakPixels(const Picture& rain, const Picture& later);
-// Pairs of pictures until the drops show in them (streaks over 100 pixels), at most `within`,
-// each picture waited for at most `wait`; the last pair's streaks.
+// Pairs of pictures of a game stepped by kGameStepMs, a step apart, until the drops show in them
+// (streaks over 100 pixels), for `within` of the game's time at most, each picture waited for
+// at most `wait`; the last pair's streaks.
 void WaitForRain(Game& game, std::chrono::seconds within, std::chrono::seconds wait, int* streaks);
 
 // The in-game panels' steel ground in a picture: the middle of the longest run of rows and of
@@ -235,6 +253,8 @@ void ClickPanelButton(Game& game, Point middle, const VNMKCONTENT_RECT& panel,
                       const VNMKCONTENT_RECT& button, Point* mouse);
 
 bool WaitForLog(Game& game, const std::string& text, std::chrono::seconds wait);
+// Until the log says `sign` after the last `after`, at most `wait`; whether it did.
+bool WaitForLogAfter(Game& game, const std::string& after, const std::string& sign, std::chrono::seconds wait);
 
 // Pixels of the rectangle within `tolerance` of the colour on every channel.
 int CountColour(const Picture& p, int x0, int y0, int x1, int y1, std::array<int, 3> rgb,
@@ -351,7 +371,12 @@ class Game {
   class Deadline {
    public:
     Deadline(const Game& game, Clock::duration wait)
-        : game_(game), start_(Clock::now()), wait_(wait), cpu_(game.cpuSeconds()) {}
+        : game_(game), start_(Clock::now()), wait_(Stretched(wait)), cpu_(game.cpuSeconds()) {}
+    // A game whose clock goes slower than real time takes that much longer for the same wait.
+    static Clock::duration Stretched(Clock::duration wait) {
+      const double scale = TimeScale();
+      return scale < 1.0 ? std::chrono::duration_cast<Clock::duration>(wait / scale) : wait;
+    }
     bool over() const {
       const Clock::duration spent = Clock::now() - start_;
       if (spent < wait_) return false;
@@ -442,6 +467,20 @@ class Game {
     std::ofstream(control_, std::ios::app) << lines;
     return picture(wait);
   }
+
+  // Once the game has presented at least `frames` more pictures: with a stepped clock, once its
+  // time has gone on by that many steps, however fast or slowly the program draws.
+  bool presentedAfter(int frames, Clock::duration wait) {
+    std::string lines;
+    for (int i = 0; i < frames; ++i) lines += "frame\n";
+    std::ofstream(control_, std::ios::app) << lines;
+    return presented(wait);
+  }
+
+  // From now on (or no more) the game presents only the pictures the case asks for (a picture, a
+  // mark, a "frame"): with a stepped clock its time goes on only by those, however long the case
+  // takes over each. A wait on the log alone must then ask for pictures meanwhile.
+  void holdFrames(bool on) { send(on ? "hold 1" : "hold 0"); }
 
   // Lines that play `frames` frames of `stepMs` each of the game's time and then hold its clock
   // all but still, a millisecond a frame, until the next such lines: the picture or mark asked
@@ -653,10 +692,11 @@ class PlayerTest : public ::testing::Test {
         return seen.x >= at.x - 3 * scale && seen.x <= at.x + 2 * half + 3 * scale &&
                seen.y >= at.y - 3 * scale && seen.y <= at.y + 2 * half + 3 * scale;
       };
-      // The moves reach the game over its next frames: look until the pointer settles there.
+      // The moves reach the game over its next frames: look until the pointer settles there (an
+      // X server's pointer moves when the server gets to it).
       std::optional<Point> seen;
       bool settled = false;
-      for (const Game::Deadline end(game, std::chrono::seconds(5)); !end.over() && !settled;) {
+      for (const Game::Deadline end(game, std::chrono::seconds(30)); !end.over() && !settled;) {
         std::optional<Picture> p = game.picture(std::chrono::seconds(10));
         ASSERT_TRUE(p) << game.log();
         seen = FindPointer(*p, HudTop(*p), Point{at.x + half, at.y + half}, 8 * half);
@@ -755,11 +795,28 @@ class PlayerTest : public ::testing::Test {
     }
     return {};
   }
-  // A front end screen's picture once its fade in is over, that many pictures on.
-  static std::optional<Picture> PictureAfterFade(Game& game, int pictures = 15) {
-    std::optional<Picture> shown;
-    for (int i = 0; i < pictures; ++i) shown = game.picture(std::chrono::seconds(10));
-    return shown;
+  // Until the last front end screen shown has faded in, by the game's log, at most 60 s.
+  static void WaitForFadeIn(Game& game) {
+    for (const Game::Deadline end(game, std::chrono::seconds(60)); !end.over() && !ScreenFadedIn(game.log());)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(ScreenFadedIn(game.log())) << "the screen never faded in\n" << game.log();
+  }
+  // A front end screen's picture once its fade in is over, by the game's log (the count of
+  // pictures it once took is not read: a fast machine draws many in a fade).
+  static std::optional<Picture> PictureAfterFade(Game& game, int = 0) {
+    WaitForFadeIn(game);
+    if (::testing::Test::HasFatalFailure()) return std::nullopt;
+    return game.picture(std::chrono::seconds(10));
+  }
+  // Pictures until one shows what `seen` looks for, at most `wait` of real time; the last one.
+  template <typename Seen>
+  static std::optional<Picture> PictureUntil(Game& game, Seen seen, std::chrono::seconds wait) {
+    std::optional<Picture> p;
+    for (const Game::Deadline end(game, wait); !end.over();) {
+      p = game.picture(std::chrono::seconds(10));
+      if (!p || seen(*p)) break;
+    }
+    return p;
   }
   // Whether the tactical map's last turn brought up the big map.
   static bool BigMapUp(const std::string& log) {

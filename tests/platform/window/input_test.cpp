@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -437,7 +438,8 @@ TEST_F(ControlledInput, AMarkLineWritesItsFileAtTheNextPresentedPicture) {
 
 // A "pace" line: after a picture, the frame that nobody asked anything of waits until the pace
 // has passed, once; a line written meanwhile ends the wait and is read, and a frame asked for
-// (a mark) does not wait. The upper bounds are far above what a loaded machine takes.
+// (a mark) does not wait. Where a pump must not wait, the pace is far longer than the bound: a
+// wait would be unmistakable however slowly a loaded machine runs the pump.
 TEST_F(ControlledInput, APaceLineHoldsAFrameNobodyAskedForUntilThePaceHasPassed) {
   using namespace std::chrono;
   const auto pumpTime = [] {
@@ -449,20 +451,22 @@ TEST_F(ControlledInput, APaceLineHoldsAFrameNobodyAskedForUntilThePaceHasPassed)
   PLAT_WarpCursor(window, 320, 240);
   PLAT_MouseState state;
   ASSERT_TRUE(PLAT_InputReadMouse(mouse, &state));  // start from nothing pending
+  std::ofstream(control, std::ios::app) << "pace 60000\n";
+  EXPECT_LT(pumpTime(), seconds(30)) << "waited before any picture";
+  PLATW_NotePresent();
   std::ofstream(control, std::ios::app) << "pace 300\n";
-  EXPECT_LT(pumpTime(), milliseconds(250)) << "waited before any picture";
-  PLATW_NotePresent();
   EXPECT_GE(pumpTime(), milliseconds(290)) << "the frame after the picture did not wait";
-  EXPECT_LT(pumpTime(), milliseconds(250)) << "a second pump of the frame waited again";
+  std::ofstream(control, std::ios::app) << "pace 60000\n";
+  EXPECT_LT(pumpTime(), seconds(30)) << "a second pump of the frame waited again";
 
-  std::ofstream(control, std::ios::app) << "pace 20000\n";
-  PLATW_PumpEvents();
   PLATW_NotePresent();
+  std::atomic<bool> written{false};
   std::thread writer([&] {
     std::this_thread::sleep_for(milliseconds(100));
+    written = true;
     std::ofstream(control, std::ios::app) << "move 11 7\n";
   });
-  EXPECT_LT(pumpTime(), seconds(10)) << "a line written while the frame waited did not end the wait";
+  EXPECT_LT(pumpTime(), seconds(30)) << "a line written while the frame waited did not end the wait";
   writer.join();
   ASSERT_TRUE(PLAT_InputReadMouse(mouse, &state));
   EXPECT_EQ(state.dx, 11);
@@ -471,9 +475,48 @@ TEST_F(ControlledInput, APaceLineHoldsAFrameNobodyAskedForUntilThePaceHasPassed)
   PLATW_NotePresent();
   const std::string mark = control + ".mark";
   std::ofstream(control, std::ios::app) << "mark " << mark << "\n";
-  EXPECT_LT(pumpTime(), seconds(10)) << "a frame asked for waited";
+  EXPECT_LT(pumpTime(), seconds(30)) << "a frame asked for waited";
   PLATW_NotePresent();
   EXPECT_TRUE(std::filesystem::exists(mark));
+  // No pace for the pumps of the tear-down.
+  std::ofstream(control, std::ios::app) << "pace 0\n";
+}
+
+// A "hold 1" line: after a picture, the next frame waits through lines that ask for none (a move)
+// until one asks for a picture (a mark), whatever the time between them; "hold 0" lets frames go
+// again. Read in order, not timed.
+TEST_F(ControlledInput, AHoldLineKeepsTheNextFrameUntilALineAsksForIt) {
+  using namespace std::chrono;
+  AcquireBoth(PLAT_Cooperation::ExclusiveForeground);
+  PLAT_WarpCursor(window, 320, 240);
+  PLAT_MouseState state;
+  ASSERT_TRUE(PLAT_InputReadMouse(mouse, &state));
+  std::ofstream(control, std::ios::app) << "hold 1\nframe\n";
+  PLATW_PumpEvents();
+  PLATW_NotePresent();
+  const std::string mark = control + ".mark";
+  std::filesystem::remove(mark);
+  std::atomic<bool> asked{false};
+  std::thread writer([&] {
+    std::ofstream(control, std::ios::app) << "move 5 6\n";
+    std::this_thread::sleep_for(milliseconds(300));
+    asked = true;
+    std::ofstream(control, std::ios::app) << "mark " << mark << "\n";
+  });
+  PLATW_PumpEvents();
+  EXPECT_TRUE(asked) << "the frame went on before a line asked for it";
+  writer.join();
+  ASSERT_TRUE(PLAT_InputReadMouse(mouse, &state));
+  EXPECT_EQ(state.dx, 5) << "the move read while the frame waited did not reach the mouse";
+  EXPECT_EQ(state.dy, 6);
+  PLATW_NotePresent();
+  EXPECT_TRUE(std::filesystem::exists(mark));
+
+  // Released: the frame goes on with no line asking for it.
+  std::ofstream(control, std::ios::app) << "hold 0\n";
+  const steady_clock::time_point start = steady_clock::now();
+  PLATW_PumpEvents();
+  EXPECT_LT(steady_clock::now() - start, seconds(30)) << "held after \"hold 0\"";
 }
 
 // VANTORIA_TEST_STEP_MS steps the clock from the program's start: it reads the same second in

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -113,7 +114,10 @@ TEST_F(FadeController, AFadeReachesItsTargetOnTheFourthFrameAndTellsItsRequester
     EXPECT_FLOAT_EQ(Level(), level) << "frame " << g_frame;
   }
   EXPECT_TRUE(g_done.empty());
+  // The log says the fade is over with the requester's news, once: an end-to-end test waits on it.
+  vntest::TraceCapture trace;
   for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(std::count(trace.lines().begin(), trace.lines().end(), "VNFADE: faded to 0.00\n"), 1);
   ASSERT_EQ(g_done.size(), 1u);
   EXPECT_EQ(g_done[0].frame, 5);
   EXPECT_EQ(g_done[0].task, asker);
