@@ -150,11 +150,10 @@ function(vn_test target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og -g1>
                          $<$<CONFIG:Sanitize>:-O0> -pthread)
   target_precompile_headers(${target} REUSE_FROM vn_testpch)
-  # Tests never touch the user's registry store nor need a display or sound card.
-  # One rasteriser thread: the software GL of a test's X server otherwise starts one a core,
-  # which spin for most of the CPU time of a game under test.
+  # Tests never touch the user's registry store nor need a display or sound card. The software
+  # GL draws on the drawing thread whatever rasteriser thread count a test would ask for.
   set(env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy VANTORIA_HEADLESS=1
-      VANTORIA_REGISTRY=${CMAKE_BINARY_DIR}/tests/${target}.registry LP_NUM_THREADS=1 ${ARG_ENV})
+      VANTORIA_REGISTRY=${CMAKE_BINARY_DIR}/tests/${target}.registry ${ARG_ENV})
   set(unset "")
   foreach(var IN LISTS VN_TEST_UNSET_ENV)
     list(APPEND unset "${var}=unset:")

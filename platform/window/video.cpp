@@ -35,6 +35,25 @@ const char* DriverToAsk() {
   return display && *display ? "x11" : nullptr;
 }
 
+// Mesa's software rasteriser (llvmpipe) takes a scene's fence for done as soon as its count
+// reads so, without the fence's lock, while the worker thread that counted it has yet to wake
+// the waiters and unlock; the drawing thread's next flush then frees the fence and the worker
+// writes into the freed block. On a loaded machine that corrupted the heap about once in 100 to
+// 250 games. Without worker threads it draws on the caller's thread and no other touches a
+// fence. The driver reads the count when it makes its screen, after this and before any GL
+// context of ours; other drivers ignore it.
+void KeepSoftwareGlOnOneThread() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  const char* asked = std::getenv("LP_NUM_THREADS");
+  if (asked && std::strcmp(asked, "0") == 0) return;
+  if (asked)
+    PLAT_Trace("PLATWIN: LP_NUM_THREADS=%.20s is taken as 0: the software GL draws on the "
+               "game's thread\n", asked);
+  setenv("LP_NUM_THREADS", "0", 1);
+}
+
 }  // namespace
 
 bool PLAT_IsHeadless() {
@@ -44,6 +63,7 @@ bool PLAT_IsHeadless() {
 
 bool PLAT_InitVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  KeepSoftwareGlOnOneThread();
   const char* driver = DriverToAsk();
   if (driver)
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);

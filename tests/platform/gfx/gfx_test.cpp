@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/gfx/gfx.h"
@@ -543,6 +546,24 @@ TEST_F(GfxTest, TheDeviceTakesItsWindowBackFromAnotherHoldingItsContext) {
   EXPECT_EQ(SDL_GL_GetCurrentWindow(), window->sdl);
   EXPECT_EQ(SDL_GL_GetCurrentContext(), context);
   SDL_DestroyWindow(other);
+}
+
+// The software GL's worker threads signal a scene's fence after the drawing thread may have
+// freed it: whatever rasteriser thread count the caller asked for (the tests ask for one), no
+// such worker runs once the device has drawn and flipped.
+TEST_F(GfxTest, TheSoftwareRasteriserRunsNoWorkerBesideTheDrawingThread) {
+  for (int frame = 0; frame < 3; ++frame) {
+    Quad(4, 4, 40, 30, 0xFF20C040);
+    ASSERT_EQ(PLAT_GfxFlip(dev), PLAT_GfxResult::Ok);
+  }
+  EXPECT_EQ(Pixel(10, 10, PLAT_GfxSurface::Front), 0xFF20C040u);
+  std::vector<std::string> workers;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::string name;
+    std::getline(std::ifstream(task.path() / "comm"), name);
+    if (name.rfind("llvmpipe", 0) == 0) workers.push_back(name);
+  }
+  EXPECT_TRUE(workers.empty()) << workers.size() << " rasteriser threads, the first " << workers.front();
 }
 
 TEST(GfxDevice, StencilClearNeedsAStencilBuffer) {
