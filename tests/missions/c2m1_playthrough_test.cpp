@@ -3,9 +3,8 @@
 // his place before he joins it; the platoon reaches the gate area "SS12", Dravik's death there loses the
 // mission with its line and the retry brings him back in the phase the mission stood in; the
 // team, boxed about each snow mound on the ice points, burns all three away and shoots the
-// second gate down; Dravik walks to the base's door and in with the team at his heels, those
-// who followed him through the door walk back out and the base gate closes behind him, the
-// 180 s hold runs out, he comes back out and the gate closes again; the evacuation's timer runs
+// second gate down; Dravik walks to the base's door and in alone, the base gate closes behind
+// him, the 180 s hold runs out, he comes back out and the gate closes again; the evacuation's timer runs
 // out while the platoon waits by the boat it called with Ctrl+R, the base goes up wave after
 // wave, the first bridge melts and leaves its wreck, and the platoon leaves by the boat.
 #include <algorithm>
@@ -41,7 +40,6 @@ class C2M1Playthrough : public Playthrough {
     lines.insert(HudLine());
     // The first bridge may fall on any frame once the evacuation has run long enough.
     if (const VNC2M1_STATE* s = Script(); s && s->apMelting[0] && s->abBridgeMelting[0]) meltSeen = true;
-    if (const VNC2M1_STATE* s = Script(); s && s->bBaseGateWaits) gateWaited = true;
   }
   // The time a timer takes, in frames of a second: nobody walks meanwhile.
   template <typename Pred>
@@ -86,7 +84,6 @@ class C2M1Playthrough : public Playthrough {
   }
   std::set<std::string> lines;
   bool meltSeen = false;
-  bool gateWaited = false;  // the base gate held open for soldiers behind it
 };
 
 TEST_F(C2M1Playthrough, DraviksDeathLosesTheRetryResumesAndThePlatoonLeavesTheOutpostBehind) {
@@ -143,12 +140,12 @@ TEST_F(C2M1Playthrough, DraviksDeathLosesTheRetryResumesAndThePlatoonLeavesTheOu
            [&] { return ClickGroundTowards(dravik->vPos, door, &clicked); },
            [&] { return Until(atDoor, 150); }, 6);
   ASSERT_TRUE(atDoor()) << "Dravik never reached the door";
-  // The team stays where it stood with him, some of it through the door: the base's gate shuts
-  // only once those behind it have walked back out.
+  // The team stays where it stood with him: the door's links admit Dravik alone, so an order
+  // into the base is refused and nobody follows him in. The gate, which would first walk out
+  // anyone who stood behind it, shuts behind him.
   ASSERT_TRUE(Until([&] { return s->nPhase == VN_C2M1_INSIDE || s->nPhase == VN_C2M1_HOLD; }, 600))
       << "Dravik at " << dravik->vPos.x << ", " << dravik->vPos.y;
   ASSERT_TRUE(Until([&] { return s->nPhase == VN_C2M1_HOLD; }, 100));
-  EXPECT_TRUE(gateWaited) << "nobody followed him through the door";
   // The hold: 180 s, then 30 s before the gate lets him out; he walks back to the door and the
   // gate closes behind him.
   ASSERT_TRUE(Wait([&] { return (s->dwSteps & SGF_C2M1_HOLD_OVER) != 0; }, 200));
