@@ -142,7 +142,7 @@ void DrawTexts(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
                            hub.pText->apszSection[VNMISSION_TEXT_STORY], 0, VNFE_TEXT_COLOUR);
   }
   vnFESCREEN_TextOnFrame(screen, node, vnFESCREEN_Frame(screen, VNFE_SET_TERRANSPACE, VNFE_FRAME_MISSION_TITLE),
-                         true, font, hub.pDef->pszTitle, VNFE_TEXT_COLOUR);
+                         true, font, vnLOCALE_GetLine(hub.pDef->nTitleLine), VNFE_TEXT_COLOUR);
 }
 
 // Why the mission cannot be chosen, or why the one the player last launched could not be

@@ -223,7 +223,7 @@ void Draw(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
   if (!font) return;
   if (screen->hub.pDef)
     vnFESCREEN_TextOnFrame(screen, node, vnFESCREEN_Frame(screen, VNFE_SET_CONTROLPANEL, VNFE_FRAME_MISSION_TITLE),
-                           true, font, screen->hub.pDef->pszTitle, kTitleColour);
+                           true, font, vnLOCALE_GetLine(screen->hub.pDef->nTitleLine), kTitleColour);
   DrawMandatory(screen, node, font);
 }
 

@@ -3,6 +3,7 @@
 // copy stored and the mode handed to the driver when the screen ends.
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "engine/display/display.h"
 #include "engine/font/font.h"
@@ -11,6 +12,7 @@
 #include "engine/kernel/program.h"
 #include "frontend/screens.h"
 #include "platform/trace.h"
+#include "shell/locale.h"
 #include "shell/sound/sound.h"
 #include "shell/state.h"
 
@@ -36,24 +38,28 @@ struct Stepped {
   T VNOPTIONS::*field;
   int32_t nMinus, nPlus;
   int32_t nLabel;
-  const char* pszLabel;
+  int32_t nLabelLine;
 };
 using Quality = Stepped<int32_t>;  // three levels
 using Volume = Stepped<float>;
 constexpr Quality kQualities[] = {
-    {&VNOPTIONS::dwTextureDetail, VNFE_OPTIONS_TEXTURE_DETAIL_DOWN, VNFE_OPTIONS_TEXTURE_DETAIL_UP, 21, "Texture detail"},
-    {&VNOPTIONS::dwTerrainLOD, VNFE_OPTIONS_TERRAIN_LOD_DOWN, VNFE_OPTIONS_TERRAIN_LOD_UP, 27, "Terrain detail"},
-    {&VNOPTIONS::dwEffectsDetail, VNFE_OPTIONS_EFFECTS_DOWN, VNFE_OPTIONS_EFFECTS_UP, 29, "Effects detail"},
-    {&VNOPTIONS::dwTerrainNoise, VNFE_OPTIONS_NOISE_DOWN, VNFE_OPTIONS_NOISE_UP, 31, "Terrain noise"},
-    {&VNOPTIONS::dwSoundQuality, VNFE_OPTIONS_SOUND_QUALITY_DOWN, VNFE_OPTIONS_SOUND_QUALITY_UP, 43, "Sound quality"},
+    {&VNOPTIONS::dwTextureDetail, VNFE_OPTIONS_TEXTURE_DETAIL_DOWN, VNFE_OPTIONS_TEXTURE_DETAIL_UP,
+     21, VNFE_LINE_OPTIONS_QUALITY0},
+    {&VNOPTIONS::dwTerrainLOD, VNFE_OPTIONS_TERRAIN_LOD_DOWN, VNFE_OPTIONS_TERRAIN_LOD_UP,
+     27, VNFE_LINE_OPTIONS_QUALITY0 + 1},
+    {&VNOPTIONS::dwEffectsDetail, VNFE_OPTIONS_EFFECTS_DOWN, VNFE_OPTIONS_EFFECTS_UP,
+     29, VNFE_LINE_OPTIONS_QUALITY0 + 2},
+    {&VNOPTIONS::dwTerrainNoise, VNFE_OPTIONS_NOISE_DOWN, VNFE_OPTIONS_NOISE_UP, 31, VNFE_LINE_OPTIONS_QUALITY0 + 3},
+    {&VNOPTIONS::dwSoundQuality, VNFE_OPTIONS_SOUND_QUALITY_DOWN, VNFE_OPTIONS_SOUND_QUALITY_UP,
+     43, VNFE_LINE_OPTIONS_QUALITY0 + 4},
 };
 constexpr Volume kVolumes[] = {
-    {&VNOPTIONS::fSfxVolume, VNFE_OPTIONS_SFX_DOWN, VNFE_OPTIONS_SFX_UP, 45, "Effects volume"},
-    {&VNOPTIONS::fMusicVolume, VNFE_OPTIONS_MUSIC_DOWN, VNFE_OPTIONS_MUSIC_UP, 47, "Music volume"},
-    {&VNOPTIONS::fDialogueVolume, VNFE_OPTIONS_DIALOGUE_DOWN, VNFE_OPTIONS_DIALOGUE_UP, 49, "Speech volume"},
+    {&VNOPTIONS::fSfxVolume, VNFE_OPTIONS_SFX_DOWN, VNFE_OPTIONS_SFX_UP, 45, VNFE_LINE_OPTIONS_VOLUME0},
+    {&VNOPTIONS::fMusicVolume, VNFE_OPTIONS_MUSIC_DOWN, VNFE_OPTIONS_MUSIC_UP, 47, VNFE_LINE_OPTIONS_VOLUME0 + 1},
+    {&VNOPTIONS::fDialogueVolume, VNFE_OPTIONS_DIALOGUE_DOWN, VNFE_OPTIONS_DIALOGUE_UP,
+     49, VNFE_LINE_OPTIONS_VOLUME0 + 2},
 };
 constexpr int32_t kColourDepthLabel = 23, kTextureDepthLabel = 25, kHardwareSoundLabel = 41;
-constexpr const char* kHardwareSoundText[2] = {"Off", "On"};
 
 SPPD_DRIVERTABLE* Driver() { return vnMAIN_GetDriver(); }
 
@@ -239,25 +245,25 @@ void Draw(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
   vnFESCREEN_DrawBack(screen, node, nullptr);
   vnFESCREEN_DrawPanel(screen, node);
   DrawModes(screen, node);
-  DrawText(screen, node, VNFE_OPTIONS_FRAME_TITLE, big, "Options");
-  DrawText(screen, node, VNFE_OPTIONS_FRAME_SOUND_TITLE, big, "Sound");
+  DrawText(screen, node, VNFE_OPTIONS_FRAME_TITLE, big, vnLOCALE_GetLine(VNFE_LINE_OPTIONS_TITLE));
+  DrawText(screen, node, VNFE_OPTIONS_FRAME_SOUND_TITLE, big, vnLOCALE_GetLine(VNFE_LINE_OPTIONS_SOUND_TITLE));
   for (const Quality& q : kQualities) {
-    DrawText(screen, node, q.nLabel, text, q.pszLabel);
+    DrawText(screen, node, q.nLabel, text, vnLOCALE_GetLine(q.nLabelLine));
     DrawText(screen, node, q.nLabel + 1, text, vnFEOPTIONS_QualityName(o.*q.field));
   }
-  char value[16];
-  std::snprintf(value, sizeof value, "%d Bit", m.BPP);
-  DrawText(screen, node, kColourDepthLabel, text, "Colour depth");
+  char value[64];
+  vnFEOPTIONS_DepthText(m.BPP, value, sizeof value);
+  DrawText(screen, node, kColourDepthLabel, text, vnLOCALE_GetLine(VNFE_LINE_OPTIONS_COLOUR_DEPTH));
   DrawText(screen, node, kColourDepthLabel + 1, text, value);
-  std::snprintf(value, sizeof value, "%d Bit", m.TBPP);
-  DrawText(screen, node, kTextureDepthLabel, text, "Texture depth");
+  vnFEOPTIONS_DepthText(m.TBPP, value, sizeof value);
+  DrawText(screen, node, kTextureDepthLabel, text, vnLOCALE_GetLine(VNFE_LINE_OPTIONS_TEXTURE_DEPTH));
   DrawText(screen, node, kTextureDepthLabel + 1, text, value);
-  DrawText(screen, node, kHardwareSoundLabel, text, "Hardware sound");
+  DrawText(screen, node, kHardwareSoundLabel, text, vnLOCALE_GetLine(VNFE_LINE_OPTIONS_HARDWARE_SOUND));
   DrawText(screen, node, kHardwareSoundLabel + 1, text,
-           kHardwareSoundText[o.dwHardwareSound == kHardwareSoundOn ? 1 : 0]);
+           vnLOCALE_GetLine(VNFE_LINE_OPTIONS_SOUND_OFF + (o.dwHardwareSound == kHardwareSoundOn ? 1 : 0)));
   for (const Volume& v : kVolumes) {
     vnFEOPTIONS_VolumeText(o.*v.field, value, sizeof value);
-    DrawText(screen, node, v.nLabel, text, v.pszLabel);
+    DrawText(screen, node, v.nLabel, text, vnLOCALE_GetLine(v.nLabelLine));
     DrawText(screen, node, v.nLabel + 1, text, value);
   }
 }
@@ -291,8 +297,7 @@ int32_t vnFEOPTIONS_SupportsTrueColourTextures() {
 }
 
 const char* vnFEOPTIONS_QualityName(int32_t value) {
-  static constexpr const char* kNames[] = {"low", "med", "Hi"};
-  if (value >= 0 && value <= VN_OPTIONS_MAX_LEVEL) return kNames[value];
+  if (value >= 0 && value <= VN_OPTIONS_MAX_LEVEL) return vnLOCALE_GetLine(VNFE_LINE_OPTIONS_LEVEL0 + value);
   PLAT_Trace("Invalid quality!\n");
   return nullptr;
 }
@@ -332,6 +337,10 @@ void vnFEOPTIONS_ClampVolume(float* volume, GUI_CONTROL* minus, GUI_CONTROL* plu
   *volume = std::fmin(1.0f, std::fmax(0.0f, v));
   GUI_SetActive(minus, *volume > 0.0f ? 1 : 0);
   GUI_SetActive(plus, *volume < 1.0f ? 1 : 0);
+}
+
+void vnFEOPTIONS_DepthText(int32_t bits, char* out, size_t size) {
+  vnLOCALE_Fill(out, size, vnLOCALE_GetLine(VNFE_LINE_OPTIONS_BITS), {std::to_string(bits)});
 }
 
 void vnFEOPTIONS_VolumeText(float volume, char* out, int32_t size) {

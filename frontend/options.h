@@ -3,6 +3,7 @@
 // a copy of the player's options record and the display mode missions run in. Sound changes
 // are heard at once; the record is stored when the screen ends, whichever way, and a changed
 // mode goes to the render driver as its preference. The front end itself stays at 640 x 480.
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/driver/sppd.h"
@@ -28,8 +29,10 @@ void vnFEOPTIONS_Refresh(VNFE_SCREEN* screen);
 // 1 when a display mode the driver enumerates (with the flag) has 32 bits per pixel.
 int32_t vnFEOPTIONS_HasTrueColourMode(int32_t flag);
 int32_t vnFEOPTIONS_SupportsTrueColourTextures();
-// "low", "med", "Hi"; none for any other value.
+// The quality's name, a locale line, lowest first; none for any other value.
 const char* vnFEOPTIONS_QualityName(int32_t value);
+// A depth's text: its locale line with the bits filled in, cut at the size.
+void vnFEOPTIONS_DepthText(int32_t bits, char* out, size_t size);
 // The record stored and heard; a changed mode handed to the driver as its preference.
 void vnFEOPTIONS_Apply(VNFE_SCREEN* screen);
 

@@ -17,21 +17,21 @@ namespace {
 constexpr int32_t kLoad = 0, kSave = 1;
 constexpr int32_t kNameLength = 64;
 constexpr char kSlotFormat[] = "platoons/sg%d.plt";
-constexpr char kEmptyName[] = "EMPTY SLOT";
-constexpr char kEmptyText[] = "NO PLATOON IS SAVED HERE";
-constexpr char kSavedText[] = "PLATOON SAVED";
-constexpr char kLoadTitle[] = "LOAD PLATOON";
-constexpr char kSaveTitle[] = "SAVE PLATOON";
-constexpr char kLoadPrompt[] = "CHOOSE A PLATOON";
-constexpr char kSavePrompt[] = "CHOOSE A SLOT";
 
 void SlotPath(int32_t slot, char* out, size_t size) { std::snprintf(out, size, kSlotFormat, slot); }
+
+// A platoon file's text up to its end or its size, whichever comes first.
+template <size_t N>
+std::string_view Cut(const char (&text)[N]) {
+  return {text, strnlen(text, N)};
+}
 
 // The slot's description: the lieutenant, the platoon and the title of its next mission.
 void Describe(const VNPLATOON* p, char* out, size_t size) {
   const VNMISSION_DEF* def = vnMISSCONT_FindMissionDef(p->szCurrentLevel);
-  std::snprintf(out, size, "LT %.63s, %.63s: %.200s", p->szLtName, p->szPlatoonName,
-                def && def->pszTitle ? def->pszTitle : p->szCurrentLevel);
+  const char* title = def ? vnLOCALE_GetLine(def->nTitleLine) : "";
+  vnLOCALE_Fill(out, size, vnLOCALE_GetLine(VNFE_LINE_FILES_DESCRIPTION),
+                {Cut(p->szLtName), Cut(p->szPlatoonName), *title ? title : Cut(p->szCurrentLevel)});
 }
 
 void FillSlots(VNFE_SCREEN* screen) {
@@ -46,8 +46,8 @@ void FillSlots(VNFE_SCREEN* screen) {
       std::snprintf(name, VNFE_SLOT_NAME_SIZE, "%.63s", p->szName);
       Describe(p, text, VNFE_SLOT_TEXT_SIZE);
     } else if (screen->nMode == kSave) {
-      std::snprintf(name, VNFE_SLOT_NAME_SIZE, "%s", kEmptyName);
-      std::snprintf(text, VNFE_SLOT_TEXT_SIZE, "%s", kEmptyText);
+      std::snprintf(name, VNFE_SLOT_NAME_SIZE, "%s", vnLOCALE_GetLine(VNFE_LINE_FILES_EMPTY_NAME));
+      std::snprintf(text, VNFE_SLOT_TEXT_SIZE, "%s", vnLOCALE_GetLine(VNFE_LINE_FILES_EMPTY_TEXT));
     } else {
       name[0] = text[0] = '\0';
       GUI_SetActive(vnFESCREEN_Control(screen, VNFE_FILES_SLOT0 + i), 0);
@@ -80,7 +80,8 @@ void Frame(VNFE_SCREEN* screen) {
   GUI_SetActive(vnFESCREEN_Control(screen, VNFE_FILES_LOAD), ready ? 1 : 0);
   GUI_SetActive(vnFESCREEN_Control(screen, VNFE_FILES_SAVE), ready ? 1 : 0);
   if (screen->nSelected < 0) {
-    vnFESCREEN_SetFieldText(screen->pNameField, screen->nMode == kSave ? kSavePrompt : kLoadPrompt);
+    vnFESCREEN_SetFieldText(screen->pNameField, vnLOCALE_GetLine(screen->nMode == kSave ? VNFE_LINE_FILES_SAVE_PROMPT
+                                                                                        : VNFE_LINE_FILES_LOAD_PROMPT));
     GUI_SetActive(screen->pNameField, 0);
     return;
   }
@@ -178,7 +179,8 @@ void Close(VNFE_SCREEN* screen, int32_t) {
 }
 
 void Draw(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
-  vnFESCREEN_DrawBack(screen, node, screen->nMode == kSave ? kSaveTitle : kLoadTitle);
+  const int32_t title = screen->nMode == kSave ? VNFE_LINE_FILES_SAVE_TITLE : VNFE_LINE_FILES_LOAD_TITLE;
+  vnFESCREEN_DrawBack(screen, node, vnLOCALE_GetLine(title));
   vnFESCREEN_DrawPanel(screen, node);
   const SPW_FONT* font = vnMAIN_GetTextFont();
   for (int32_t i = 0; i < VNFE_FILES_SLOTS; ++i) {
@@ -190,7 +192,7 @@ void Draw(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
     if (!button || !font) continue;
     const bool saved = i == screen->nSaved;
     const bool live = i == screen->nSelected || !screen->aszNames[i][0] || saved;
-    const char* name = saved ? kSavedText : screen->aszNames[i];
+    const char* name = saved ? vnLOCALE_GetLine(VNFE_LINE_FILES_SAVED) : screen->aszNames[i];
     const uint32_t colour = saved ? VNFE_SAVED_COLOUR : live ? VNFE_EMPTY_COLOUR : VNFE_TEXT_COLOUR;
     // The node's origin is the display's centre; text is placed from its top-left, at the
     // button's own depth, before its look (which lies a step behind).

@@ -21,9 +21,6 @@ constexpr float kTitleTurn = 1.5707964f;
 constexpr int32_t kTitleRef = 2, kPortraitRef = 3, kInsigniaRef = 4, kItemRef = 5, kSuitRef = 6;
 constexpr int32_t kMedalRef0 = 7, kLabelRef0 = 10;
 constexpr int32_t kFirstStatLine = 5;
-constexpr const char* kLabels[VNFE_STATS_LINES] = {"Rank",     "Level",    "Kills",  "Missions",
-                                                   "Experience", "Health", "Accuracy", "Range",
-                                                   "Speed",    "Armour",   "Reflex", "Courage"};
 
 const SPW_B2DFRAME* Ref(const VNFE_STATS_DATA* d, int32_t id) {
   return id >= 1 && id <= VNFE_STATS_REFS ? d->apRefs[id - 1] : nullptr;
@@ -75,8 +72,8 @@ void Line(const VNFE_STATS_DATA* d, SPW_DISPLAYNODE* node, const SPW_FONT* font,
   const SPW_B2DFRAME* label = Ref(d, kLabelRef0 + 2 * line);
   const SPW_B2DFRAME* place = Ref(d, kLabelRef0 + 2 * line + 1);
   if (label)
-    SPW_DrawText(node, font, kLabels[line], static_cast<float>(label->nOffsetX), static_cast<float>(label->nOffsetY),
-                 kTextDepth, VNFE_STATS_LABEL_COLOUR);
+    SPW_DrawText(node, font, vnLOCALE_GetLine(VNFE_LINE_STATS_LABEL0 + line), static_cast<float>(label->nOffsetX),
+                 static_cast<float>(label->nOffsetY), kTextDepth, VNFE_STATS_LABEL_COLOUR);
   if (!place || !value) return;
   const float y = static_cast<float>(place->nOffsetY);
   if (right)

@@ -267,8 +267,10 @@ void vnMAIN_DeinitGame() {
 }
 
 void vnMAIN_ShowReinstallBox() {
-  PLAT_MessageBox(SGE_GetWindow(), "Please uninstall and then reinstall Vantoria",
-                  "Reinstall Required", PLAT_MsgBoxButtons::Ok, PLAT_MsgBoxIcon::None);
+  PLAT_MessageBox(SGE_GetWindow(),
+                  vnLOCALE_GetLineOr(VNMAIN_LINE_REINSTALL, "Please uninstall and then reinstall Vantoria"),
+                  vnLOCALE_GetLineOr(VNMAIN_LINE_REINSTALL_CAPTION, "Reinstall Required"), PLAT_MsgBoxButtons::Ok,
+                  PLAT_MsgBoxIcon::None);
 }
 
 void vnMAIN_RunSetup() {

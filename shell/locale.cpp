@@ -102,6 +102,11 @@ const char* vnLOCALE_GetLine(int index) {
   return line ? line : "";
 }
 
+const char* vnLOCALE_GetLineOr(int index, const char* fallback) {
+  const char* line = vnLOCALE_GetLine(index);
+  return *line || !fallback ? line : fallback;
+}
+
 const char* vnLOCALE_GetString(int base, int offset) {
   const int64_t index = int64_t(base) + offset + 1;
   if (index < 0 || index >= VN_LOCALE_NUM_LINES) return "";

@@ -13,7 +13,7 @@ constexpr int VN_LOCALE_NUM_LANGUAGES = 4;
 // player reads. Each module keeps its own block; tools/mkcontent/locale.cpp writes and lists
 // them all.
 constexpr int32_t VN_LOCALE_FIRST_OWN_LINE = 1002;
-constexpr int32_t VN_LOCALE_NUM_LINES = 1100;
+constexpr int32_t VN_LOCALE_NUM_LINES = 1200;
 // Longest line kept; the INI line reader's buffer holds this and the end.
 constexpr int VN_LOCALE_MAX_LINE_CHARS = 999;
 constexpr const char* VN_LOCALE_SECTION = "LocaleStrings";
@@ -36,6 +36,9 @@ void vnLOCALE_Free();
 // The text of a line of the current language; "" (never null) for a missing line, an index
 // out of range, or before a language is loaded.
 const char* vnLOCALE_GetLine(int index);
+// The line, or the fallback where the current language has none: the start-up's boxes tell of a
+// broken installation, which may have lost the locale file itself.
+const char* vnLOCALE_GetLineOr(int index, const char* fallback);
 // Line base + offset + 1: groups start with a heading line at base.
 const char* vnLOCALE_GetString(int base, int offset);
 // The line into out, cut at its size, each "%d" or "%s" in turn standing for the next value and

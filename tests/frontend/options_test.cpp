@@ -21,10 +21,12 @@
 #include "platform/dynlib.h"
 #include "platform/registry.h"
 #include "recdrv/recdrv.h"
+#include "shell/locale.h"
 #include "shell/options.h"
 #include "shell/state.h"
 #include "tests/support/support.h"
 #include "tests/world/support/testworld.h"
+#include "tools/writers/locale_writer.h"
 
 namespace {
 
@@ -206,16 +208,19 @@ TEST_F(OptionsScreen, DepthControlsFollowTheDriversAnswers) {
   }
 }
 
-// A stored quality beyond the scale opens as the highest, named "Hi"; the volumes go in tenths
-// and stop at their ends.
+// A stored quality beyond the scale opens as the highest, named by the locale's highest quality
+// line; the volumes go in tenths and stop at their ends.
 TEST_F(OptionsScreen, QualitiesAreClampedAndVolumesStepByTenths) {
+  vntest::ScopedWorkingDir wd{dir.path()};
+  ASSERT_TRUE(vnWRITE_LocaleFileKeys(dir.path(), VNWRITE_LOCALE_CODES[0], {{VNFE_LINE_OPTIONS_LEVEL0 + 2, "Highest"}}));
+  ASSERT_EQ(vnLOCALE_Init(), 1);
   vnOPTIONS_Get()->dwTextureDetail = 5;
   vnOPTIONS_Get()->dwTerrainLOD = -3;
   vnOPTIONS_Get()->fMusicVolume = 0.3f;
   Open();
   if (HasFatalFailure()) return;
   EXPECT_EQ(Edit().edited.dwTextureDetail, 2);
-  EXPECT_STREQ(vnFEOPTIONS_QualityName(Edit().edited.dwTextureDetail), "Hi");
+  EXPECT_STREQ(vnFEOPTIONS_QualityName(Edit().edited.dwTextureDetail), "Highest");
   EXPECT_FALSE(IsActive(VNFE_OPTIONS_TEXTURE_DETAIL_UP));
   EXPECT_TRUE(IsActive(VNFE_OPTIONS_TEXTURE_DETAIL_DOWN));
   EXPECT_EQ(Edit().edited.dwTerrainLOD, 0);
@@ -232,6 +237,30 @@ TEST_F(OptionsScreen, QualitiesAreClampedAndVolumesStepByTenths) {
   vntest::TraceCapture trace;
   EXPECT_EQ(vnFEOPTIONS_QualityName(3), nullptr);
   EXPECT_TRUE(trace.contains("Invalid quality!"));
+  vnLOCALE_Free();
+}
+
+// A depth reads as the locale's line gives it, the bits where its marker stands; a line with
+// markers past the bits, or none, is shown as it is and never read as a format.
+TEST_F(OptionsScreen, ADepthIsTheLocalesLineWithItsBits) {
+  vntest::ScopedWorkingDir wd{dir.path()};
+  const struct {
+    const char* line;
+    int32_t bits;
+    const char* shown;
+  } cases[] = {{"%d Bit", 16, "16 Bit"}, {"Bits: %d", 32, "Bits: 32"}, {"%d %s %d", 32, "32 %s %d"},
+               {"Deep colour", 32, "Deep colour"}, {"", 16, ""}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(vnWRITE_LocaleFileKeys(dir.path(), VNWRITE_LOCALE_CODES[0], {{VNFE_LINE_OPTIONS_BITS, c.line}}));
+    ASSERT_EQ(vnLOCALE_Init(), 1);
+    char text[64];
+    vnFEOPTIONS_DepthText(c.bits, text, sizeof text);
+    EXPECT_STREQ(text, c.shown) << c.line;
+    char small[4];
+    vnFEOPTIONS_DepthText(c.bits, small, sizeof small);
+    EXPECT_EQ(std::string(c.shown).substr(0, 3), small) << c.line << ": cut at the size";
+    vnLOCALE_Free();
+  }
 }
 
 // What the driver is asked when the screen ends, by what changed; the edits are stored either way.

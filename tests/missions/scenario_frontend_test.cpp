@@ -497,7 +497,10 @@ TEST_F(FailedLoadScenario, EveryFailedLoadGivesBackWhatItTookAndReturnsToTheCamp
                             600))
         << "round " << round << ": not back on the campaign map";
     EXPECT_EQ(RootChild(VNTT_MISSCONT), nullptr);
-    EXPECT_STREQ(vnMISSCONT_GetLoadFailure(), "Mission C1M1A cannot be played: its terrain did not load.");
+    char reason[VNMISSCONT_LOAD_FAILURE_SIZE];
+    vnLOCALE_Fill(reason, sizeof reason, vnLOCALE_GetLine(VNMISSCONT_LINE_NO_TERRAIN), {"C1M1A"});
+    EXPECT_STRNE(reason, "");
+    EXPECT_STREQ(vnMISSCONT_GetLoadFailure(), reason);
     if (round == 1) {
       sprites = Used(SPW_SpritesMem);
       objects = Used(SPW_ObjsMem);

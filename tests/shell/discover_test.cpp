@@ -5,16 +5,24 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "engine/driver/driverbind.h"
+#include "engine/memory/memblock.h"
 #include "platform/dynlib.h"
+#include "platform/ini.h"
 #include "platform/registry.h"
 #include "recdrv/recdrv.h"
+#include "shell/locale.h"
 #include "shell/state.h"
 #include "tests/support/support.h"
+#include "tools/writers/locale_writer.h"
 
 namespace {
 
@@ -74,6 +82,40 @@ TEST_F(DriverDiscovery, NoLibraryIsReported) {
   ChooseDriver(RECDRV_GUID_TEXT);
   EXPECT_EQ(vnMAIN_LoadDriver(), nullptr);
   EXPECT_TRUE(trace_.contains("GFXDRV Driver not found"));
+}
+
+// The box speaks the locale's words; a locale file without them, or none at all (the broken
+// installation the box is about may have lost it), still gives the box its own words.
+TEST_F(DriverDiscovery, TheMissingDriversBoxSpeaksTheLocalesWordsOrItsOwn) {
+  ASSERT_EQ(SGE_InitMemory(0), 1);  // the locale's lines live in its blocks
+  ASSERT_EQ(SPW_CreateEngineBlocks(), 1);
+  ChooseDriver(RECDRV_GUID_TEXT);
+  const struct {
+    const char* name;
+    std::map<int, std::string> lines;  // none: no locale loaded
+    const char* box;
+  } cases[] = {{"locale lines", {{VNMAIN_LINE_NO_DRIVER, "Kein Treiber"}, {VNMAIN_LINE_NO_DRIVER + 1, "Treiber"}},
+                "Treiber: Kein Treiber"},
+               {"other lines only", {{VNMAIN_LINE_NO_TERRAIN_DRAWING, "Neu"}},
+                "GFXDRV Driver not found: Unable to find the Korrath GFXDRV driver!"},
+               {"no locale loaded", {}, "GFXDRV Driver not found: Unable to find the Korrath GFXDRV driver!"}};
+  for (const auto& c : cases) {
+    if (!c.lines.empty()) {
+      ASSERT_TRUE(vnWRITE_LocaleFileKeys(dir_.path(), VNWRITE_LOCALE_CODES[0], c.lines)) << c.name;
+      PLAT_IniFlushCache();
+      ASSERT_EQ(vnLOCALE_Init(), 1) << c.name;
+    }
+    const size_t from = trace_.lines().size();
+    EXPECT_EQ(vnMAIN_LoadDriver(), nullptr) << c.name;
+    const std::vector<std::string> traced(trace_.lines().begin() + static_cast<std::ptrdiff_t>(from),
+                                          trace_.lines().end());
+    EXPECT_TRUE(std::any_of(traced.begin(), traced.end(),
+                            [&](const std::string& line) { return line.find(c.box) != std::string::npos; }))
+        << c.name;
+    vnLOCALE_Free();
+  }
+  SPW_ReleaseEngineBlocks();
+  SGE_ShutdownMemory();
 }
 
 TEST_F(DriverDiscovery, FindsTheDriverWhateverItsLetterCaseAndBindsEverySlot) {

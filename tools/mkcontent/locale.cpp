@@ -11,9 +11,13 @@
 #include "frontend/letterbox.h"
 #include "interface/hud/hudtask.h"
 #include "interface/input/userinput.h"
+#include "missions/control/controller/controller.h"
 #include "missions/control/endgame/endseq.h"
+#include "shell/app.h"
+#include "shell/discover.h"
 #include "tools/mkcontent/missionrow.h"
 #include "tools/writers/locale_writer.h"
+#include "world/mission/missiondef.h"
 #include "world/unittype/unittype.h"
 
 namespace {
@@ -242,6 +246,11 @@ void CreditLines(std::map<int, std::string>* lines) {
   (*lines)[VNENDSEQ_CLOSING_LINE] = "The war is over. Thank you for playing.";
 }
 
+// Lines in a row from the first, with no heading.
+void Run(std::map<int, std::string>* lines, int first, const std::vector<std::string>& entries) {
+  for (size_t i = 0; i < entries.size(); ++i) (*lines)[first + static_cast<int>(i)] = entries[i];
+}
+
 // The lines the game shows that the original table has no number for, from 1002 on. Each reads
 // right whatever the number put into it.
 void OwnLines(std::map<int, std::string>* lines) {
@@ -271,6 +280,59 @@ void OwnLines(std::map<int, std::string>* lines) {
   for (int i = 0; i < 4; ++i) (*lines)[VNFE_LINE_NEW_PLATOON_LABEL0 + i] = labels[i];
   // The unit stats panel's title, drawn down its side.
   (*lines)[VNFE_LINE_STATS_TITLE] = "Unit Stats";
+  // The options screen: its title and sound title; its labels; a depth ("%d" its bits); hardware
+  // sound off and on; the three quality names, lowest first.
+  (*lines)[VNFE_LINE_OPTIONS_TITLE] = "Options";
+  (*lines)[VNFE_LINE_OPTIONS_SOUND_TITLE] = "Sound";
+  Run(lines, VNFE_LINE_OPTIONS_QUALITY0,
+        {"Texture detail", "Terrain detail", "Effects detail", "Terrain noise", "Sound quality"});
+  (*lines)[VNFE_LINE_OPTIONS_COLOUR_DEPTH] = "Colour depth";
+  (*lines)[VNFE_LINE_OPTIONS_TEXTURE_DEPTH] = "Texture depth";
+  (*lines)[VNFE_LINE_OPTIONS_HARDWARE_SOUND] = "Hardware sound";
+  Run(lines, VNFE_LINE_OPTIONS_VOLUME0, {"Effects volume", "Music volume", "Speech volume"});
+  (*lines)[VNFE_LINE_OPTIONS_BITS] = "%d Bit";
+  Run(lines, VNFE_LINE_OPTIONS_SOUND_OFF, {"Off", "On"});
+  Run(lines, VNFE_LINE_OPTIONS_LEVEL0, {"low", "med", "Hi"});
+  // The unit stats panel's labels, in the panel's order.
+  Run(lines, VNFE_LINE_STATS_LABEL0,
+        {"Rank", "Level", "Kills", "Missions", "Experience", "Health", "Accuracy", "Range", "Speed", "Armour",
+         "Reflex", "Courage"});
+  // The platoon files screen: an empty slot's name and tool tip; a saved slot's word; the titles
+  // and prompts of load and save; a slot's tool tip ("%s" the lieutenant, the platoon, the title
+  // of its next mission).
+  (*lines)[VNFE_LINE_FILES_EMPTY_NAME] = "EMPTY SLOT";
+  (*lines)[VNFE_LINE_FILES_EMPTY_TEXT] = "NO PLATOON IS SAVED HERE";
+  (*lines)[VNFE_LINE_FILES_SAVED] = "PLATOON SAVED";
+  (*lines)[VNFE_LINE_FILES_LOAD_TITLE] = "LOAD PLATOON";
+  (*lines)[VNFE_LINE_FILES_SAVE_TITLE] = "SAVE PLATOON";
+  (*lines)[VNFE_LINE_FILES_LOAD_PROMPT] = "CHOOSE A PLATOON";
+  (*lines)[VNFE_LINE_FILES_SAVE_PROMPT] = "CHOOSE A SLOT";
+  (*lines)[VNFE_LINE_FILES_DESCRIPTION] = "LT %s, %s: %s";
+  // The missions' titles, in the mission table's order: the loading screen, the campaign map,
+  // the mission screen and the platoon files' tool tips show them.
+  Run(lines, VNMISSION_LINE_TITLE0,
+        {"Training I", "Training IV", "Training II", "Training III", "First Landing", "Night Watch",
+         "Homestead", "Dry Wells", "Sand Wall", "Below", "White Out", "Red Dust", "Canopy", "Harvest",
+         "Glacier", "Pickup", "Green Hell", "Tunnels", "Cold Front", "Deep Green", "Hive Road",
+         "Blue Hour", "Last Ridge", "The Pit", "Aftermath"});
+  // Why a mission could not be built, on the campaign map: the platoon file does not read; the
+  // next mission is not in the table ("%s" its name); no memory for it, or for its scene; its
+  // terrain, or its path network, did not load ("%s" its name).
+  (*lines)[VNMISSCONT_LINE_NO_PLATOON] = "The platoon file cannot be read.";
+  (*lines)[VNMISSCONT_LINE_UNKNOWN_MISSION] = "Mission %s is unknown.";
+  (*lines)[VNMISSCONT_LINE_NO_MEMORY] = "There is no memory for the mission.";
+  (*lines)[VNMISSCONT_LINE_NO_SCENE_MEMORY] = "There is no memory for the mission's scene.";
+  (*lines)[VNMISSCONT_LINE_NO_TERRAIN] = "Mission %s cannot be played: its terrain did not load.";
+  (*lines)[VNMISSCONT_LINE_NO_PATHS] = "Mission %s cannot be played: its path network did not load.";
+  // The start-up's boxes, each its text, then its caption: the installation is broken; no usable
+  // driver file; the driver file does not load; the driver cannot draw terrain. The game keeps
+  // these words for a locale file it cannot read.
+  Run(lines, VNMAIN_LINE_REINSTALL, {"Please uninstall and then reinstall Vantoria", "Reinstall Required"});
+  Run(lines, VNMAIN_LINE_NO_DRIVER, {"Unable to find the Korrath GFXDRV driver!", "GFXDRV Driver not found"});
+  Run(lines, VNMAIN_LINE_DRIVER_NOT_LOADED,
+        {"There was an error loading driver file! Please check file permissions.", "Driver File Load Error"});
+  Run(lines, VNMAIN_LINE_NO_TERRAIN_DRAWING,
+        {"This driver does not support terrains rendering! Please re-install this package.", "Fatal Setup Error"});
 }
 
 // The English table: the game's own lines, then the lines each mission's script shows.

@@ -10,7 +10,7 @@
 struct VNMISSION_DEF {
   int32_t nTaskType;         // of the mission-script task
   const char* pszName;       // names the mission's data and terrain folders
-  const char* pszTitle;      // shown on the loading screen as it stands
+  int32_t nTitleLine;        // the locale line of its title, as the player reads it
   int32_t nCampaign;         // 0-2
   const char* pszSuffix;     // camouflage suffix of the unit models: "", "_d1" or "_a1"
   const char* pszWorld;      // the world's name, for the front end's planet pictures
@@ -55,6 +55,8 @@ struct VNMISSION_DEF {
 constexpr int32_t VNMISSION_UNLIMITED = -1;
 constexpr int32_t VNMISSION_NO_MUSIC = -1;
 constexpr int32_t VNMISSION_DEFS = 25;
+// The titles of the records, in the table's order, are the game's own locale lines from here.
+constexpr int32_t VNMISSION_LINE_TITLE0 = 1120;
 // Makes the search-light command available.
 constexpr uint32_t VNMISSION_FLAG_SEARCHLIGHT = 0x80;
 

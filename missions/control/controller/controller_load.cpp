@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 #include <iterator>
+#include <string_view>
 
 #include "effects/setpieces/nodeeffects.h"
 #include "effects/setpieces/weather.h"
@@ -35,6 +38,7 @@
 #include "platform/bytes.h"
 #include "platform/text.h"
 #include "platform/trace.h"
+#include "shell/locale.h"
 #include "shell/options.h"
 #include "shell/sound/sound.h"
 #include "shell/state.h"
@@ -140,10 +144,8 @@ bool StrikeTeamHasMedal(const VNPLATOON* platoon, int32_t medal) {
 }
 
 // Keeps the reason the player is shown for a load that gives up; false.
-template <typename... Args>
-bool GiveUp(const char* format, Args... args) {
-  char* reason = g_outside.szLoadFailure;
-  std::snprintf(reason, VNMISSCONT_LOAD_FAILURE_SIZE, format, args...);
+bool GiveUp(int32_t line, std::initializer_list<std::string_view> values = {}) {
+  vnLOCALE_Fill(g_outside.szLoadFailure, VNMISSCONT_LOAD_FAILURE_SIZE, vnLOCALE_GetLine(line), values);
   return false;
 }
 
@@ -152,13 +154,14 @@ bool OpenPlatoonAndDefinition(VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c) {
   c.pPlatoon = vnPLATMAN_OpenPlatoon(path);
   if (!c.pPlatoon) {
     PLAT_Trace("MISSCONT: platoon file %s cannot be opened; no mission\n", path ? path : "(none)");
-    return GiveUp("The platoon file cannot be read.");
+    return GiveUp(VNMISSCONT_LINE_NO_PLATOON);
   }
   const VNMISSION_DEF* def = vnMISSCONT_FindMissionDef(c.pPlatoon->szCurrentLevel);
   if (!def) {
     PLAT_Trace("MISSCONT: next mission \"%s\" is not in the mission table; no mission\n",
                c.pPlatoon->szCurrentLevel);
-    return GiveUp("Mission %.31s is unknown.", c.pPlatoon->szCurrentLevel);
+    return GiveUp(VNMISSCONT_LINE_UNKNOWN_MISSION,
+                  {std::string_view(c.pPlatoon->szCurrentLevel, strnlen(c.pPlatoon->szCurrentLevel, 31))});
   }
   s.def = *def;
   if (StrikeTeamHasMedal(c.pPlatoon, kBonusMedal)) ++s.def.nBonus;
@@ -176,7 +179,7 @@ bool MakeLevelMemory() {
                             : nullptr;
   if (g_outside.pLevelBlock) return true;
   PLAT_Trace("MISSCONT: no level memory\n");
-  return GiveUp("There is no memory for the mission.");
+  return GiveUp(VNMISSCONT_LINE_NO_MEMORY);
 }
 
 // Units report entering and leaving the retrieval regions, which the zones count.
@@ -192,7 +195,7 @@ bool MakeWorld(VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c) {
   c.pScene = SPW_CreateScene(0, 1.0f, 1, 0);
   if (!c.pScene) {
     PLAT_Trace("MISSCONT: no scene\n");
-    return GiveUp("There is no memory for the mission's scene.");
+    return GiveUp(VNMISSCONT_LINE_NO_SCENE_MEMORY);
   }
   // Without a view the mission runs unseen, as it does headless.
   vnMISSCONT_CreateView(s, vnMAIN_GetDisplay(), g_outside.pLevelBlock);
@@ -200,7 +203,7 @@ bool MakeWorld(VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c) {
   Progress(3);
   if (!vnMISSCONT_LoadTerrain(c.pScene, vnMAIN_GetDisplay(), s.def.pszName)) {
     PLAT_Trace("MISSCONT: terrain of %s not loaded; no mission\n", s.def.pszName);
-    return GiveUp("Mission %.31s cannot be played: its terrain did not load.", s.def.pszName);
+    return GiveUp(VNMISSCONT_LINE_NO_TERRAIN, {s.def.pszName});
   }
   vnMISSCONT_SetFeatureAttributes();
   vnMISSCONT_BuildSceneTree(c.pScene, s.def.fViewDistance);
@@ -211,7 +214,7 @@ bool MakeWorld(VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c) {
   // played.
   if (!BSTAR_CurrentNetwork || !vnMISSCONT_LandingArea()) {
     PLAT_Trace("MISSCONT: no path network for %s; no mission\n", s.def.pszName);
-    return GiveUp("Mission %.31s cannot be played: its path network did not load.", s.def.pszName);
+    return GiveUp(VNMISSCONT_LINE_NO_PATHS, {s.def.pszName});
   }
   // The planner enters itself in the record.
   vnMOVER_CreatePathPlanner(g_outside.pLevelBlock, c.pScene, BSTAR_CurrentNetwork, s.fGravity);
@@ -351,7 +354,7 @@ int32_t vnMISSCONT_Load(SGE_TASK* task, SGE_PARAM p1, SGE_PARAM p2) {
   Progress(0);
   if (!OpenPlatoonAndDefinition(s, c)) return 0;
   if (SGE_TASK* screen = vnLOADSCREEN_GetTask())
-    SGE_Send(screen, SGM_LOADSCREEN_SET_CAPTION2, SGE_PtrParam(s.def.pszTitle), -1);
+    SGE_Send(screen, SGM_LOADSCREEN_SET_CAPTION2, SGE_PtrParam(vnLOCALE_GetLine(s.def.nTitleLine)), -1);
   s.fGravity = VNMISSCONT_GRAVITY;
   s.fInvGravity = 1.0f / VNMISSCONT_GRAVITY;
   vnMISSCONT_InitServices();

@@ -3,10 +3,12 @@
 // reading right at every count the format can take. The game's own lines, past the table's.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/memory/memblock.h"
 #include "frontend/debrief.h"
@@ -15,14 +17,18 @@
 #include "frontend/interface.h"
 #include "frontend/letterbox.h"
 #include "frontend/missioninterface.h"
+#include "missions/control/controller/controller.h"
 #include "missions/scripts/c2m2.h"
 #include "missions/scripts/c2m4.h"
 #include "missions/scripts/c3m7.h"
 #include "platform/ini.h"
+#include "shell/app.h"
+#include "shell/discover.h"
 #include "shell/locale.h"
 #include "tests/support/support.h"
 #include "tools/mkcontent/locale.h"
 #include "tools/writers/locale_writer.h"
+#include "world/mission/missiondef.h"
 #include "world/unittype/unittype.h"
 
 namespace VN_UNITY_ID {
@@ -151,9 +157,32 @@ TEST_F(DemoLocale, TheGamesOwnLinesArePastTheTableAndWrittenByTheDemo) {
                          VNINGAME_LINE_VOLUME0 + 1,    VNINGAME_LINE_VOLUME0 + 2,
                          VNFE_LINE_NEW_PLATOON_TITLE,  VNFE_LINE_NEW_PLATOON_LABEL0,
                          VNFE_LINE_NEW_PLATOON_LABEL0 + 1, VNFE_LINE_NEW_PLATOON_LABEL0 + 2,
-                         VNFE_LINE_NEW_PLATOON_LABEL0 + 3, VNFE_LINE_STATS_TITLE};
+                         VNFE_LINE_NEW_PLATOON_LABEL0 + 3, VNFE_LINE_STATS_TITLE,
+                         VNFE_LINE_OPTIONS_TITLE,      VNFE_LINE_OPTIONS_SOUND_TITLE,
+                         VNFE_LINE_OPTIONS_COLOUR_DEPTH, VNFE_LINE_OPTIONS_TEXTURE_DEPTH,
+                         VNFE_LINE_OPTIONS_HARDWARE_SOUND, VNFE_LINE_OPTIONS_BITS,
+                         VNFE_LINE_OPTIONS_SOUND_OFF,  VNFE_LINE_OPTIONS_SOUND_OFF + 1,
+                         VNFE_LINE_FILES_EMPTY_NAME,   VNFE_LINE_FILES_EMPTY_TEXT,
+                         VNFE_LINE_FILES_SAVED,        VNFE_LINE_FILES_LOAD_TITLE,
+                         VNFE_LINE_FILES_SAVE_TITLE,   VNFE_LINE_FILES_LOAD_PROMPT,
+                         VNFE_LINE_FILES_SAVE_PROMPT,  VNFE_LINE_FILES_DESCRIPTION,
+                         VNMISSCONT_LINE_NO_PLATOON,   VNMISSCONT_LINE_UNKNOWN_MISSION,
+                         VNMISSCONT_LINE_NO_MEMORY,    VNMISSCONT_LINE_NO_SCENE_MEMORY,
+                         VNMISSCONT_LINE_NO_TERRAIN,   VNMISSCONT_LINE_NO_PATHS,
+                         VNMAIN_LINE_REINSTALL,        VNMAIN_LINE_REINSTALL_CAPTION,
+                         VNMAIN_LINE_NO_DRIVER,        VNMAIN_LINE_NO_DRIVER + 1,
+                         VNMAIN_LINE_DRIVER_NOT_LOADED, VNMAIN_LINE_DRIVER_NOT_LOADED + 1,
+                         VNMAIN_LINE_NO_TERRAIN_DRAWING, VNMAIN_LINE_NO_TERRAIN_DRAWING + 1};
+  std::vector<int32_t> lines(std::begin(own), std::end(own));
+  // The lines that come in runs: the options' labels and quality names, the stats panel's labels
+  // and every mission's title.
+  for (int32_t i = 0; i < 5; ++i) lines.push_back(VNFE_LINE_OPTIONS_QUALITY0 + i);
+  for (int32_t i = 0; i < 3; ++i) lines.push_back(VNFE_LINE_OPTIONS_VOLUME0 + i);
+  for (int32_t i = 0; i < 3; ++i) lines.push_back(VNFE_LINE_OPTIONS_LEVEL0 + i);
+  for (int32_t i = 0; i < VNFE_STATS_LINES; ++i) lines.push_back(VNFE_LINE_STATS_LABEL0 + i);
+  for (int32_t i = 0; i < VNMISSION_DEFS; ++i) lines.push_back(vnMISSCONT_GetMissionDefByIndex(i)->nTitleLine);
   std::set<int32_t> seen;
-  for (const int32_t line : own) {
+  for (const int32_t line : lines) {
     EXPECT_GE(line, VN_LOCALE_FIRST_OWN_LINE);
     EXPECT_LT(line, VN_LOCALE_NUM_LINES);
     EXPECT_TRUE(seen.insert(line).second) << line << " twice";

@@ -31,11 +31,14 @@
 #include "missions/control/services/services.h"
 #include "missions/control/services/striketeam.h"
 #include "missions/control/vehicles/vehiclerows.h"
+#include "platform/ini.h"
 #include "shell/fade/fade.h"
+#include "shell/locale.h"
 #include "shell/options.h"
 #include "shell/state.h"
 #include "tests/support/support.h"
 #include "tests/world/support/testworld.h"
+#include "tools/writers/locale_writer.h"
 #include "tools/writers/platoon_writer.h"
 #include "world/bstar/bstar.h"
 #include "world/bstar/search.h"
@@ -701,20 +704,25 @@ TEST_F(LoadedMission, TheResultFadesOverItsSecondsAndARetryFadesBackIn) {
 }
 
 // A mission that cannot be built is traced, stops loading and ends as a failed load, with the
-// reason kept for the player.
+// reason kept for the player in the locale's words.
 TEST_F(LoadedMission, AMissionThatCannotBeBuiltEndsAsAFailedLoadWithItsReason) {
+  ASSERT_TRUE(vnWRITE_LocaleFileKeys(w.content().path(), VNWRITE_LOCALE_CODES[0],
+                                     {{VNMISSCONT_LINE_UNKNOWN_MISSION, "Unknown: %s"},
+                                      {VNMISSCONT_LINE_NO_PLATOON, "No platoon"},
+                                      {VNMISSCONT_LINE_NO_TERRAIN, "No ground for %s"},
+                                      {VNMISSCONT_LINE_NO_PATHS, "%s has no paths %s"}}));
+  PLAT_IniFlushCache();
+  ASSERT_EQ(vnLOCALE_Init(), 1);
   const struct {
     const char* name;
     const char* next;     // the platoon's next mission
     bool platoonFile;     // false: the chosen file is missing
     const char* trace;
     const char* reason;
-  } cases[] = {{"unknown mission", "C9M9", true, "not in the mission table", "Mission C9M9 is unknown."},
-               {"no platoon file", kMission, false, "cannot be opened", "The platoon file cannot be read."},
-               {"no terrain", "C3M7", true, "not loaded",
-                "Mission C3M7 cannot be played: its terrain did not load."},
-               {"no network", "C3M6", true, "no path network for C3M6; no mission",
-                "Mission C3M6 cannot be played: its path network did not load."}};
+  } cases[] = {{"unknown mission", "C9M9", true, "not in the mission table", "Unknown: C9M9"},
+               {"no platoon file", kMission, false, "cannot be opened", "No platoon"},
+               {"no terrain", "C3M7", true, "not loaded", "No ground for C3M7"},
+               {"no network", "C3M6", true, "no path network for C3M6; no mission", "C3M6 has no paths %s"}};
   // Every mission of the demo tree has its ground and network: C3M7's ground and C3M6's network
   // are taken away for the last cases.
   std::filesystem::remove_all(w.content().file("EXPORT/Terrain/C3M7"));
@@ -732,6 +740,7 @@ TEST_F(LoadedMission, AMissionThatCannotBeBuiltEndsAsAFailedLoadWithItsReason) {
     EXPECT_TRUE(Made().empty()) << c.name << ": nothing after the failed step";
     vnFRONTEND_SetPlatoonFileName(platoonPath.c_str());
   }
+  vnLOCALE_Free();
 }
 
 }  // namespace
