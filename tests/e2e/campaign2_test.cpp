@@ -413,6 +413,15 @@ TEST_F(PlayerTest, InTheOilFieldLaunchersOutOfShellsAreRefusedOnTheHudAndTheClic
   for (int i = 0; i < 120 && Count(game.log(), kLanded) == 0 && !HasFatalFailure(); ++i) second();
   ASSERT_GT(Count(game.log(), kLanded), 0u) << game.log();
   ASSERT_GT(Count(game.log(), kReport), 0u) << game.log();
+  // The bars leave over the game's next seconds, and only then do the maps come back.
+  bool barsGone = false;
+  for (int i = 0; i < 10 && !barsGone && !HasFatalFailure(); ++i) {
+    second();
+    const std::optional<Picture> seen = game.pictureAfter(1, std::chrono::seconds(10));
+    ASSERT_TRUE(seen) << game.log();
+    barsGone = TopBarGone(*seen);
+  }
+  ASSERT_TRUE(barsGone) << "the bars stayed once the drop ship had gone\n" << game.log();
   BringUpBigMap(game);
   if (HasFatalFailure()) return;
   Where centre{0, 0};
