@@ -138,6 +138,10 @@ void NotePresent(PLAT_GfxDevice* dev) {
 }
 
 void Present(PLAT_GfxDevice* dev) {
+  // The picture going out is the last scene's: one drawn without pixels serves no dump.
+  const bool unrasterised = dev->unrasterised;
+  if (unrasterised) glDisable(GL_RASTERIZER_DISCARD);
+  dev->unrasterised = false;
   int ww = 0, wh = 0;
   SDL_GL_GetDrawableSize(dev->sdl, &ww, &wh);
   if (ww <= 0 || wh <= 0) return;
@@ -154,7 +158,7 @@ void Present(PLAT_GfxDevice* dev) {
   bool scaled = view.width != dev->width || view.height != dev->height;
   glBlitFramebuffer(0, 0, dev->width, dev->height, view.x, y0, view.x + view.width,
                     y0 + view.height, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
-  if (PLATW_FrameDumpWanted()) {
+  if (PLATW_FrameDumpWanted() && !unrasterised) {
     // A picture that fills the window unscaled is the buffer itself: read there, as a headless
     // window's surface keeps the size it was made with and cuts off a larger picture.
     const bool whole = !scaled && view.x == 0 && view.y == 0 && view.width == ww && view.height == wh;
@@ -416,6 +420,10 @@ PLAT_GfxResult PLAT_GfxBeginScene(PLAT_GfxDevice* dev) {
   if (dev->inScene) return PLAT_GfxResult::Failed;
   dev->inScene = true;
   PLATG_BindBack(dev);
+  if (!dev->isNull && PLATW_FrameUnread()) {
+    glEnable(GL_RASTERIZER_DISCARD);
+    dev->unrasterised = true;
+  }
   return PLAT_GfxResult::Ok;
 }
 

@@ -70,6 +70,7 @@ struct PLAT_GfxDevice {
   bool stateDirty;
   uint64_t stateStamp;  // PLAT_GfxStateStamp
   bool isNull;  // the null device: no context, no GL objects, nothing drawn
+  bool unrasterised;  // the scene being drawn writes no pixel (PLATW_FrameUnread)
   // Frame pacing: the display's refresh period, whether the swap waits for it, when the last
   // picture went out (performance counter), and frames in a row the swap did not wait.
   double framePeriod;

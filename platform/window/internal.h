@@ -26,6 +26,9 @@ void PLATW_PumpEvents();
 void PLATW_TakeTestControl();
 void PLATW_ReadTestControl();
 bool PLATW_FrameDumpWanted();
+// Whether the picture about to be drawn may go unrasterised: the test asked for that, and for
+// no dump since the last picture.
+bool PLATW_FrameUnread();
 // The presented picture as GL reads it: red, green and blue bytes, the bottom row first.
 void PLATW_DeliverFrameDump(const uint8_t* rgbBottomUp, int width, int height);
 // A picture went to the screen: the test control's lines held back by "frame" go on.

@@ -30,6 +30,13 @@
 //                goes on only by the pictures the test asks for, however long the test takes
 //                between them; a frame waits a minute at most, so that a test that forgot to ask
 //                is slow rather than stuck
+//   unread 1|0   from then on (1), or no more (0), a picture that no "dump" asked for before it
+//                was drawn is drawn with the GL's rasteriser off: the frame runs every step, its
+//                draws reach the GL, and no pixel is written. Nothing in the game reads its
+//                pictures back, so only the test's pictures need pixels; with a software GL
+//                they were most of a game's CPU time under test. A dump asked for while the
+//                picture about to go out was not rasterised waits for the next one, which is
+//                drawn whole: its picture shows the game one frame on
 // VANTORIA_TEST_STEP_MS=MS steps the clock so from the program's start (PLAT_TakeTestClock), from
 // a fixed first reading, and through every control file: a run then reads no real time at all,
 // so what the program seeds from the clock and every timer start are the same in each run of one
@@ -74,6 +81,7 @@ struct Control {
   std::chrono::steady_clock::time_point presentedAt{};  // the last present, none before it
   bool paced = false;   // this frame has waited for the pace
   bool holding = false;  // frames wait for a line that asks for one
+  bool unread = false;   // pictures nobody asks for go unrasterised
   bool closing = false;  // a "close" line came since the last frame
 };
 
@@ -202,6 +210,8 @@ void Act(const std::string& line) {
     g_control.paceMs = dx > 0 ? dx : 0;
   else if (std::sscanf(line.c_str(), "hold %d", &dx) == 1)
     g_control.holding = dx != 0;
+  else if (std::sscanf(line.c_str(), "unread %d", &dx) == 1)
+    g_control.unread = dx != 0;
   else if (line == "close") {
     Close();
     g_control.closing = true;
@@ -366,6 +376,8 @@ void PLATW_ReadTestControl() {
 }
 
 bool PLATW_FrameDumpWanted() { return !g_control.dump.empty(); }
+
+bool PLATW_FrameUnread() { return g_control.unread && g_control.dump.empty(); }
 
 void PLATW_NotePresent() {
   g_control.held = false;

@@ -343,7 +343,8 @@ class Game {
     // Between the pictures a case asks for, the game draws at the pace of a smooth game's frame
     // (a stepped game's real-time rate) instead of every frame it can: a case reading a
     // picture or the log, or sleeping, costs the game's frames no CPU it does not need.
-    std::ofstream(control_) << "pace " << (stepMs ? stepMs : kGameStepMs) << '\n';
+    // Only the pictures a case reads are rasterised: the others cost the software GL nothing.
+    std::ofstream(control_) << "pace " << (stepMs ? stepMs : kGameStepMs) << "\nunread 1\n";
     log_ = dir.file("stderr.txt");
     const pid_t parent = getpid();
     pid_ = fork();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/gfx/gfx.h"
 #include "platform/window/internal.h"
 #include "platform/window/window.h"
@@ -119,6 +121,71 @@ TEST_F(GfxTest, ClearShowsAfterFlip) {
   ASSERT_EQ(PLAT_GfxFlip(dev), PLAT_GfxResult::Ok);
   EXPECT_EQ(Pixel(5, 5, PLAT_GfxSurface::Front), 0xFF336699u);
   EXPECT_EQ(Pixel(5, 5, PLAT_GfxSurface::Back), 0xFF000000u);  // the old front
+}
+
+// A test that asks for pictures names a control file before the window is made.
+class ReadPictures : public GfxTest {
+ protected:
+  void SetUp() override {
+    std::ofstream(control) << "unread 1\n";
+    setenv("VANTORIA_TEST_CONTROL", control.c_str(), 1);
+    GfxTest::SetUp();
+    PLATW_PumpEvents();
+  }
+  void TearDown() override {
+    GfxTest::TearDown();
+    unsetenv("VANTORIA_TEST_CONTROL");
+  }
+  void Send(const std::string& line) {
+    std::ofstream(control, std::ios::app) << line << '\n';
+    PLATW_PumpEvents();
+  }
+  void Scene(uint32_t colour) {
+    ASSERT_EQ(PLAT_GfxBeginScene(dev), PLAT_GfxResult::Ok);
+    ASSERT_EQ(PLAT_GfxClear(dev, PLAT_GFX_CLEAR_TARGET, nullptr, 0, colour, 1.0f, 0), PLAT_GfxResult::Ok);
+    ASSERT_EQ(PLAT_GfxEndScene(dev), PLAT_GfxResult::Ok);
+  }
+  // The first pixel of a dumped picture, red, green and blue: our writer stores the rows
+  // uncompressed, so it follows the headers, the first block's head and the row's filter byte.
+  static std::vector<uint8_t> FirstPixel(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    constexpr size_t kAt = 8 + 25 + 8 + 2 + 5 + 1;
+    if (bytes.size() < kAt + 3) return {};
+    return {bytes[kAt], bytes[kAt + 1], bytes[kAt + 2]};
+  }
+  std::string dir = std::filesystem::temp_directory_path() / ("vn-unread-" + std::to_string(getpid()));
+  std::string control = dir + "-control.txt";
+};
+
+// With "unread", a picture nobody asked for is drawn without pixels, and a dump asked for while
+// such a picture waits to go out is served by the next one, drawn whole.
+TEST_F(ReadPictures, OnlyAPictureAskedForBeforeItWasDrawnHasPixelsAndServesTheDump) {
+  const std::string picture = dir + "-picture.png";
+  std::filesystem::remove(picture);
+  Scene(0xFFFF0000);
+  ASSERT_EQ(PLAT_GfxFlip(dev), PLAT_GfxResult::Ok);
+  EXPECT_EQ(Pixel(5, 5, PLAT_GfxSurface::Front), 0xFF000000u) << "an unread picture was rasterised";
+
+  ASSERT_EQ(PLAT_GfxBeginScene(dev), PLAT_GfxResult::Ok);
+  Send("dump " + picture);  // too late for this scene
+  ASSERT_EQ(PLAT_GfxClear(dev, PLAT_GFX_CLEAR_TARGET, nullptr, 0, 0xFF0000FF, 1.0f, 0), PLAT_GfxResult::Ok);
+  ASSERT_EQ(PLAT_GfxEndScene(dev), PLAT_GfxResult::Ok);
+  ASSERT_EQ(PLAT_GfxFlip(dev), PLAT_GfxResult::Ok);
+  EXPECT_FALSE(std::filesystem::exists(picture)) << "a picture without pixels served the dump";
+
+  Scene(0xFF00FF00);
+  ASSERT_EQ(PLAT_GfxFlip(dev), PLAT_GfxResult::Ok);
+  EXPECT_EQ(Pixel(5, 5, PLAT_GfxSurface::Front), 0xFF00FF00u);
+  EXPECT_EQ(FirstPixel(picture), (std::vector<uint8_t>{0, 255, 0}));
+
+  // Read again, every picture is drawn.
+  Send("unread 0");
+  Scene(0xFFFF0000);
+  ASSERT_EQ(PLAT_GfxFlip(dev), PLAT_GfxResult::Ok);
+  EXPECT_EQ(Pixel(5, 5, PLAT_GfxSurface::Front), 0xFFFF0000u);
+  std::filesystem::remove(picture);
+  std::filesystem::remove(control);
 }
 
 TEST_F(GfxTest, ViewportAndRectanglesLimitTheClear) {
