@@ -376,7 +376,9 @@ TEST_F(PlayerTest, EscapeShowsTheSettingsPanelAndItsQuitGoesBackToTheStartScreen
   for (const Game::Deadline end(game, std::chrono::seconds(60)); !end.over() && !panel;) {
     PressKey(game, KOINPUT_KEY_ESCAPE);
     panel = WaitForPanel(game, 30);
-    if (!panel) ASSERT_TRUE(game.presentedAfter(1000 / kGameStepMs, std::chrono::seconds(30))) << game.log();
+    if (!panel) {
+      ASSERT_TRUE(game.presentedAfter(1000 / kGameStepMs, std::chrono::seconds(30))) << game.log();
+    }
   }
   ASSERT_TRUE(panel) << "no settings panel on screen\n" << game.log();
   ExpectCentred(*panel);
