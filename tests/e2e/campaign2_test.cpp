@@ -449,12 +449,16 @@ TEST_F(PlayerTest, InTheOilFieldLaunchersOutOfShellsAreRefusedOnTheHudAndTheClic
   EXPECT_NE(refusedF, quiet) << "the HUD's line did not change for the refused F";
   const TeamReport before = ReadTeamReport(game.log());
   ClickBigMap(game, walk, kFieldMapScale);
-  for (int s = 0; s < 4; ++s) second();
-  if (HasFatalFailure()) return;
+  // The refusal's words stay on the HUD for a few seconds of the game's time: read at once.
+  for (int i = 0; i < 20 && Count(game.log(), kRefused) < 2 && !HasFatalFailure(); ++i)
+    ASSERT_TRUE(game.presentedAfter(1, std::chrono::seconds(10))) << game.log();
   EXPECT_EQ(Count(game.log(), kRefused), 2u) << "the click after the refused F was not refused\n" << game.log();
   shown = game.pictureAfter(1, std::chrono::seconds(10));
   ASSERT_TRUE(shown) << game.log();
   EXPECT_NE(HudLineText(*shown), quiet) << "no words on the HUD for the refused click";
+  // Four seconds on, nobody has walked to it.
+  for (int s = 0; s < 4; ++s) second();
+  if (HasFatalFailure()) return;
   const TeamReport after = ReadTeamReport(game.log());
   for (const auto& [id, at] : before.last)
     EXPECT_LT(Distance(at, after.last.at(id)), 1.0) << "unit " << id << " walked off the refused click\n" << game.log();
