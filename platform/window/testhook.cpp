@@ -37,6 +37,9 @@
 //                they were most of a game's CPU time under test. A dump asked for while the
 //                picture about to go out was not rasterised waits for the next one, which is
 //                drawn whole: its picture shows the game one frame on
+// VANTORIA_TEST_UNREAD=1 (read when a window is made, as the control file's name is) is "unread 1"
+// without a control file: a test that plays the game in its own process and reads no picture has
+// none rasterised, and one whose control file asks for a dump still gets that picture whole.
 // VANTORIA_TEST_STEP_MS=MS steps the clock so from the program's start (PLAT_TakeTestClock), from
 // a fixed first reading, and through every control file: a run then reads no real time at all,
 // so what the program seeds from the clock and every timer start are the same in each run of one
@@ -86,6 +89,7 @@ struct Control {
 };
 
 Control g_control;
+bool g_unreadAll = false;  // VANTORIA_TEST_UNREAD
 // The step of VANTORIA_TEST_STEP_MS, 0 without; a control file's step may change it.
 uint32_t g_startStepMs = 0;
 // The clock's first reading when it is stepped from the start: a second in, as a clock that has
@@ -282,6 +286,8 @@ void PLAT_TakeTestClock() {
 }
 
 void PLATW_TakeTestControl() {
+  const char* unread = std::getenv("VANTORIA_TEST_UNREAD");
+  g_unreadAll = unread && std::strcmp(unread, "1") == 0;
   // Another file (or none) starts over from its beginning.
   const char* file = std::getenv("VANTORIA_TEST_CONTROL");
   if (!file || !*file) {
@@ -377,7 +383,7 @@ void PLATW_ReadTestControl() {
 
 bool PLATW_FrameDumpWanted() { return !g_control.dump.empty(); }
 
-bool PLATW_FrameUnread() { return g_control.unread && g_control.dump.empty(); }
+bool PLATW_FrameUnread() { return (g_control.unread || g_unreadAll) && g_control.dump.empty(); }
 
 void PLATW_NotePresent() {
   g_control.held = false;

@@ -104,6 +104,8 @@ class Scenario : public ::testing::Test {
     fs::copy_file(VN_GFXDRV_PATH, dir.file("libgfxdrv.so"));
     // demosetup records the driver as the player's Setup would.
     ASSERT_TRUE(vntest::RecordDriverChoice(dir.path(), VN_DEMOSETUP_PATH));
+    // Only the pictures a case reads are rasterised: the rest cost the software GL nothing.
+    ASSERT_EQ(setenv("VANTORIA_TEST_UNREAD", "1", 1), 0);
     BeforeStart();
     if (HasFatalFailure()) return;
     g_clockMs = 1000;
@@ -203,6 +205,7 @@ class Scenario : public ::testing::Test {
     vnFRONTEND_SetDebugSwitch(VNFE_SWITCH_NOMISSIONTASK, 0);
     PLAT_SetClockOverride(nullptr);
     vnFRONTEND_SetPlatoonFileName(VNFRONTEND_INPLAY_PLATOON);
+    unsetenv("VANTORIA_TEST_UNREAD");
   }
 
   // One frame of the program's loop, the clock frameMs (20 ms unless a test waits longer) on.

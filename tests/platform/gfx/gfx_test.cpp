@@ -188,6 +188,31 @@ TEST_F(ReadPictures, OnlyAPictureAskedForBeforeItWasDrawnHasPixelsAndServesTheDu
   std::filesystem::remove(control);
 }
 
+// A game played in the test's own process, which reads none of its pictures.
+class ReadNoPictures : public GfxTest {
+ protected:
+  void SetUp() override {
+    setenv("VANTORIA_TEST_UNREAD", "1", 1);
+    GfxTest::SetUp();
+  }
+  void TearDown() override {
+    GfxTest::TearDown();
+    unsetenv("VANTORIA_TEST_UNREAD");
+  }
+};
+
+TEST_F(ReadNoPictures, NoPictureIsRasterisedAndTheStatesStayTheGames) {
+  ASSERT_EQ(PLAT_GfxBeginScene(dev), PLAT_GfxResult::Ok);
+  ASSERT_EQ(PLAT_GfxClear(dev, PLAT_GFX_CLEAR_TARGET, nullptr, 0, 0xFFFF0000, 1.0f, 0), PLAT_GfxResult::Ok);
+  Quad(4, 4, 20, 20, 0xFF00FF00);
+  ASSERT_EQ(PLAT_GfxEndScene(dev), PLAT_GfxResult::Ok);
+  ASSERT_EQ(PLAT_GfxFlip(dev), PLAT_GfxResult::Ok);
+  EXPECT_EQ(Pixel(10, 10, PLAT_GfxSurface::Front), 0xFF000000u);
+  // Outside a scene, as a test reading the device itself draws, every pixel is written.
+  ASSERT_EQ(PLAT_GfxClear(dev, PLAT_GFX_CLEAR_TARGET, nullptr, 0, 0xFF336699, 1.0f, 0), PLAT_GfxResult::Ok);
+  EXPECT_EQ(Pixel(10, 10), 0xFF336699u);
+}
+
 TEST_F(GfxTest, ViewportAndRectanglesLimitTheClear) {
   PLAT_GfxClear(dev, PLAT_GFX_CLEAR_TARGET, nullptr, 0, 0xFF000000, 1.0f, 0);
   ASSERT_EQ(PLAT_GfxSetViewport(dev, {10, 5, 20, 10, 0.0f, 1.0f}), PLAT_GfxResult::Ok);
