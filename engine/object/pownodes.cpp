@@ -41,6 +41,8 @@ struct TextureIds {
   std::string workingDir;
   int32_t Of(const SPW_MATERIALTABLE& materials, uint32_t index, SPW_DISPLAY* display) {
     if (index >= materials.dwCount) return 0;  // no such material: no texture
+    // With no display and no hook every name gets 0: the working folder and the names are not made.
+    if (!display && !SPW_TextureHook) return 0;
     if (ids.size() < materials.dwCount) {
       ids.assign(materials.dwCount, 0);
       known.assign(materials.dwCount, 0);
