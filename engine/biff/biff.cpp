@@ -253,7 +253,8 @@ SPW_BIFF_FILE* SPW_BIFF_OpenFileSized(const char* fileName, void** outHeap, uint
     std::fclose(stream);
     return nullptr;
   }
-  SPW_BIFF_FILE* file = OpenInBlock(fileName, mem, stream, static_cast<uint64_t>(std::max<off_t>(st.st_size, 0)));
+  SPW_BIFF_FILE* file =
+      OpenInBlock(fileName, mem, stream, static_cast<uint64_t>(std::max<off_t>(st.st_size, 0)));
   if (!file) SGE_ReleaseMemBlock(mem);
   return file;
 }

@@ -196,8 +196,10 @@ void SPW_CountLodTextures(SPW_DOBJTYPE* type) {
     for (uint32_t n = 0; lod.pNodes && n < lod.dwNumNodes; ++n) {
       const SPW_DOBJNODE& node = lod.pNodes[n];
       // Faces come in runs of one texture: a run adds its id once, and the sort sees a handful.
-      for (uint32_t f = 0; node.pFaceSet && f < node.dwNumFaces; ++f)
-        if (ids.empty() || ids.back() != node.pFaceSet[f].nTexture) ids.push_back(node.pFaceSet[f].nTexture);
+      for (uint32_t f = 0; node.pFaceSet && f < node.dwNumFaces; ++f) {
+        const int32_t id = node.pFaceSet[f].nTexture;
+        if (ids.empty() || ids.back() != id) ids.push_back(id);
+      }
     }
     std::sort(ids.begin(), ids.end());
     size_t distinct = static_cast<size_t>(std::unique(ids.begin(), ids.end()) - ids.begin());
