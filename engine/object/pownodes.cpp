@@ -176,8 +176,14 @@ bool LoadMesh(SPW_DOBJNODE& node, const GatheredNode& src, const LodContext& ctx
     SPW_DOBJVERTEX& out = node.pVertexSet[i];
     out.vPos = {c.F32(o) * ctx.scale, c.F32(o + 4) * ctx.scale, c.F32(o + 8) * ctx.scale};
     SPW_VECTOR nrm{c.F32(o + 12), c.F32(o + 16), c.F32(o + 20)};
-    float len = std::sqrt(nrm.x * nrm.x + nrm.y * nrm.y + nrm.z * nrm.z);
-    out.vNormal = len > 0 ? SPW_VECTOR{nrm.x / len, nrm.y / len, nrm.z / len} : nrm;
+    const float len2 = nrm.x * nrm.x + nrm.y * nrm.y + nrm.z * nrm.z;
+    // A normal of length exactly 1 (every axis-aligned one) divides to itself: no root, no divisions.
+    if (len2 == 1.0f) {
+      out.vNormal = nrm;
+    } else {
+      const float len = std::sqrt(len2);
+      out.vNormal = len > 0 ? SPW_VECTOR{nrm.x / len, nrm.y / len, nrm.z / len} : nrm;
+    }
     out.dwValue = c.U32(o + 24);
     out.fU = t ? c.F32(o + 28) : 0.0f;
     out.fV = t ? c.F32(o + 32) : 0.0f;
