@@ -177,7 +177,7 @@ bool LoadMesh(SPW_DOBJNODE& node, const GatheredNode& src, const LodContext& ctx
     out.vPos = {c.F32(o) * ctx.scale, c.F32(o + 4) * ctx.scale, c.F32(o + 8) * ctx.scale};
     SPW_VECTOR nrm{c.F32(o + 12), c.F32(o + 16), c.F32(o + 20)};
     const float len2 = nrm.x * nrm.x + nrm.y * nrm.y + nrm.z * nrm.z;
-    // A normal of length exactly 1 (every axis-aligned one) divides to itself: no root, no divisions.
+    // A normal of length exactly 1 (any axis-aligned one) divides to itself: no root, no division.
     if (len2 == 1.0f) {
       out.vNormal = nrm;
     } else {
