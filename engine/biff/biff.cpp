@@ -2,6 +2,7 @@
 #include "engine/biff/biff.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -65,6 +66,9 @@ void ReadImage(SPW_BIFF_FILE* file) {
   if (size == 0 || size > stats.dwLargestFree / 4) return;
   auto* image = static_cast<uint8_t*>(SGE_MemAlloc(file->pMem, static_cast<uint32_t>(size)));
   if (!image) return;
+  // Nothing has read the stream yet: unbuffered, the image is one read straight into the block,
+  // without stdio's own buffer (an allocation, a stat and a second read for the tail).
+  std::setvbuf(file->pStream, nullptr, _IONBF, 0);
   // The stream is left where the image ends: with an image nothing reads it again.
   if (ReadExact(file->pStream, image, static_cast<size_t>(size))) {
     file->pImage = image;
@@ -165,9 +169,10 @@ bool SPW_BIFF_TagEquals(const char* a, const char* b) {
 
 namespace {
 
-// Opens the file (or takes the stream already opened for it) with all its headers in the
-// block. The stream is closed again whatever step failed.
-SPW_BIFF_FILE* OpenInBlock(const char* fileName, SGE_MEMBLOCK* mem, FILE* stream) {
+// Opens the file (or takes the stream already opened for it, and its size when known) with all
+// its headers in the block. The stream is closed again whatever step failed.
+SPW_BIFF_FILE* OpenInBlock(const char* fileName, SGE_MEMBLOCK* mem, FILE* stream,
+                           uint64_t knownSize = 0) {
   ++SPW_BIFF_NumOpened;
   auto* file = fileName && mem
                    ? static_cast<SPW_BIFF_FILE*>(SGE_MemCalloc(mem, sizeof(SPW_BIFF_FILE)))
@@ -185,7 +190,9 @@ SPW_BIFF_FILE* OpenInBlock(const char* fileName, SGE_MEMBLOCK* mem, FILE* stream
     return nullptr;
   }
   struct stat st {};
-  if (::fstat(fileno(file->pStream), &st) == 0 && st.st_size > 0)
+  if (knownSize > 0)
+    file->qwFileSize = knownSize;
+  else if (::fstat(fileno(file->pStream), &st) == 0 && st.st_size > 0)
     file->qwFileSize = static_cast<uint64_t>(st.st_size);
   ReadImage(file);
   if (!ReadHeaders(file)) {
@@ -246,7 +253,8 @@ SPW_BIFF_FILE* SPW_BIFF_OpenFileSized(const char* fileName, void** outHeap, uint
     std::fclose(stream);
     return nullptr;
   }
-  SPW_BIFF_FILE* file = OpenInBlock(fileName, mem, stream);
+  SPW_BIFF_FILE* file =
+      OpenInBlock(fileName, mem, stream, static_cast<uint64_t>(std::max<off_t>(st.st_size, 0)));
   if (!file) SGE_ReleaseMemBlock(mem);
   return file;
 }
@@ -308,6 +316,8 @@ uint8_t* SPW_BIFF_ChunkData(SPW_BIFF_FILE* file, SPW_BIFF_CHUNK* chunk) {
                file->szName, chunk->szTag);
     return nullptr;
   }
+  // With the file's image in the block the data is already there: no copy of it is made.
+  if (file->pImage) return file->pImage + chunk->dwOffset;
   auto* holder = static_cast<SPW_BIFF_DATA*>(SGE_MemCalloc(file->pMem, sizeof(SPW_BIFF_DATA)));
   // Even an empty chunk gets a buffer, so its data is never mistaken for a failure.
   auto* data = static_cast<uint8_t*>(SGE_MemAlloc(file->pMem, chunk->dwSize ? chunk->dwSize : 1));
@@ -316,10 +326,8 @@ uint8_t* SPW_BIFF_ChunkData(SPW_BIFF_FILE* file, SPW_BIFF_CHUNK* chunk) {
     SGE_MemFree(data);
     return nullptr;
   }
-  if (file->pImage) {
-    std::memcpy(data, file->pImage + chunk->dwOffset, chunk->dwSize);
-  } else if (std::fseek(file->pStream, static_cast<long>(chunk->dwOffset), SEEK_SET) != 0 ||
-             !ReadExact(file->pStream, data, chunk->dwSize)) {
+  if (std::fseek(file->pStream, static_cast<long>(chunk->dwOffset), SEEK_SET) != 0 ||
+      !ReadExact(file->pStream, data, chunk->dwSize)) {
     SGE_MemFree(holder);
     SGE_MemFree(data);
     return nullptr;

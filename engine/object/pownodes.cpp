@@ -41,6 +41,8 @@ struct TextureIds {
   std::string workingDir;
   int32_t Of(const SPW_MATERIALTABLE& materials, uint32_t index, SPW_DISPLAY* display) {
     if (index >= materials.dwCount) return 0;  // no such material: no texture
+    // With no display and no hook every name gets 0: the working folder and the names are not made.
+    if (!display && !SPW_TextureHook) return 0;
     if (ids.size() < materials.dwCount) {
       ids.assign(materials.dwCount, 0);
       known.assign(materials.dwCount, 0);
@@ -174,8 +176,14 @@ bool LoadMesh(SPW_DOBJNODE& node, const GatheredNode& src, const LodContext& ctx
     SPW_DOBJVERTEX& out = node.pVertexSet[i];
     out.vPos = {c.F32(o) * ctx.scale, c.F32(o + 4) * ctx.scale, c.F32(o + 8) * ctx.scale};
     SPW_VECTOR nrm{c.F32(o + 12), c.F32(o + 16), c.F32(o + 20)};
-    float len = std::sqrt(nrm.x * nrm.x + nrm.y * nrm.y + nrm.z * nrm.z);
-    out.vNormal = len > 0 ? SPW_VECTOR{nrm.x / len, nrm.y / len, nrm.z / len} : nrm;
+    const float len2 = nrm.x * nrm.x + nrm.y * nrm.y + nrm.z * nrm.z;
+    // A normal of length exactly 1 (any axis-aligned one) divides to itself: no root, no division.
+    if (len2 == 1.0f) {
+      out.vNormal = nrm;
+    } else {
+      const float len = std::sqrt(len2);
+      out.vNormal = len > 0 ? SPW_VECTOR{nrm.x / len, nrm.y / len, nrm.z / len} : nrm;
+    }
     out.dwValue = c.U32(o + 24);
     out.fU = t ? c.F32(o + 28) : 0.0f;
     out.fV = t ? c.F32(o + 32) : 0.0f;

@@ -121,10 +121,11 @@ int32_t SPW_FindObjectType(const char* name, int32_t* outSlot) {
 }
 
 int32_t SPW_FindFreeObjectSlot() {
-  int32_t found = SPW_NO_OBJECT_TYPE;
-  for (int32_t slot = 0; slot < SPW_MAX_OBJECT_TYPES; ++slot)
-    if (!(SPW_ObjectTypes[slot].dwFlags & SPW_OBJTYPE_IN_USE)) found = slot;
-  return found;
+  // The highest free slot, looked for from the top: loads fill the table downwards, so the walk
+  // stops after the slots in use, not after all 700 records.
+  for (int32_t slot = SPW_MAX_OBJECT_TYPES - 1; slot >= 0; --slot)
+    if (!(SPW_ObjectTypes[slot].dwFlags & SPW_OBJTYPE_IN_USE)) return slot;
+  return SPW_NO_OBJECT_TYPE;
 }
 
 int32_t SPW_LoadObject(const char* fileName, SPW_DISPLAY* display, int32_t* outSlot, float scale) {
@@ -194,8 +195,11 @@ void SPW_CountLodTextures(SPW_DOBJTYPE* type) {
     ids.clear();
     for (uint32_t n = 0; lod.pNodes && n < lod.dwNumNodes; ++n) {
       const SPW_DOBJNODE& node = lod.pNodes[n];
-      for (uint32_t f = 0; node.pFaceSet && f < node.dwNumFaces; ++f)
-        ids.push_back(node.pFaceSet[f].nTexture);
+      // Faces come in runs of one texture: a run adds its id once, and the sort sees a handful.
+      for (uint32_t f = 0; node.pFaceSet && f < node.dwNumFaces; ++f) {
+        const int32_t id = node.pFaceSet[f].nTexture;
+        if (ids.empty() || ids.back() != id) ids.push_back(id);
+      }
     }
     std::sort(ids.begin(), ids.end());
     size_t distinct = static_cast<size_t>(std::unique(ids.begin(), ids.end()) - ids.begin());

@@ -21,7 +21,8 @@ vnBIFF_FILE File(size_t bigSize) {
   std::vector<uint8_t> big(bigSize);
   for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7);
   vnBIFF_FILE f;
-  f.blocks.push_back({"DOBF", 1, 2, {{"LDOB", {'h', 'e', 'a', 'd'}}, {"LNOD", big}, {"MATS", {'m'}}}});
+  f.blocks.push_back(
+      {"DOBF", 1, 2, {{"LDOB", {'h', 'e', 'a', 'd'}}, {"LNOD", big}, {"NONE", {}}, {"MATS", {'m'}}}});
   return f;
 }
 
@@ -37,7 +38,8 @@ TEST(BiffImage, SmallAndLargeFilesReadAlike) {
     EXPECT_EQ(f->pImage != nullptr, size < kHeap / 8) << size;
     SPW_BIFF_BLOCK* b = SPW_BIFF_FindBlock(f, "DOBF");
     ASSERT_NE(b, nullptr);
-    for (const char* tag : {"MATS", "LNOD", "LDOB"}) {
+    // An empty chunk too has data: a null would read as a failure.
+    for (const char* tag : {"MATS", "LNOD", "NONE", "LDOB"}) {
       SPW_BIFF_CHUNK* c = SPW_BIFF_FindChunk(f, b, tag);
       ASSERT_NE(c, nullptr) << tag;
       const vnBIFF_CHUNK* want = nullptr;
@@ -45,7 +47,9 @@ TEST(BiffImage, SmallAndLargeFilesReadAlike) {
       ASSERT_EQ(c->dwSize, want->data.size()) << tag << " " << size;
       const uint8_t* data = SPW_BIFF_ChunkData(f, c);
       ASSERT_NE(data, nullptr) << tag << " " << size;
-      EXPECT_EQ(std::memcmp(data, want->data.data(), want->data.size()), 0) << tag << " " << size;
+      if (!want->data.empty())
+        EXPECT_EQ(std::memcmp(data, want->data.data(), want->data.size()), 0) << tag << " " << size;
+      EXPECT_EQ(SPW_BIFF_ChunkData(f, c), data) << "read once: " << tag << " " << size;
     }
     SPW_BIFF_CloseFile(f, heap);
   }

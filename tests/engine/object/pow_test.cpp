@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,33 @@ TEST_F(PowTest, KeysOfEqualTimesHaveNoSpanAndTheRootChannelIsIgnored) {
   EXPECT_FLOAT_EQ(c.pPowKeys[1].fInvSpan, 0.0f);
   EXPECT_FLOAT_EQ(c.pPowKeys[2].fInvSpan, 0.0f);
   EXPECT_EQ(t->pAnims[0].pChannels[0].dwNumKeys, 0u);
+}
+
+TEST_F(PowTest, NormalsLoadAtUnitLengthAndAZeroOneStaysZero) {
+  const struct {
+    SPW_VECTOR in, want;
+  } kCases[] = {{{2, 0, 0}, {1, 0, 0}},
+                {{0, -1, 0}, {0, -1, 0}},
+                {{3, 4, 12}, {3.0f / 13, 4.0f / 13, 12.0f / 13}},
+                {{0, 0, 0}, {0, 0, 0}}};
+  vnMODEL m = vnMODELS_Figure();
+  vnMODEL_NODE& torso = m.lods[0].nodes[2];
+  ASSERT_GE(torso.vertices.size(), std::size(kCases));
+  for (size_t i = 0; i < std::size(kCases); ++i) {
+    float* normal = torso.vertices[i].normal;
+    normal[0] = kCases[i].in.x, normal[1] = kCases[i].in.y, normal[2] = kCases[i].in.z;
+  }
+  SPW_DOBJTYPE* t = Load(WritePow(m));
+  ASSERT_NE(t, nullptr);
+  const SPW_DOBJNODE& node = t->pLods[0].pNodes[2];
+  ASSERT_STREQ(node.szName, "Torso");
+  for (size_t i = 0; i < std::size(kCases); ++i) {
+    const SPW_VECTOR& got = node.pVertexSet[i].vNormal;
+    const SPW_VECTOR& want = kCases[i].want;
+    EXPECT_FLOAT_EQ(got.x, want.x) << i;
+    EXPECT_FLOAT_EQ(got.y, want.y) << i;
+    EXPECT_FLOAT_EQ(got.z, want.z) << i;
+  }
 }
 
 TEST_F(PowTest, ANodeWhoseParentIsMissingIsLeftOut) {
