@@ -172,7 +172,11 @@ void ResetAndSight(VNUNITMAN* m, VNUNITMAN_SIGHTGRID* s) {
   bool packed = false;
   ForEachPlayer(m, [&](VNPLAYER* player) {
     g_observerMask = player->dwEnemyMask;
-    for (VNUNIT* u : SGE_ListRecords<VNUNIT>(&player->units)) {
+    const SGE_DLLNODE* const head = &player->units;
+    for (SGE_DLLNODE* node = head->pNext; node != head;) {
+      VNUNIT* u = SGE_ListRecord<VNUNIT>(node);
+      node = node->pNext;
+      if (node != head) __builtin_prefetch(node);
       u->dwSeenBy = 0;
       u->ppSighted = nullptr;
       u->nSighted = 0;

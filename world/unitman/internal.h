@@ -1,9 +1,21 @@
 #pragma once
 // Shared by the unit manager's own files.
+#include <cstddef>
+
 #include "world/unitman/unitman.h"
 
 // What vnUNITMAN_FlagsInPlay answers.
 extern uint32_t g_vnUnitFlagsInPlay;
+
+// Asks for the lines of a unit's record that a walk's step reads (its links, flags and id; its
+// controller; its state) while the caller still works on the unit before it: a walk of
+// thousands of scattered records otherwise waits on each in turn.
+inline void vnUNITMAN_PrefetchUnit(const VNUNIT* unit) {
+  const char* at = reinterpret_cast<const char*>(unit);
+  __builtin_prefetch(at);
+  __builtin_prefetch(at + offsetof(VNUNIT, pController));
+  __builtin_prefetch(at + offsetof(VNUNIT, nState));
+}
 
 // A walk over one unit list that survives units being destroyed under it: destruction moves
 // every cursor that points at the dying unit on to the unit after it.
