@@ -37,54 +37,34 @@ bool ResetSightings(VNUNITMAN* m) {
   return (flags & VNUNIT_F_OBSERVER) != 0;
 }
 
-// An observer's pass: its room in the sightings and its range, position and player, read once.
-struct Observing {
-  int32_t capacity;
-  VNUNIT** out;
-  float range;
-  SPW_VECTOR at;
-  uint32_t player;
-  uint32_t hidden;
-};
-
-bool BeginSight(const VNUNITMAN* m, const VNUNIT* observer, Observing* o) {
-  const int32_t left = m->nSightCapacity - m->nSightCount;
-  o->capacity = left < m->nSightPerUnit ? left : m->nSightPerUnit;
-  if (o->capacity <= 0) return false;
-  o->out = m->ppSightings + m->nSightCount;
-  o->range = vnUNIT_AttrFloat(observer, VN_ATTR_RANGE);
-  o->at = observer->vPos;
-  o->player = observer->dwPlayer;
-  o->hidden = g_suppressed ? g_observerMask : 0;
-  return true;
-}
-
-void EndSight(VNUNITMAN* m, VNUNIT* observer, const Observing& o, int32_t count) {
-  if (!count) return;
-  observer->ppSighted = o.out;
-  observer->nSighted = count;
-  m->nSightCount += count;
-}
-
-// The grid's walk inline and the observer read once: the pass runs for every observer of every
-// frame, and a call or a read a candidate was a good part of it.
+// The grid's walk inline and the observer's range, position and player read once: the pass runs
+// for every observer of every frame, and a call or a read a candidate was a good part of it.
 void Sight(VNUNITMAN* m, VNUNIT* observer) {
-  Observing o;
-  if (!BeginSight(m, observer, &o)) return;
+  const int32_t left = m->nSightCapacity - m->nSightCount;
+  const int32_t capacity = left < m->nSightPerUnit ? left : m->nSightPerUnit;
+  if (capacity <= 0) return;
+  VNUNIT** const out = m->ppSightings + m->nSightCount;
   int32_t count = 0;
-  const VNGRID_QUERY q = vnGrid_BeginQuery(m->pGrid, &o.at, o.range);
+  const float range = vnUNIT_AttrFloat(observer, VN_ATTR_RANGE);
+  const SPW_VECTOR at = observer->vPos;
+  const uint32_t player = observer->dwPlayer;
+  const uint32_t hidden = g_suppressed ? g_observerMask : 0;
+  const VNGRID_QUERY q = vnGrid_BeginQuery(m->pGrid, &at, range);
   vnGrid_WalkQuery(m->pGrid, q, observer->dwIncludeMask, observer->dwExcludeMask, [&](VNUNIT* seen) {
-    const float dx = seen->vPos.x - o.at.x;
-    const float dy = seen->vPos.y - o.at.y;
-    const float dz = seen->vPos.z - o.at.z;
-    const float reach = o.range + std::bit_cast<float>(seen->adwAttr[VN_ATTR_RADIUS]);
+    const float dx = seen->vPos.x - at.x;
+    const float dy = seen->vPos.y - at.y;
+    const float dz = seen->vPos.z - at.z;
+    const float reach = range + std::bit_cast<float>(seen->adwAttr[VN_ATTR_RADIUS]);
     if (dx * dx + dy * dy + dz * dz >= reach * reach || reach <= 0.0f) return true;
-    if (seen->dwPlayer & o.hidden) return true;
-    seen->dwSeenBy |= o.player;
-    if (count < o.capacity) o.out[count++] = seen;
+    if (seen->dwPlayer & hidden) return true;
+    seen->dwSeenBy |= player;
+    if (count < capacity) out[count++] = seen;
     return true;
   });
-  EndSight(m, observer, o, count);
+  if (!count) return;
+  observer->ppSighted = out;
+  observer->nSighted = count;
+  m->nSightCount += count;
 }
 
 // The grid's cells into the packed copy, each cell's links in list order.
@@ -124,11 +104,17 @@ uint32_t NextStamp(VNUNITMAN_SIGHTGRID* s, int32_t units) {
 // Sight over the packed copy: the same cells in the same order, the same tests and the same
 // sightings as the walk of the grid.
 void SightPacked(VNUNITMAN* m, VNUNITMAN_SIGHTGRID* s, VNUNIT* observer) {
-  Observing o;
-  if (!BeginSight(m, observer, &o)) return;
+  const int32_t left = m->nSightCapacity - m->nSightCount;
+  const int32_t capacity = left < m->nSightPerUnit ? left : m->nSightPerUnit;
+  if (capacity <= 0) return;
+  VNUNIT** const out = m->ppSightings + m->nSightCount;
   int32_t count = 0;
+  const float range = vnUNIT_AttrFloat(observer, VN_ATTR_RANGE);
+  const SPW_VECTOR at = observer->vPos;
+  const uint32_t player = observer->dwPlayer;
+  const uint32_t hidden = g_suppressed ? g_observerMask : 0;
   const uint32_t include = observer->dwIncludeMask, exclude = observer->dwExcludeMask;
-  const VNGRID_QUERY q = vnGrid_QueryCells(m->pGrid, &o.at, o.range);
+  const VNGRID_QUERY q = vnGrid_QueryCells(m->pGrid, &at, range);
   const uint32_t stamp = NextStamp(s, m->nUnits);
   const uint32_t nx = m->pGrid->nx;
   for (uint32_t row = q.row0; row < q.row1; ++row)
@@ -141,17 +127,20 @@ void SightPacked(VNUNITMAN* m, VNUNITMAN_SIGHTGRID* s, VNUNIT* observer) {
           if (s->pStamps[e->nUnit] == stamp) continue;
           s->pStamps[e->nUnit] = stamp;
         }
-        const float dx = e->x - o.at.x;
-        const float dy = e->y - o.at.y;
-        const float dz = e->z - o.at.z;
-        const float reach = o.range + e->radius;
+        const float dx = e->x - at.x;
+        const float dy = e->y - at.y;
+        const float dz = e->z - at.z;
+        const float reach = range + e->radius;
         if (dx * dx + dy * dy + dz * dz >= reach * reach || reach <= 0.0f) continue;
-        if (e->dwPlayer & o.hidden) continue;
-        s->pSeen[e->nUnit] |= o.player;
-        if (count < o.capacity) o.out[count++] = m->pUnitPool + e->nUnit;
+        if (e->dwPlayer & hidden) continue;
+        s->pSeen[e->nUnit] |= player;
+        if (count < capacity) out[count++] = m->pUnitPool + e->nUnit;
       }
     }
-  EndSight(m, observer, o, count);
+  if (!count) return;
+  observer->ppSighted = out;
+  observer->nSighted = count;
+  m->nSightCount += count;
 }
 
 // The seen-by bits gathered by the pass onto the units, and the gathering cleared.
