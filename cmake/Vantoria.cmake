@@ -99,6 +99,10 @@ set(VN_TEST_UNSET_ENV
   MESA_LOADER_DRIVER_OVERRIDE MESA_GL_VERSION_OVERRIDE MESA_GLSL_VERSION_OVERRIDE EGL_PLATFORM
   VANTORIA_GFX VANTORIA_WINDOWED VANTORIA_TRACE VANTORIA_DIALOG_SCRIPT)
 
+# The test sources' flags, which their precompiled header shares.
+set(VN_TEST_COMPILE_OPTIONS $<$<CONFIG:RelWithDebInfo>:-Og -g1>
+    $<$<CONFIG:Sanitize>:-O0 -fno-sanitize=null -fno-sanitize=alignment> -pthread)
+
 # vn_test(<target> DIR <folders under tests/...> [DEPS <targets...>] [ENV <VAR=value...>]
 #         [COST <seconds>] [SHARDS <count>] [EACH_CASE])
 # One GoogleTest program per test folder, or per folder split into subfolders. By default every
@@ -146,9 +150,12 @@ function(vn_test target)
   # parsed once, into a precompiled header every test source starts from. The header is only
   # taken with the flags it was made with, so every test source has the same: threads on
   # (which the window and sound libraries' users have from their flags already).
+  # Of the checks, those of every pointer use (null and alignment) were a third of a test
+  # source's compile time (test_missscripts' batch 125 CPU-seconds against 81). In the test
+  # sources they find nothing another check does not: a null pointer read there faults and the
+  # address checker names it, and the code under test keeps every check in its libraries.
   vn_test_precompiled_header()
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og -g1>
-                         $<$<CONFIG:Sanitize>:-O0> -pthread)
+  target_compile_options(${target} PRIVATE ${VN_TEST_COMPILE_OPTIONS})
   target_precompile_headers(${target} REUSE_FROM vn_testpch)
   # Tests never touch the user's registry store nor need a display or sound card. The software
   # GL draws on the drawing thread whatever rasteriser thread count a test would ask for.
@@ -194,8 +201,7 @@ function(vn_test_precompiled_header)
   file(CONFIGURE OUTPUT ${source} CONTENT "int main() { return 0; }\n")
   add_executable(vn_testpch ${source})
   target_link_libraries(vn_testpch PRIVATE GTest::gtest)
-  target_compile_options(vn_testpch PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og -g1>
-                         $<$<CONFIG:Sanitize>:-O0> -pthread)
+  target_compile_options(vn_testpch PRIVATE ${VN_TEST_COMPILE_OPTIONS})
   target_precompile_headers(vn_testpch PRIVATE <gtest/gtest.h>)
   set_target_properties(vn_testpch PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 endfunction()
