@@ -84,6 +84,14 @@ void vnTactMap_SetPointerRing(int32_t id, int32_t on) {
 
 const VNTACTMAP_POINTER* vnTactMap_FindPointer(int32_t id) { return Find(id); }
 
+bool vnTactMap_AnyFollowed() {
+  const VNTACTMAP_POINTERS* list = List();
+  if (!list) return false;
+  for (const VNTACTMAP_POINTER* p : SGE_ListRecords<VNTACTMAP_POINTER>(&list->pointers))
+    if (p->nKey && (p->dwFlags & VNTACTMAP_POINTER_SHOWN)) return true;
+  return false;
+}
+
 bool vnTactMap_IsFollowed(uint32_t unitId) {
   const VNTACTMAP_POINTERS* list = List();
   if (!list || !unitId) return false;

@@ -47,3 +47,5 @@ void vnTactMap_SetPointerRing(int32_t id, int32_t on);
 const VNTACTMAP_POINTER* vnTactMap_FindPointer(int32_t id);
 // Whether a shown pointer follows the unit: the maps draw that pointer in place of its blip.
 bool vnTactMap_IsFollowed(uint32_t unitId);
+// Whether a shown pointer follows any unit.
+bool vnTactMap_AnyFollowed();

@@ -34,6 +34,7 @@ struct COLLECT {
   const VNTACTMAP_PROJECTION* projection;
   uint32_t viewer;
   bool showAll;
+  bool anyFollowed;  // at the walk's start: a bug hole's own pointer may come during it
 };
 
 // Once the big map's list is full no later unit can show there: its walk stops. The small map
@@ -41,12 +42,15 @@ struct COLLECT {
 bool OneUnit(const VNUNIT* unit, const COLLECT& c) {
   if (unit->dwFlags & VNUNIT_F_NEVER_SIGHTED) return true;
   if (!c.showAll && !(unit->dwSeenBy & c.viewer)) return true;
-  if (unit->nType == VN_UNIT_TYPE_PE_BUGHOLE && !c.projection->bBig)
+  bool pointed = c.anyFollowed;
+  if (unit->nType == VN_UNIT_TYPE_PE_BUGHOLE && !c.projection->bBig) {
     vnTactMap_AddPointer(&unit->vPos, static_cast<int32_t>(unit->dwId), VNTACTMAP_KIND_BUGHOLE, 0, 0, 1);
+    pointed = true;
+  }
   const int32_t kind = vnTactMap_UnitKind(unit, c.view->dwFeatures, c.projection->bBig);
   SPW_POINT at{};
   // A unit's blip would hide the pointer that marks it: pointers are collected first.
-  if (kind >= 0 && !vnTactMap_IsFollowed(unit->dwId) &&
+  if (kind >= 0 && !(pointed && vnTactMap_IsFollowed(unit->dwId)) &&
       vnTactMap_Project(*c.projection, unit->vPos.x, unit->vPos.y, &at))
     vnTactMap_AddBlip(&c.view->blips, at.x, at.y, kind, 0, 0);
   return !c.projection->bBig || c.view->blips.nCount < VNTACTMAP_MAX_BLIPS;
@@ -145,7 +149,7 @@ void CollectBlips(VNTACTMAP_VIEW* v, const VNTACTMAP_PROJECTION& projection, uin
                   bool showAll) {
   auto* manager = SGE_TaskData<VNUNITMAN>(vnUNITMAN_GetTask());
   if (!manager) return;
-  const COLLECT c{v, &projection, viewer, showAll};
+  const COLLECT c{v, &projection, viewer, showAll, vnTactMap_AnyFollowed()};
   // The players' top-level units, in the order the manager's own walk visits them. Nothing here
   // ends a unit, so the lists need no walk cursor: both maps walk them every frame.
   for (const VNPLAYER* player : SGE_ListRecords<VNPLAYER>(&manager->players))
