@@ -137,16 +137,8 @@ void NotePresent(PLAT_GfxDevice* dev) {
   dev->lastPresent = now;
 }
 
-void Present(PLAT_GfxDevice* dev) {
-  // The picture going out is the last scene's: one drawn without pixels serves no dump.
-  const bool unrasterised = dev->unrasterised;
-  if (unrasterised) glDisable(GL_RASTERIZER_DISCARD);
-  dev->unrasterised = false;
-  int ww = 0, wh = 0;
-  SDL_GL_GetDrawableSize(dev->sdl, &ww, &wh);
-  if (ww <= 0 || wh <= 0) return;
-  View view = PlaceView(dev, ww, wh);
-  ShareView(dev, view, ww, wh);
+// The last scene's picture into the window, in the view's place, and to a dump asked for.
+void CopyOut(PLAT_GfxDevice* dev, const View& view, int ww, int wh) {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -158,13 +150,28 @@ void Present(PLAT_GfxDevice* dev) {
   bool scaled = view.width != dev->width || view.height != dev->height;
   glBlitFramebuffer(0, 0, dev->width, dev->height, view.x, y0, view.x + view.width,
                     y0 + view.height, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
-  if (PLATW_FrameDumpWanted() && !unrasterised) {
+  if (PLATW_FrameDumpWanted()) {
     // A picture that fills the window unscaled is the buffer itself: read there, as a headless
     // window's surface keeps the size it was made with and cuts off a larger picture.
     const bool whole = !scaled && view.x == 0 && view.y == 0 && view.width == ww && view.height == wh;
     if (!whole) glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     DumpDrawable(ww, wh, whole);
   }
+}
+
+void Present(PLAT_GfxDevice* dev) {
+  // The picture going out is the last scene's: one drawn without pixels serves no dump.
+  const bool unrasterised = dev->unrasterised;
+  if (unrasterised) glDisable(GL_RASTERIZER_DISCARD);
+  dev->unrasterised = false;
+  int ww = 0, wh = 0;
+  SDL_GL_GetDrawableSize(dev->sdl, &ww, &wh);
+  if (ww <= 0 || wh <= 0) return;
+  View view = PlaceView(dev, ww, wh);
+  ShareView(dev, view, ww, wh);
+  // A picture without pixels is not copied out either: the copy is a quad drawn over the whole
+  // window, which in a software GL cost a test's game more than its unrasterised scene.
+  if (!unrasterised) CopyOut(dev, view, ww, wh);
   WaitForRefresh(dev);
   SDL_GL_SwapWindow(dev->sdl);
   NotePresent(dev);
