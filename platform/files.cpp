@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/pathcount.h"
 #include "platform/text.h"
@@ -28,6 +30,20 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+// Names found by listing a folder, by the absolute path as asked: a texture's key spells every
+// folder of its path in lower case, and each of its opens listed all of them again, the
+// temporary folder's hundreds of entries among them. A name kept is taken only while it still
+// exists, and only where the spelling asked for does not.
+struct FoundNames {
+  std::mutex lock;
+  std::unordered_map<std::string, std::string> names;
+};
+FoundNames& Found() {
+  static FoundNames found;
+  return found;
+}
+constexpr size_t kMaxFoundNames = 4096;
+
 // The entry of `dir` whose name equals `name` without regard to case. The exact spelling wins;
 // among other matches the smallest name wins so that the choice does not depend on disk order.
 bool FindEntryNoCase(const std::string& dir, const std::string& name, std::string* found) {
@@ -36,6 +52,20 @@ bool FindEntryNoCase(const std::string& dir, const std::string& name, std::strin
     *found = name;
     return true;
   }
+  // Relative paths are not kept: the working folder they meant may change.
+  const bool keep = !dir.empty() && dir[0] == '/';
+  if (keep) {
+    std::string known;
+    {
+      std::lock_guard<std::mutex> hold(Found().lock);
+      auto it = Found().names.find(exact);
+      if (it != Found().names.end()) known = it->second;
+    }
+    if (!known.empty() && Exists(dir == "/" ? "/" + known : dir + "/" + known)) {
+      *found = known;
+      return true;
+    }
+  }
   DirHandle d(opendir(dir.empty() ? "." : dir.c_str()));
   if (!d) return false;
   bool any = false;
@@ -43,6 +73,11 @@ bool FindEntryNoCase(const std::string& dir, const std::string& name, std::strin
     if (!PLAT_EqualNoCase(name, e->d_name)) continue;
     if (!any || std::strcmp(e->d_name, found->c_str()) < 0) *found = e->d_name;
     any = true;
+  }
+  if (any && keep) {
+    std::lock_guard<std::mutex> hold(Found().lock);
+    if (Found().names.size() >= kMaxFoundNames) Found().names.clear();
+    Found().names[exact] = *found;
   }
   return any;
 }

@@ -57,6 +57,21 @@ TEST_F(FilesTest, ResolvesEveryComponentWithoutRegardToCase) {
   }
 }
 
+// A name found once is not trusted after the disk changed: renamed, the entry is found under its
+// new spelling; removed, it is missing.
+TEST_F(FilesTest, AFoundNameFollowsItsEntryWhenItIsRenamedOrRemoved) {
+  const std::string asked = root("export/pows/trooper.pow");
+  bool exists = false;
+  ASSERT_EQ(PLAT_ResolvePath(asked.c_str(), &exists), root("Export/Pows/Trooper.pow"));
+  fs::rename(root("Export/Pows"), root("Export/POWS"));
+  fs::rename(root("Export/POWS/Trooper.pow"), root("Export/POWS/TROOPER.POW"));
+  EXPECT_EQ(PLAT_ResolvePath(asked.c_str(), &exists), root("Export/POWS/TROOPER.POW"));
+  EXPECT_TRUE(exists);
+  fs::remove(root("Export/POWS/TROOPER.POW"));
+  EXPECT_EQ(PLAT_ResolvePath(asked.c_str(), &exists), root("Export/POWS/trooper.pow"));
+  EXPECT_FALSE(exists);
+}
+
 TEST_F(FilesTest, RelativePathsResolveAgainstTheWorkingDirectory) {
   vntest::ScopedWorkingDir cwd(dir_.path());
   bool exists = false;
