@@ -32,7 +32,8 @@
 //                is slow rather than stuck
 //   unread 1|0   from then on (1), or no more (0), a picture that no "dump" asked for before it
 //                was drawn is drawn with the GL's rasteriser off: the frame runs every step, its
-//                draws reach the GL, and no pixel is written. Nothing in the game reads its
+//                draws reach the GL, and no pixel is written, nor copied out to the window
+//                (which keeps its last picture). Nothing in the game reads its
 //                pictures back, so only the test's pictures need pixels; with a software GL
 //                they were most of a game's CPU time under test. A dump asked for while the
 //                picture about to go out was not rasterised waits for the next one, which is
