@@ -70,7 +70,9 @@ TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) 
   };
 
   // The game's clock goes on by steps: the course played as fast as the game draws; the opening
-  // flight, the bars over it until they go, in larger steps, for fewer pictures of its 14 s.
+  // flight, the bars over it until they go, in larger steps, for fewer pictures of its 14 s, and
+  // only as the case looks, so that the instructor's words cannot pass between two looks.
+  game.holdFrames(true);
   game.send("step 200");
   const bool bars = LookUntilOpening(game, picture, shown, TopBarUp);
   if (HasFatalFailure()) return;
@@ -106,6 +108,7 @@ TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) 
   EXPECT_EQ(Occurrences(game.log(), "MISSCONT: camera flight cut short"), 0) << game.log();
   EXPECT_TRUE(head) << "no instructor's head over the opening flight";
   EXPECT_TRUE(words) << "no subtitle in words over the opening flight";
+  game.holdFrames(false);
   game.send("step 40");
   const std::vector<int> startLine = line;
 
@@ -248,7 +251,9 @@ TEST_F(PlayerTest, TheCortexHaulOpensUnderTheBarsOverTheGround) {
   Game game(dir, kWindow, "");
   EnterMission(game);
   if (HasFatalFailure()) return;
-  // Small steps of the game's clock: the shots last 5 s of it.
+  // Small steps of the game's clock: the shots last 5 s of it. The game draws only the pictures
+  // the case asks for, a step each, so that no shot passes between two looks.
+  game.holdFrames(true);
   game.send("step 40");
   std::optional<Picture> shown;
   const bool bars = LookUntilOpening(game, [&] {
@@ -275,6 +280,9 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
   Game game(dir, kWindow, "");
   EnterMission(game);
   if (HasFatalFailure()) return;
+  // The game draws only the pictures the case asks for, a step of its clock each: running free,
+  // a game that draws faster than the case reads could pass the opening between two looks.
+  game.holdFrames(true);
   game.send("step 40");
   std::optional<Picture> shown;
   const auto picture = [&] {
@@ -288,7 +296,8 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
   ASSERT_TRUE(bars) << "no bars over the opening\n" << game.log();
   EXPECT_NE(game.log().find("C1M1C: HUD \""), std::string::npos) << "the script showed no line";
   KeepScreenshot(game, "mission-c1m1c-opening.png");
-  // The introduction over, the bars go and the HUD's line shows.
+  // The introduction over, the bars go and the HUD's line shows: up to two minutes of the game's.
+  game.send("step 200");
   const std::vector<int> line = HudLineOnceTheBarsGo(picture, shown, 600);
   if (HasFatalFailure()) return;
   EXPECT_FALSE(line.empty()) << "no HUD line once the bars went\n" << game.log();

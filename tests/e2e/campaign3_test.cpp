@@ -24,7 +24,11 @@ TEST_F(PlayerTest, C3M1OpensUnderTheBarsOverTheGroundAndThenAsksForTheBomb) {
   Game game(dir, kWindow, "");
   EnterMission(game);
   if (HasFatalFailure()) return;
-  // Small steps of the game's clock: the opening lasts 12 s of it.
+  // Small steps of the game's clock: the opening lasts 12 s of it. The game draws only the
+  // pictures the case asks for, so that its time goes on by a step a look however long each look
+  // takes: running free, a game that draws faster than the case reads passed the lit moment under
+  // the bars between two looks.
+  game.holdFrames(true);
   game.send("step 40");
   std::optional<Picture> shown;
   const auto picture = [&] {
@@ -37,6 +41,8 @@ TEST_F(PlayerTest, C3M1OpensUnderTheBarsOverTheGroundAndThenAsksForTheBomb) {
   if (HasFatalFailure()) return;
   ASSERT_TRUE(bars) << "no bars over a lit opening\n" << game.log();
   KeepScreenshot(game, "mission-c3m1-opening.png");
+  // The rest of the opening in larger steps: up to 30 s of the game's time.
+  game.send("step 100");
   const std::vector<int> line = HudLineOnceTheBarsGo(picture, shown, 300);
   if (HasFatalFailure()) return;
   EXPECT_FALSE(line.empty()) << "no HUD line once the bars went\n" << game.log();
