@@ -71,7 +71,10 @@ float SearchRadius(const VNBUG_AI* ai) {
 
 // Every enemy within sight of the grid is weighed; any other rule searches nothing. A bug without
 // a target searches every frame, over a few hundred units in a battle: the walk is inline and
-// what the bug's test reads of the bug is read once.
+// what the bug's test reads of the bug is read once. The second choice counts only when no enemy
+// wins: once one does, under the nearest rule a unit no nearer changes nothing, and it is passed
+// by before its controller is asked anything (whether it is dead, its threat weight, its
+// attackers).
 Search RunSearch(VNBUG_AI* ai, int32_t rule) {
   Search s{ai, rule};
   VNUNITMAN* manager = vnUNITMAN_Get();
@@ -82,7 +85,10 @@ Search RunSearch(VNBUG_AI* ai, int32_t rule) {
   const SPW_VECTOR at = ai->unit->vPos;
   const VNGRID_QUERY q = vnGrid_BeginQuery(manager->pGrid, &at, SearchRadius(ai));
   vnGrid_WalkQuery(manager->pGrid, q, VNUNIT_F_OBSERVABLE, kSearchExclude, [&](VNUNIT* unit) {
-    if (vnBug_PassesTargetTest(test, unit)) Weigh(s, unit, SPW_VecDistSq(&unit->vPos, &at));
+    if (!vnBug_PassesFieldTests(test, unit)) return true;
+    const float dSq = SPW_VecDistSq(&unit->vPos, &at);
+    if (s.winner && rule == VNBUG_SEARCH_NEAREST && !(dSq < s.winnerSq)) return true;
+    if (vnBug_PassesAskedTests(test, unit)) Weigh(s, unit, dSq);
     return true;
   });
   return s;

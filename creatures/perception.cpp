@@ -126,13 +126,18 @@ VNBUG_TARGETTEST vnBug_TargetTest(const VNBUG_AI* ai) {
           (ai->flags2 & VNBUG_F2_ATTACK_CONSORTS) != 0, SightRange(ai->unit)};
 }
 
+int32_t vnBug_PassesFieldTests(const VNBUG_TARGETTEST& t, const VNUNIT* unit) {
+  if (!t.bug || !unit || unit == t.bug || !OfTargetSide(t, unit)) return 0;
+  return !(unit->dwFlags & (kNoTarget | kNoTargetState)) && (unit->dwFlags & VNUNIT_F_OBSERVABLE);
+}
+
+int32_t vnBug_PassesAskedTests(const VNBUG_TARGETTEST& t, const VNUNIT* unit) {
+  return t.bug && unit && !vnBug_IsDead(unit) && SeesWithin(t.bug, t.sight, unit);
+}
+
 // The cheap tests of the unit's own fields come before the two that ask its controller.
 int32_t vnBug_PassesTargetTest(const VNBUG_TARGETTEST& t, const VNUNIT* unit) {
-  if (!t.bug || !unit || unit == t.bug || !OfTargetSide(t, unit)) return 0;
-  if ((unit->dwFlags & (kNoTarget | kNoTargetState)) || !(unit->dwFlags & VNUNIT_F_OBSERVABLE))
-    return 0;
-  if (vnBug_IsDead(unit)) return 0;
-  return SeesWithin(t.bug, t.sight, unit);
+  return vnBug_PassesFieldTests(t, unit) && vnBug_PassesAskedTests(t, unit);
 }
 
 int32_t vnBug_IsValidTarget(const VNBUG_AI* ai, const VNUNIT* unit, int32_t needSight) {

@@ -29,6 +29,10 @@ struct VNBUG_TARGETTEST {
 VNBUG_TARGETTEST vnBug_TargetTest(const VNBUG_AI* ai);
 // vnBug_IsValidTarget(ai, unit, 1) for the bug the test was read from.
 int32_t vnBug_PassesTargetTest(const VNBUG_TARGETTEST& test, const VNUNIT* unit);
+// Its two halves: the tests of the unit's own fields (its side, its flags), then those that ask
+// its controller (whether it is dead, its threat weight for the sight).
+int32_t vnBug_PassesFieldTests(const VNBUG_TARGETTEST& test, const VNUNIT* unit);
+int32_t vnBug_PassesAskedTests(const VNBUG_TARGETTEST& test, const VNUNIT* unit);
 // Records the first valid target found as the bug's noise; 1 when one was.
 int32_t vnBug_LookForEnemy(VNBUG_AI* ai);
 // 1 when the sighting list holds a friend of the player.

@@ -106,6 +106,12 @@ struct VNTERUNIT_MUZZLE {
 };
 constexpr int32_t SGM_ENGSHOCK_MUZZLE = 7188;  // p1 VNTERUNIT_MUZZLE out; 1
 int32_t vnTERUNIT_GetMuzzlePoint(VNUNIT* item, SPW_VECTOR* outPoint, SPW_VECTOR* outAxis);
+// The same answer, the muzzle node kept in the cache between calls while the item is the gun it
+// was found on and nothing hangs on the gun's nodes before it (the search by name would look
+// there first). A soldier fires every frame it fights; the search and the question for the gun's
+// model were most of the muzzle's cost.
+int32_t vnTERUNIT_GetMuzzlePointKept(VNTERUNIT_MUZZLECACHE* cache, VNUNIT* item, SPW_VECTOR* outPoint,
+                                     SPW_VECTOR* outAxis);
 // The world position of the model's named node; 0 when it has none.
 int32_t vnTERUNIT_GetNodePoint(SPW_DOBJECT* model, SPW_VECTOR* out, const char* name);
 // The facing turned by the model's aim yaw and lifted by its aim pitch, normalised (the facing

@@ -29,6 +29,45 @@ SPW_DOBJECT* ModelOf(const VNUNIT* unit) {
 
 SPW_VECTOR Position(const SPW_MATRIX& m) { return {m.m[3][0], m.m[3][1], m.m[3][2]}; }
 
+// The double weapon and the shock tool say where their muzzle is; other guns have it as a node.
+bool AnswersItsMuzzle(int32_t type) {
+  return type == VN_UNIT_TYPE_WEAPON_CLASS1DOUBLE || type == VN_UNIT_TYPE_WEAPON_ENGSHOCK;
+}
+
+int32_t AskedMuzzle(VNUNIT* item, SPW_VECTOR* outPoint, SPW_VECTOR* outAxis) {
+  SPW_VECTOR axis{};
+  int32_t found = 0;
+  if (item->nType == VN_UNIT_TYPE_WEAPON_CLASS1DOUBLE) {
+    found = vnTERUNIT_SendUnit(item, SGM_WEAPON_MUZZLE_POINT, SGE_PtrParam(outPoint),
+                               SGE_PtrParam(&axis)) != 0;
+  } else {
+    VNTERUNIT_MUZZLE muzzle{};
+    found = vnTERUNIT_SendUnit(item, SGM_ENGSHOCK_MUZZLE, SGE_PtrParam(&muzzle)) != 0;
+    if (found) *outPoint = muzzle.point, axis = muzzle.axis;
+  }
+  if (found && outAxis) *outAxis = axis;
+  return found ? 1 : 0;
+}
+
+// The muzzle node's world position and first axis.
+int32_t MuzzleAt(SPW_DOBJECT* owner, int32_t node, SPW_VECTOR* outPoint, SPW_VECTOR* outAxis) {
+  SPW_MATRIX m{};
+  float scale = 1.0f;
+  if (!SPW_GetNodeWorldTransform(owner, node, &m, &scale)) return 0;
+  *outPoint = Position(m);
+  if (outAxis) *outAxis = {m.m[0][0], m.m[0][1], m.m[0][2]};
+  return 1;
+}
+
+// The search by name meets the node at its index only while no node before it holds an attached
+// object, whose nodes it would look through first.
+bool NothingHungBefore(const SPW_DOBJECT* model, int32_t node) {
+  if (!model->pNodes) return false;
+  for (int32_t i = 0; i < node; ++i)
+    if (model->pNodes[i].pAttached) return false;
+  return true;
+}
+
 }  // namespace
 
 int32_t vnTERUNIT_TypeOfWeapon(const VNUNIT* weapon) {
@@ -73,25 +112,27 @@ VNUNIT* vnTERUNIT_FindTechItem(const VNUNIT* unit, int32_t type) {
 }
 
 int32_t vnTERUNIT_GetMuzzlePoint(VNUNIT* item, SPW_VECTOR* outPoint, SPW_VECTOR* outAxis) {
+  return vnTERUNIT_GetMuzzlePointKept(nullptr, item, outPoint, outAxis);
+}
+
+int32_t vnTERUNIT_GetMuzzlePointKept(VNTERUNIT_MUZZLECACHE* cache, VNUNIT* item, SPW_VECTOR* outPoint,
+                                     SPW_VECTOR* outAxis) {
   if (!item || !outPoint) return 0;
-  SPW_VECTOR axis{};
-  int32_t found = 0;
-  if (item->nType == VN_UNIT_TYPE_WEAPON_CLASS1DOUBLE) {
-    found = vnTERUNIT_SendUnit(item, SGM_WEAPON_MUZZLE_POINT, SGE_PtrParam(outPoint),
-                               SGE_PtrParam(&axis)) != 0;
-  } else if (item->nType == VN_UNIT_TYPE_WEAPON_ENGSHOCK) {
-    VNTERUNIT_MUZZLE muzzle{};
-    found = vnTERUNIT_SendUnit(item, SGM_ENGSHOCK_MUZZLE, SGE_PtrParam(&muzzle)) != 0;
-    if (found) *outPoint = muzzle.point, axis = muzzle.axis;
-  } else {
-    SPW_MATRIX m{};
-    float scale = 1.0f;
-    SPW_DOBJECT* model = ModelOf(item);
-    found = model && SPW_GetNamedNodeTransform(model, VNTERUNIT_MUZZLE_NODE, &m, &scale);
-    if (found) *outPoint = Position(m), axis = {m.m[0][0], m.m[0][1], m.m[0][2]};
+  if (AnswersItsMuzzle(item->nType)) return AskedMuzzle(item, outPoint, outAxis);
+  if (cache) {
+    const VNTERUNIT_MUZZLECACHE& c = *cache;
+    if (c.model && c.itemId == item->dwId && c.controller == item->pController && item->pController &&
+        NothingHungBefore(c.model, c.node))
+      return MuzzleAt(c.model, c.node, outPoint, outAxis);
+    *cache = {};
   }
-  if (found && outAxis) *outAxis = axis;
-  return found ? 1 : 0;
+  SPW_DOBJECT* owner = nullptr;
+  int32_t node = -1;
+  SPW_DOBJECT* model = ModelOf(item);
+  if (!model || !SPW_FindNamedNode(model, VNTERUNIT_MUZZLE_NODE, &owner, &node)) return 0;
+  // A node found on an object hung on the gun is looked for again each time.
+  if (cache && owner == model) *cache = {item->dwId, item->pController, model, node};
+  return MuzzleAt(owner, node, outPoint, outAxis);
 }
 
 int32_t vnTERUNIT_GetNodePoint(SPW_DOBJECT* model, SPW_VECTOR* out, const char* name) {

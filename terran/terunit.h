@@ -238,6 +238,16 @@ struct VNTERUNIT_AIMCACHE {
   SPW_VECTOR point;
 };
 
+// Where the gun in hand has its muzzle node, found by name once for the gun: a weapon keeps its
+// model from its making to its end and unit ids are never reused, so the gun's id and controller
+// say whether the entry still holds. All zero: nothing kept.
+struct VNTERUNIT_MUZZLECACHE {
+  uint32_t itemId;
+  SGE_TASK* controller;
+  SPW_DOBJECT* model;
+  int32_t node;
+};
+
 // The soldier record at the front of every soldier class instance; a class appends its own
 // fields behind it. A record of the running game only: nothing stores it.
 struct VNTERUNIT {
@@ -357,6 +367,7 @@ struct VNTERUNIT {
   // Where the target stood in the sighting list when last found there: the list is made anew
   // every frame in much the same order. Only a hint; any value is checked before use.
   int32_t targetSlot;
+  VNTERUNIT_MUZZLECACHE muzzle;
 };
 
 // baseAttributes positions.

@@ -255,7 +255,7 @@ void KeepAim(VNTERUNIT* s, const AIMTRY& t, const SPW_VECTOR& point) {
 // from the feet, a point close by and low sits far above the line the gun must take.
 SPW_VECTOR ShotOrigin(VNTERUNIT* s) {
   SPW_VECTOR at = s->unit->vPos;
-  if (vnTERUNIT_GetMuzzlePoint(vnTERUNIT_CurrentItem(s->unit), &at, nullptr)) return at;
+  if (vnTERUNIT_GetMuzzlePointKept(&s->muzzle, vnTERUNIT_CurrentItem(s->unit), &at, nullptr)) return at;
   SPW_MATRIX m{};
   if (s->model && s->torsoNode >= 0 &&
       SPW_GetNodeWorldTransform(s->model, s->torsoNode, &m, nullptr))
@@ -373,7 +373,7 @@ void vnTERUNIT_RefreshAimCache(VNTERUNIT* s, VNUNIT* target) {
   if (!target) return;
   SPW_VECTOR from = s->unit->vPos;
   from.z += kPointLift;
-  vnTERUNIT_GetMuzzlePoint(vnTERUNIT_CurrentItem(s->unit), &from, nullptr);
+  vnTERUNIT_GetMuzzlePointKept(&s->muzzle, vnTERUNIT_CurrentItem(s->unit), &from, nullptr);
   SPW_VECTOR dir{};
   vnWEAPON_GetTargetPoint(target, &from, &s->aimCache.nodes[0], &s->aimCache.point, &dir);
 }

@@ -1,5 +1,7 @@
 // The goal executor over the real unit manager: the dispatch, the target search and the step
 // sequences of the fighting and walking goals.
+#include <vector>
+
 #include "bugexec_fixture.h"
 #include "creatures/cortex.h"
 #include "creatures/bughole.h"
@@ -238,6 +240,40 @@ TEST_F(BugExecTest, TheSearchRuleChoosesTheNearestOrTheLeastAttackedEnemy) {
     EXPECT_TRUE(Flag(VNBUG_F_TARGET_CHANGED));
     ASSERT_EQ(Receivers(SGM_BUG_TARGETED).size(), 1u);
     EXPECT_EQ(Receivers(SGM_BUG_TARGETED)[0], c.winner);
+  }
+}
+
+// The search meets the enemies cell by cell, not nearest first: whichever it meets first, the
+// nearest free enemy it sees wins, past nearer ones that are crowded or unseen.
+TEST_F(BugExecTest, TheNearestRuleTakesTheNearestFreeEnemyInWhateverOrderTheSearchMeetsThem) {
+  struct Enemy {
+    SPW_VECTOR at;
+    int32_t attackers;
+    float weight;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Enemy> enemies;
+    size_t winner;
+  };
+  const Case cases[] = {
+      {"the far one below, the near one above", {{{15, 3, 0}, 0, 1.0f}, {{15, 22, 0}, 0, 1.0f}}, 1},
+      {"the near one below, the far one above", {{{15, 8, 0}, 0, 1.0f}, {{15, 30, 0}, 0, 1.0f}}, 0},
+      {"a crowded one nearer", {{{15, 3, 0}, 0, 1.0f}, {{15, 20, 0}, 3, 1.0f}, {{15, 33, 0}, 0, 1.0f}}, 0},
+      {"an unseen one nearer", {{{15, 27, 0}, 0, 1.0f}, {{15, 17, 0}, 0, 0.0f}, {{15, 4, 0}, 0, 1.0f}}, 2},
+  };
+  for (const Case& c : cases) {
+    std::vector<VNUNIT*> enemies;
+    for (const Enemy& e : c.enemies) enemies.push_back(Soldier(e.at, e.attackers, e.weight));
+    vnBug_ClearGoals(&bug.ai);
+    bug.ai.currentGoalType = VNBUG_NO_GOAL;
+    bug.ai.targetId = 0;
+    bug.ai.flags = 0;
+    SGE_ListFreeAll(&table.aLists[1]);
+    Give(3, kGiven, VNBUG_SEARCH_NEAREST);
+    Run();
+    EXPECT_EQ(bug.ai.targetId, enemies[c.winner]->dwId) << c.name;
+    for (VNUNIT* e : enemies) world.Destroy(e);
   }
 }
 

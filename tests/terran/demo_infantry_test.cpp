@@ -2,6 +2,7 @@
 // its model, every one of the shared animation names and its death model.
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -146,6 +147,35 @@ TEST_F(DemoSoldier, AimingUpOrDownPitchesTheGunTheSameWay) {
     EXPECT_GT((to.x * axis.x + to.y * axis.y + to.z * axis.z) / length, 0.98481f)
         << c.name << ": within the rifle's 10 degrees";
   }
+}
+
+// The muzzle kept between shots is where the search by name finds it, bit for bit, as the gun's
+// model moves; a change of gun finds the new gun's muzzle, not the kept one.
+TEST_F(DemoSoldier, TheKeptMuzzleIsTheFoundOneAndFollowsAChangeOfGun) {
+  VNUNIT* rifle = vnTERUNIT_FindItem(unit, VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0, 1);
+  VNUNIT* revolver = vnTERUNIT_FindItem(unit, VN_UNIT_TYPE_WEAPON_REVOLVER, 1);
+  ASSERT_NE(rifle, nullptr);
+  ASSERT_NE(revolver, nullptr);
+  VNTERUNIT_MUZZLECACHE& kept = soldier->muzzle;
+  const auto same = [&](VNUNIT* gun, const char* when) {
+    SPW_VECTOR found{}, foundAxis{}, fromKept{}, keptAxis{};
+    ASSERT_EQ(vnTERUNIT_GetMuzzlePoint(gun, &found, &foundAxis), 1) << when;
+    ASSERT_EQ(vnTERUNIT_GetMuzzlePointKept(&kept, gun, &fromKept, &keptAxis), 1) << when;
+    EXPECT_EQ(std::memcmp(&found, &fromKept, sizeof found), 0) << when;
+    EXPECT_EQ(std::memcmp(&foundAxis, &keptAxis, sizeof foundAxis), 0) << when;
+    EXPECT_EQ(kept.itemId, gun->dwId) << when;
+  };
+  same(rifle, "first shot");
+  SPW_VECTOR before{};
+  ASSERT_EQ(vnTERUNIT_GetMuzzlePointKept(&kept, rifle, &before, nullptr), 1);
+  const SPW_VECTOR target = Off(0.35f);
+  for (int32_t i = 0; i < 4; ++i) vnTERUNIT_AimAt(soldier, &target);
+  same(rifle, "aimed elsewhere");
+  SPW_VECTOR after{};
+  ASSERT_EQ(vnTERUNIT_GetMuzzlePointKept(&kept, rifle, &after, nullptr), 1);
+  EXPECT_NE(std::memcmp(&before, &after, sizeof before), 0) << "the kept node is placed anew each time";
+  same(revolver, "the revolver in hand");
+  same(rifle, "the rifle again");
 }
 
 struct AIMCASE {
