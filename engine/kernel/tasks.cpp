@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "engine/kernel/kernelstate.h"
+#include "engine/kernel/prefetch.h"
 #include "engine/memory/memblock.h"
 #include "platform/trace.h"
 
@@ -90,6 +91,12 @@ bool NeedsInstance(const SGE_TASKTYPE* type) {
 
 bool SGE_TaskIsLive(const SGE_TASK* task) {
   return task && g_sgeKernel.liveTasks.contains(task);
+}
+
+void SGE_PrefetchTask(const SGE_TASK* task) {
+  if (!task) return;
+  __builtin_prefetch(task);
+  g_sgeKernel.liveTasks.prefetch(task);
 }
 
 SGE_TASK* SGE_CreateTask(int32_t typeId, SGE_TASK* parent, SGE_DATAREF* data, SGE_PARAM p1,

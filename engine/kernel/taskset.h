@@ -47,6 +47,11 @@ class SGE_TASKSET {
 
   size_t size() const { return count_; }
 
+  // The slot a lookup of the task starts at, into the caches.
+  void prefetch(const SGE_TASK* task) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[Home(task)]);
+  }
+
  private:
   // The high bits are folded into the low ones before the multiply: records an equal stride
   // apart would otherwise land in runs of neighbouring slots.

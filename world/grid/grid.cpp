@@ -219,8 +219,14 @@ void vnGrid_UnlinkUnit(VNGRID* grid, VNUNIT* unit) {
 
 VNGRID_QUERY vnGrid_BeginQuery(VNGRID* grid, const SPW_VECTOR* point, float radius) {
   const uint32_t stamp = NextStamp(grid);
+  VNGRID_QUERY q = vnGrid_QueryCells(grid, point, radius);
+  q.stamp = stamp;
+  return q;
+}
+
+VNGRID_QUERY vnGrid_QueryCells(const VNGRID* grid, const SPW_VECTOR* point, float radius) {
   const CellWindow w = WindowOf(grid, RangeOf(grid, point->x, point->y, radius));
-  return {w.col0, w.col1, w.row0, w.row1, stamp};
+  return {w.col0, w.col1, w.row0, w.row1, 0};
 }
 
 void vnGrid_QueryRadius(VNGRID_CALLBACK callback, void* user, VNGRID* grid, void* data,

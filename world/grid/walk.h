@@ -15,6 +15,8 @@ struct VNGRID_QUERY {
 
 // Takes a new stamp: no unit handed over by an earlier query is taken for one of this query's.
 VNGRID_QUERY vnGrid_BeginQuery(VNGRID* grid, const SPW_VECTOR* point, float radius);
+// The cells of such a query alone, without a stamp (0).
+VNGRID_QUERY vnGrid_QueryCells(const VNGRID* grid, const SPW_VECTOR* point, float radius);
 
 // Hands fn every unit linked into the query's cells that has a flag of include and none of
 // exclude, once, cell by cell along the rows; fn returning false ends the walk of the current

@@ -1,4 +1,5 @@
 // The per-frame pass (SGM_TASK_FRAME): who sees whom, then every unit's update.
+#include <algorithm>
 #include <bit>
 
 #include "world/grid/grid.h"
@@ -36,34 +37,132 @@ bool ResetSightings(VNUNITMAN* m) {
   return (flags & VNUNIT_F_OBSERVER) != 0;
 }
 
-// The grid's walk inline and the observer's range, position and player read once: the pass runs
-// for every observer of every frame, and a call or a read a candidate was a good part of it.
-void Sight(VNUNITMAN* m, VNUNIT* observer) {
+// An observer's pass: its room in the sightings and its range, position and player, read once.
+struct Observing {
+  int32_t capacity;
+  VNUNIT** out;
+  float range;
+  SPW_VECTOR at;
+  uint32_t player;
+  uint32_t hidden;
+};
+
+bool BeginSight(const VNUNITMAN* m, const VNUNIT* observer, Observing* o) {
   const int32_t left = m->nSightCapacity - m->nSightCount;
-  const int32_t capacity = left < m->nSightPerUnit ? left : m->nSightPerUnit;
-  if (capacity <= 0) return;
-  VNUNIT** const out = m->ppSightings + m->nSightCount;
-  int32_t count = 0;
-  const float range = vnUNIT_AttrFloat(observer, VN_ATTR_RANGE);
-  const SPW_VECTOR at = observer->vPos;
-  const uint32_t player = observer->dwPlayer;
-  const uint32_t hidden = g_suppressed ? g_observerMask : 0;
-  const VNGRID_QUERY q = vnGrid_BeginQuery(m->pGrid, &at, range);
-  vnGrid_WalkQuery(m->pGrid, q, observer->dwIncludeMask, observer->dwExcludeMask, [&](VNUNIT* seen) {
-    const float dx = seen->vPos.x - at.x;
-    const float dy = seen->vPos.y - at.y;
-    const float dz = seen->vPos.z - at.z;
-    const float reach = range + std::bit_cast<float>(seen->adwAttr[VN_ATTR_RADIUS]);
-    if (dx * dx + dy * dy + dz * dz >= reach * reach || reach <= 0.0f) return true;
-    if (seen->dwPlayer & hidden) return true;
-    seen->dwSeenBy |= player;
-    if (count < capacity) out[count++] = seen;
-    return true;
-  });
+  o->capacity = left < m->nSightPerUnit ? left : m->nSightPerUnit;
+  if (o->capacity <= 0) return false;
+  o->out = m->ppSightings + m->nSightCount;
+  o->range = vnUNIT_AttrFloat(observer, VN_ATTR_RANGE);
+  o->at = observer->vPos;
+  o->player = observer->dwPlayer;
+  o->hidden = g_suppressed ? g_observerMask : 0;
+  return true;
+}
+
+void EndSight(VNUNITMAN* m, VNUNIT* observer, const Observing& o, int32_t count) {
   if (!count) return;
-  observer->ppSighted = out;
+  observer->ppSighted = o.out;
   observer->nSighted = count;
   m->nSightCount += count;
+}
+
+// The grid's walk inline and the observer read once: the pass runs for every observer of every
+// frame, and a call or a read a candidate was a good part of it.
+void Sight(VNUNITMAN* m, VNUNIT* observer) {
+  Observing o;
+  if (!BeginSight(m, observer, &o)) return;
+  int32_t count = 0;
+  const VNGRID_QUERY q = vnGrid_BeginQuery(m->pGrid, &o.at, o.range);
+  vnGrid_WalkQuery(m->pGrid, q, observer->dwIncludeMask, observer->dwExcludeMask, [&](VNUNIT* seen) {
+    const float dx = seen->vPos.x - o.at.x;
+    const float dy = seen->vPos.y - o.at.y;
+    const float dz = seen->vPos.z - o.at.z;
+    const float reach = o.range + std::bit_cast<float>(seen->adwAttr[VN_ATTR_RADIUS]);
+    if (dx * dx + dy * dy + dz * dz >= reach * reach || reach <= 0.0f) return true;
+    if (seen->dwPlayer & o.hidden) return true;
+    seen->dwSeenBy |= o.player;
+    if (count < o.capacity) o.out[count++] = seen;
+    return true;
+  });
+  EndSight(m, observer, o, count);
+}
+
+// The grid's cells into the packed copy, each cell's links in list order.
+void Pack(const VNUNITMAN* m, VNUNITMAN_SIGHTGRID* s) {
+  const VNGRID* g = m->pGrid;
+  uint32_t n = 0;
+  for (uint32_t cell = 0; cell < s->nCells; ++cell) {
+    s->pStarts[cell] = n;
+    for (const VNGRID_LINK* link : SGE_ListRecords<VNGRID_LINK>(&g->pCells[cell])) {
+      const VNUNIT* u = link->pUnit;
+      if (n == s->nEntries) break;  // never: the entries are as many as the grid's links
+      const auto index = static_cast<uint32_t>(u - m->pUnitPool);
+      s->pEntries[n++] = {u->vPos.x,
+                          u->vPos.y,
+                          u->vPos.z,
+                          std::bit_cast<float>(u->adwAttr[VN_ATTR_RADIUS]),
+                          u->dwFlags,
+                          u->dwPlayer,
+                          index,
+                          0u};
+      ++s->pSeen[index];  // the unit's links, counted here and cleared below
+    }
+  }
+  s->pStarts[s->nCells] = n;
+  for (uint32_t i = 0; i < n; ++i) s->pEntries[i].bShared = s->pSeen[s->pEntries[i].nUnit] > 1;
+  for (uint32_t i = 0; i < n; ++i) s->pSeen[s->pEntries[i].nUnit] = 0;
+}
+
+uint32_t NextStamp(VNUNITMAN_SIGHTGRID* s, int32_t units) {
+  if (++s->dwStamp == 0) {
+    std::fill(s->pStamps, s->pStamps + units, 0u);
+    s->dwStamp = 1;
+  }
+  return s->dwStamp;
+}
+
+// Sight over the packed copy: the same cells in the same order, the same tests and the same
+// sightings as the walk of the grid.
+void SightPacked(VNUNITMAN* m, VNUNITMAN_SIGHTGRID* s, VNUNIT* observer) {
+  Observing o;
+  if (!BeginSight(m, observer, &o)) return;
+  int32_t count = 0;
+  const uint32_t include = observer->dwIncludeMask, exclude = observer->dwExcludeMask;
+  const VNGRID_QUERY q = vnGrid_QueryCells(m->pGrid, &o.at, o.range);
+  const uint32_t stamp = NextStamp(s, m->nUnits);
+  const uint32_t nx = m->pGrid->nx;
+  for (uint32_t row = q.row0; row < q.row1; ++row)
+    for (uint32_t col = q.col0; col < q.col1; ++col) {
+      const uint32_t cell = col + row * nx;
+      const VNUNITMAN_SIGHTENTRY* const end = s->pEntries + s->pStarts[cell + 1];
+      for (const VNUNITMAN_SIGHTENTRY* e = s->pEntries + s->pStarts[cell]; e != end; ++e) {
+        if (!(e->dwFlags & include) || (e->dwFlags & exclude)) continue;
+        if (e->bShared) {
+          if (s->pStamps[e->nUnit] == stamp) continue;
+          s->pStamps[e->nUnit] = stamp;
+        }
+        const float dx = e->x - o.at.x;
+        const float dy = e->y - o.at.y;
+        const float dz = e->z - o.at.z;
+        const float reach = o.range + e->radius;
+        if (dx * dx + dy * dy + dz * dz >= reach * reach || reach <= 0.0f) continue;
+        if (e->dwPlayer & o.hidden) continue;
+        s->pSeen[e->nUnit] |= o.player;
+        if (count < o.capacity) o.out[count++] = m->pUnitPool + e->nUnit;
+      }
+    }
+  EndSight(m, observer, o, count);
+}
+
+// The seen-by bits gathered by the pass onto the units, and the gathering cleared.
+void Deliver(VNUNITMAN* m, VNUNITMAN_SIGHTGRID* s) {
+  const uint32_t n = s->pStarts[s->nCells];
+  for (uint32_t i = 0; i < n; ++i) {
+    uint32_t& seen = s->pSeen[s->pEntries[i].nUnit];
+    if (!seen) continue;
+    m->pUnitPool[s->pEntries[i].nUnit].dwSeenBy |= seen;
+    seen = 0;
+  }
 }
 
 void SightAll(VNUNITMAN* m) {
@@ -74,6 +173,33 @@ void SightAll(VNUNITMAN* m) {
       if (u->dwFlags & VNUNIT_F_OBSERVER) Sight(m, u);
     }
   });
+}
+
+// ResetSightings and SightAll in one walk of the units over the packed cells: the seen-by bits
+// go aside and onto the units after the walk, so no unit's reset follows a sighting of it.
+void ResetAndSight(VNUNITMAN* m, VNUNITMAN_SIGHTGRID* s) {
+  m->nSightCount = 0;
+  uint32_t flags = 0;
+  bool packed = false;
+  ForEachPlayer(m, [&](VNPLAYER* player) {
+    g_observerMask = player->dwEnemyMask;
+    const SGE_DLLNODE* const head = &player->units;
+    for (SGE_DLLNODE* node = head->pNext; node != head;) {
+      VNUNIT* u = SGE_ListRecord<VNUNIT>(node);
+      node = node->pNext;
+      if (node != head) __builtin_prefetch(node);
+      u->dwSeenBy = 0;
+      u->ppSighted = nullptr;
+      u->nSighted = 0;
+      flags |= u->dwFlags;
+      if (!(u->dwFlags & VNUNIT_F_OBSERVER)) continue;
+      if (!packed) Pack(m, s);
+      packed = true;
+      SightPacked(m, s, u);
+    }
+  });
+  g_vnUnitFlagsInPlay = flags;
+  if (packed) Deliver(m, s);
 }
 
 // After every call into a controller: the controller may have ended this unit (or reused its
@@ -131,7 +257,10 @@ void UpdateAll(VNUNITMAN* m) {
 void vnUNITMAN_RunFrame(VNUNITMAN* m) {
   g_current = nullptr;
   if (vnMISSION_Context().bAIEditDisplay) return;
-  if (ResetSightings(m)) SightAll(m);
+  if (m->pSightGrid && m->pGrid && m->ppSightings)
+    ResetAndSight(m, m->pSightGrid);
+  else if (ResetSightings(m))
+    SightAll(m);
   UpdateAll(m);
   g_current = nullptr;
 }
@@ -151,3 +280,36 @@ void vnUNIT_SetFlags(VNUNIT* unit, uint32_t set, uint32_t clear) {
 }
 
 uint32_t vnUNITMAN_FlagsInPlay() { return g_vnUnitFlagsInPlay; }
+
+VNUNITMAN_SIGHTGRID* vnUNITMAN_CreateSightGrid(VNUNITMAN* m) {
+  const VNGRID* g = m->pGrid;
+  if (!g || m->nUnits <= 0) return nullptr;
+  const uint64_t cells = uint64_t{g->nx} * g->ny;
+  const uint64_t entries = uint64_t{VNUNITMAN_GRID_LINKS_PER_UNIT} * static_cast<uint64_t>(m->nUnits);
+  const uint64_t units = static_cast<uint64_t>(m->nUnits);
+  if ((cells + 1) * sizeof(uint32_t) > UINT32_MAX || entries * sizeof(VNUNITMAN_SIGHTENTRY) > UINT32_MAX)
+    return nullptr;
+  auto* s = static_cast<VNUNITMAN_SIGHTGRID*>(SGE_MemCalloc(m->pBlock, sizeof(VNUNITMAN_SIGHTGRID)));
+  if (!s) return nullptr;
+  s->pEntries = static_cast<VNUNITMAN_SIGHTENTRY*>(
+      SGE_MemAlloc(m->pBlock, static_cast<uint32_t>(entries * sizeof(VNUNITMAN_SIGHTENTRY))));
+  s->pStarts = static_cast<uint32_t*>(SGE_MemAlloc(m->pBlock, static_cast<uint32_t>((cells + 1) * sizeof(uint32_t))));
+  s->pStamps = static_cast<uint32_t*>(SGE_MemCalloc(m->pBlock, static_cast<uint32_t>(units * sizeof(uint32_t))));
+  s->pSeen = static_cast<uint32_t*>(SGE_MemCalloc(m->pBlock, static_cast<uint32_t>(units * sizeof(uint32_t))));
+  s->nEntries = static_cast<uint32_t>(entries);
+  s->nCells = static_cast<uint32_t>(cells);
+  m->pSightGrid = s;
+  if (s->pEntries && s->pStarts && s->pStamps && s->pSeen) return s;
+  vnUNITMAN_DestroySightGrid(m);
+  return nullptr;
+}
+
+void vnUNITMAN_DestroySightGrid(VNUNITMAN* m) {
+  VNUNITMAN_SIGHTGRID* s = m->pSightGrid;
+  if (!s) return;
+  for (void* p : {static_cast<void*>(s->pEntries), static_cast<void*>(s->pStarts),
+                  static_cast<void*>(s->pStamps), static_cast<void*>(s->pSeen)})
+    if (p) SGE_MemFree(p);
+  SGE_MemFree(s);
+  m->pSightGrid = nullptr;
+}

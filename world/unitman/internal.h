@@ -1,9 +1,21 @@
 #pragma once
 // Shared by the unit manager's own files.
+#include <cstddef>
+
 #include "world/unitman/unitman.h"
 
 // What vnUNITMAN_FlagsInPlay answers.
 extern uint32_t g_vnUnitFlagsInPlay;
+
+// Asks for the lines of a unit's record that a walk's step reads (its links, flags and id; its
+// controller; its state) while the caller still works on the unit before it: a walk of
+// thousands of scattered records otherwise waits on each in turn.
+inline void vnUNITMAN_PrefetchUnit(const VNUNIT* unit) {
+  const char* at = reinterpret_cast<const char*>(unit);
+  __builtin_prefetch(at);
+  __builtin_prefetch(at + offsetof(VNUNIT, pController));
+  __builtin_prefetch(at + offsetof(VNUNIT, nState));
+}
 
 // A walk over one unit list that survives units being destroyed under it: destruction moves
 // every cursor that points at the dying unit on to the unit after it.
@@ -51,6 +63,31 @@ struct VNUNITMAN_IDSLOT {
 int32_t vnUNITMAN_IdSlots(int32_t units);
 // The unit of the id in any player's list (player 0) or in that player's list only, or null.
 VNUNIT* vnUNITMAN_IndexedUnit(const VNUNITMAN* m, uint32_t id, uint32_t player);
+
+// The sighting pass's copy of the grid, packed afresh each frame: every cell's links in list
+// order, each with what the pass reads of its unit, so that the pass reads neighbouring records
+// instead of a link and three lines of a unit record a candidate. Nothing moves while it runs.
+struct VNUNITMAN_SIGHTENTRY {
+  float x, y, z;
+  float radius;  // the radius attribute, as the pass reads it
+  uint32_t dwFlags;
+  uint32_t dwPlayer;
+  uint32_t nUnit;    // index in the unit pool
+  uint32_t bShared;  // linked into more than one cell: the pass must not hand it over twice
+};
+struct VNUNITMAN_SIGHTGRID {
+  VNUNITMAN_SIGHTENTRY* pEntries;  // as many as the grid has links
+  uint32_t* pStarts;               // a cell's first entry; one more than the cells
+  uint32_t* pStamps;               // of the unit pool: the observer that last took the unit
+  uint32_t* pSeen;                 // of the unit pool: player bits seen this pass, 0 between
+  uint32_t nEntries;
+  uint32_t nCells;
+  uint32_t dwStamp;
+};
+// The packed cells of a manager's grid, in its block, or null where it has no room: the pass
+// then walks the grid itself.
+VNUNITMAN_SIGHTGRID* vnUNITMAN_CreateSightGrid(VNUNITMAN* m);
+void vnUNITMAN_DestroySightGrid(VNUNITMAN* m);
 
 // Start-up and destruction of the manager (SGM_TASK_CREATE, SGM_TASK_DESTROY).
 void vnUNITMAN_StartUp(SGE_TASK* task, VNUNITMAN* m, const VNUNITMAN_CREATE* create);

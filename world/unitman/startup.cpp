@@ -40,6 +40,19 @@ T* Carve(SGE_MEMBLOCK* block, int64_t count) {
   return static_cast<T*>(SGE_MemCalloc(block, static_cast<uint32_t>(bytes)));
 }
 
+// The bytes of a block a chunk of count records takes.
+uint64_t ChunkBytes(uint64_t count, uint64_t size) {
+  const uint64_t bytes = (count * size + SGE_MEM_GRANULE - 1) / SGE_MEM_GRANULE * SGE_MEM_GRANULE;
+  return bytes + SGE_MEMCHUNK_HEADER_SIZE;
+}
+
+// The sighting pass's packed cells but their starts, which go with the grid's cells.
+uint64_t SightGridBytes(uint64_t units) {
+  return ChunkBytes(1, sizeof(VNUNITMAN_SIGHTGRID)) +
+         ChunkBytes(units * VNUNITMAN_GRID_LINKS_PER_UNIT, sizeof(VNUNITMAN_SIGHTENTRY)) +
+         2 * ChunkBytes(units, sizeof(uint32_t));
+}
+
 // Frees a pool the manager holds and forgets it.
 template <typename T>
 void Release(T*& pool) {
@@ -141,6 +154,7 @@ void CreateGrid(VNUNITMAN* m) {
   }
   const SPW_VECTOR cell{VNUNITMAN_GRID_CELL, VNUNITMAN_GRID_CELL, VNUNITMAN_GRID_CELL};
   m->pGrid = vnGrid_Create(m->pBlock, &min, &max, &cell, VNUNITMAN_GRID_LINKS_PER_UNIT * m->nUnits);
+  vnUNITMAN_CreateSightGrid(m);
   // The mission's services and scripts find units about a point through it.
   vnMISSION_Context().pGrid = m->pGrid;
 }
@@ -215,6 +229,7 @@ void vnUNITMAN_ShutDown(SGE_TASK* task, VNUNITMAN* m) {
   // Controllers that destroy handlers made meanwhile end while their units stand.
   SGE_EndChildTasks(task);
   if (vnMISSION_Context().pGrid == m->pGrid) vnMISSION_Context().pGrid = nullptr;
+  vnUNITMAN_DestroySightGrid(m);
   vnGrid_Destroy(m->pGrid);
   m->pGrid = nullptr;
   FreeGoalTables(m);
@@ -240,10 +255,7 @@ int32_t vnUNITMAN_SetUnitCap(int32_t units) {
 }
 
 uint32_t vnUNITMAN_BlockBytes(const VNUNITMAN_CREATE* create) {
-  const auto chunk = [](uint64_t count, uint64_t size) {
-    const uint64_t bytes = (count * size + SGE_MEM_GRANULE - 1) / SGE_MEM_GRANULE * SGE_MEM_GRANULE;
-    return bytes + SGE_MEMCHUNK_HEADER_SIZE;
-  };
+  const auto chunk = ChunkBytes;
   const uint64_t units = static_cast<uint64_t>(std::max(CappedUnits(create, false), 0));
   uint64_t bytes = chunk(VN_UNIT_TYPE_COUNT, sizeof(VNUNIT_ATTR)) + chunk(units, sizeof(VNUNIT)) +
                    chunk(static_cast<uint64_t>(create->nLinkNodes), sizeof(VNUNIT_LINKNODE)) +
@@ -254,6 +266,7 @@ uint32_t vnUNITMAN_BlockBytes(const VNUNITMAN_CREATE* create) {
                          sizeof(VNUNITMAN_IDSLOT)) +
                    static_cast<uint64_t>(create->nPlayers) * chunk(1, sizeof(VNPLAYER)) +
                    chunk(1, sizeof(VNGRID)) +
-                   chunk(units * VNUNITMAN_GRID_LINKS_PER_UNIT, sizeof(VNGRID_LINK));
+                   chunk(units * VNUNITMAN_GRID_LINKS_PER_UNIT, sizeof(VNGRID_LINK)) +
+                   SightGridBytes(units);
   return bytes > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(bytes);
 }

@@ -1,6 +1,7 @@
 // The unit manager task: its handler, its registration and the walks over unit lists.
 #include "world/unitman/unitman.h"
 
+#include "engine/kernel/prefetch.h"
 #include "world/formation/formnode.h"
 #include "world/mission/context.h"
 #include "world/unitman/internal.h"
@@ -144,6 +145,14 @@ VNUNIT* vnUNITMAN_WalkNext(VNUNITMAN_CURSOR* c) {
   if (!node) return nullptr;
   // Taken before the caller runs anything that may destroy this unit or the next.
   c->pNext = SGE_ListNext(c->pHead, node);
+  // Two steps ahead: the next unit's record was asked for a step ago and is read now for the
+  // one after it and for its controller, each a whole unit's update ahead of its use.
+  if (const SGE_DLLNODE* next = c->pNext) {
+    const VNUNIT* unit = SGE_ListRecord<VNUNIT>(next);
+    if (const SGE_DLLNODE* after = SGE_ListNext(c->pHead, next))
+      vnUNITMAN_PrefetchUnit(SGE_ListRecord<VNUNIT>(after));
+    SGE_PrefetchTask(unit->pController);
+  }
   return SGE_ListRecord<VNUNIT>(node);
 }
 

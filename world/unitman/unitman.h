@@ -343,6 +343,7 @@ struct VNUNITMAN {
   struct VNUNITMAN_CURSOR* pCursors;  // the unit-list walks under way, innermost first
   VNUNITMAN_IDSLOT* pIdIndex;  // the units of the players' lists by id
   int32_t nIdSlots;            // a power of two, at least twice the units
+  struct VNUNITMAN_SIGHTGRID* pSightGrid;  // the sighting pass's packed cells, or null
 };
 
 // A message whose answer is a record (a unit, a player, a movement record) answers with the

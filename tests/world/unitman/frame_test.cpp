@@ -5,6 +5,7 @@
 
 #include "editor/aiedit.h"
 #include "engine/kernel/tasktypes.h"
+#include "world/grid/grid.h"
 #include "tests/world/support/testworld.h"
 
 namespace VN_UNITY_ID {
@@ -172,6 +173,26 @@ TEST_F(FrameTest, AnObserversListHoldsAHundredButEverySightingMarksTheUnit) {
   EXPECT_EQ(observer->nSighted, VNUNITMAN_SIGHT_PER_UNIT);
   EXPECT_EQ(world.state()->nSightCount, VNUNITMAN_SIGHT_PER_UNIT);
   for (const VNUNIT* bug : bugs) EXPECT_EQ(bug->dwSeenBy, world.Human());
+}
+
+// A unit wider than a cell is linked into each cell it covers; the sighting pass, which reads a
+// packed copy of the cells, still hands it to an observer once.
+TEST_F(FrameTest, AUnitOverSeveralCellsIsSightedOnce) {
+  Start({vnworld::Row(kSoldier, kSeeing, {}, 0.5f, 40.0f), vnworld::Row(kBug, VNUNIT_F_OBSERVABLE, {}, 12.0f)});
+  ASSERT_NE(world.state()->pSightGrid, nullptr) << "the manager's block holds the packed cells";
+  VNUNIT* observer = At(kSoldier, world.Human(), {50, 50, 0});
+  VNUNIT* wide = At(kBug, world.Computer(), {75, 50, 0});
+  VNUNIT* beyond = At(kBug, world.Computer(), {50, 105, 0});  // 55 away: beyond 40 + 12
+  ASSERT_NE(wide->pGridLinks, nullptr);
+  ASSERT_NE(wide->pGridLinks->pNextOfUnit, nullptr) << "linked into more than one cell";
+  for (int32_t frame = 0; frame < 2; ++frame) {
+    world.RunFrames(1);
+    const std::vector<VNUNIT*> list(observer->ppSighted, observer->ppSighted + observer->nSighted);
+    // Cell by cell along the rows: the wide unit's first cells lie in a row above the observer's.
+    EXPECT_EQ(list, (std::vector<VNUNIT*>{wide, observer})) << "frame " << frame;
+    EXPECT_EQ(wide->dwSeenBy, world.Human());
+    EXPECT_EQ(beyond->dwSeenBy, 0u);
+  }
 }
 
 TEST_F(FrameTest, AReportedPositionMovesTheUnitInTheGrid) {
