@@ -47,7 +47,10 @@ constexpr size_t kMaxFoundNames = 4096;
 // The entry of `dir` whose name equals `name` without regard to case. The exact spelling wins;
 // among other matches the smallest name wins so that the choice does not depend on disk order.
 bool FindEntryNoCase(const std::string& dir, const std::string& name, std::string* found) {
-  std::string exact = dir.empty() ? name : (dir == "/" ? "/" + name : dir + "/" + name);
+  const auto in = [&dir](const std::string& leaf) {
+    return dir.empty() ? leaf : (dir == "/" ? "/" + leaf : dir + "/" + leaf);
+  };
+  const std::string exact = in(name);
   if (Exists(exact)) {
     *found = name;
     return true;
@@ -61,7 +64,7 @@ bool FindEntryNoCase(const std::string& dir, const std::string& name, std::strin
       auto it = Found().names.find(exact);
       if (it != Found().names.end()) known = it->second;
     }
-    if (!known.empty() && Exists(dir == "/" ? "/" + known : dir + "/" + known)) {
+    if (!known.empty() && Exists(in(known))) {
       *found = known;
       return true;
     }

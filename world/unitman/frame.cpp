@@ -21,17 +21,20 @@ void ForEachPlayer(VNUNITMAN* m, Fn fn) {
     fn(player);
 }
 
+// A unit's sightings of the last frame, gone; its flags, for the flags in play.
+uint32_t Unsight(VNUNIT* u) {
+  u->dwSeenBy = 0;
+  u->ppSighted = nullptr;
+  u->nSighted = 0;
+  return u->dwFlags;
+}
+
 // True when some unit observes: without one the sighting pass has nothing to do.
 bool ResetSightings(VNUNITMAN* m) {
   m->nSightCount = 0;
   uint32_t flags = 0;
   ForEachPlayer(m, [&flags](VNPLAYER* player) {
-    for (VNUNIT* u : SGE_ListRecords<VNUNIT>(&player->units)) {
-      u->dwSeenBy = 0;
-      u->ppSighted = nullptr;
-      u->nSighted = 0;
-      flags |= u->dwFlags;
-    }
+    for (VNUNIT* u : SGE_ListRecords<VNUNIT>(&player->units)) flags |= Unsight(u);
   });
   g_vnUnitFlagsInPlay = flags;
   return (flags & VNUNIT_F_OBSERVER) != 0;
@@ -59,6 +62,17 @@ bool BeginSight(const VNUNITMAN* m, const VNUNIT* observer, Observing* o) {
   return true;
 }
 
+// Whether the observer sees a candidate at (x, y, z) of that radius, of that player: within its
+// range and the candidate's radius, and not of a player hidden from it.
+bool Sees(const Observing& o, float x, float y, float z, float radius, uint32_t player) {
+  const float dx = x - o.at.x;
+  const float dy = y - o.at.y;
+  const float dz = z - o.at.z;
+  const float reach = o.range + radius;
+  if (dx * dx + dy * dy + dz * dz >= reach * reach || reach <= 0.0f) return false;
+  return !(player & o.hidden);
+}
+
 void EndSight(VNUNITMAN* m, VNUNIT* observer, const Observing& o, int32_t count) {
   if (!count) return;
   observer->ppSighted = o.out;
@@ -74,12 +88,9 @@ void Sight(VNUNITMAN* m, VNUNIT* observer) {
   int32_t count = 0;
   const VNGRID_QUERY q = vnGrid_BeginQuery(m->pGrid, &o.at, o.range);
   vnGrid_WalkQuery(m->pGrid, q, observer->dwIncludeMask, observer->dwExcludeMask, [&](VNUNIT* seen) {
-    const float dx = seen->vPos.x - o.at.x;
-    const float dy = seen->vPos.y - o.at.y;
-    const float dz = seen->vPos.z - o.at.z;
-    const float reach = o.range + std::bit_cast<float>(seen->adwAttr[VN_ATTR_RADIUS]);
-    if (dx * dx + dy * dy + dz * dz >= reach * reach || reach <= 0.0f) return true;
-    if (seen->dwPlayer & o.hidden) return true;
+    if (!Sees(o, seen->vPos.x, seen->vPos.y, seen->vPos.z,
+              std::bit_cast<float>(seen->adwAttr[VN_ATTR_RADIUS]), seen->dwPlayer))
+      return true;
     seen->dwSeenBy |= o.player;
     if (count < o.capacity) o.out[count++] = seen;
     return true;
@@ -141,12 +152,7 @@ void SightPacked(VNUNITMAN* m, VNUNITMAN_SIGHTGRID* s, VNUNIT* observer) {
           if (s->pStamps[e->nUnit] == stamp) continue;
           s->pStamps[e->nUnit] = stamp;
         }
-        const float dx = e->x - o.at.x;
-        const float dy = e->y - o.at.y;
-        const float dz = e->z - o.at.z;
-        const float reach = o.range + e->radius;
-        if (dx * dx + dy * dy + dz * dz >= reach * reach || reach <= 0.0f) continue;
-        if (e->dwPlayer & o.hidden) continue;
+        if (!Sees(o, e->x, e->y, e->z, e->radius, e->dwPlayer)) continue;
         s->pSeen[e->nUnit] |= o.player;
         if (count < o.capacity) o.out[count++] = m->pUnitPool + e->nUnit;
       }
@@ -188,10 +194,7 @@ void ResetAndSight(VNUNITMAN* m, VNUNITMAN_SIGHTGRID* s) {
       VNUNIT* u = SGE_ListRecord<VNUNIT>(node);
       node = node->pNext;
       if (node != head) __builtin_prefetch(node);
-      u->dwSeenBy = 0;
-      u->ppSighted = nullptr;
-      u->nSighted = 0;
-      flags |= u->dwFlags;
+      flags |= Unsight(u);
       if (!(u->dwFlags & VNUNIT_F_OBSERVER)) continue;
       if (!packed) Pack(m, s);
       packed = true;

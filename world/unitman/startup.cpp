@@ -255,18 +255,17 @@ int32_t vnUNITMAN_SetUnitCap(int32_t units) {
 }
 
 uint32_t vnUNITMAN_BlockBytes(const VNUNITMAN_CREATE* create) {
-  const auto chunk = ChunkBytes;
   const uint64_t units = static_cast<uint64_t>(std::max(CappedUnits(create, false), 0));
-  uint64_t bytes = chunk(VN_UNIT_TYPE_COUNT, sizeof(VNUNIT_ATTR)) + chunk(units, sizeof(VNUNIT)) +
-                   chunk(static_cast<uint64_t>(create->nLinkNodes), sizeof(VNUNIT_LINKNODE)) +
-                   chunk(static_cast<uint64_t>(create->nDataBlocks), sizeof(VNUNIT_DATABLOCK)) +
-                   chunk(units * VNUNITMAN_SIGHT_PER_UNIT, sizeof(VNUNIT*)) +
-                   chunk(units * VNUNITMAN_ORDERS_PER_UNIT, sizeof(VNORDER_NODE)) +
-                   chunk(static_cast<uint64_t>(vnUNITMAN_IdSlots(static_cast<int32_t>(units))),
-                         sizeof(VNUNITMAN_IDSLOT)) +
-                   static_cast<uint64_t>(create->nPlayers) * chunk(1, sizeof(VNPLAYER)) +
-                   chunk(1, sizeof(VNGRID)) +
-                   chunk(units * VNUNITMAN_GRID_LINKS_PER_UNIT, sizeof(VNGRID_LINK)) +
+  uint64_t bytes = ChunkBytes(VN_UNIT_TYPE_COUNT, sizeof(VNUNIT_ATTR)) + ChunkBytes(units, sizeof(VNUNIT)) +
+                   ChunkBytes(static_cast<uint64_t>(create->nLinkNodes), sizeof(VNUNIT_LINKNODE)) +
+                   ChunkBytes(static_cast<uint64_t>(create->nDataBlocks), sizeof(VNUNIT_DATABLOCK)) +
+                   ChunkBytes(units * VNUNITMAN_SIGHT_PER_UNIT, sizeof(VNUNIT*)) +
+                   ChunkBytes(units * VNUNITMAN_ORDERS_PER_UNIT, sizeof(VNORDER_NODE)) +
+                   ChunkBytes(static_cast<uint64_t>(vnUNITMAN_IdSlots(static_cast<int32_t>(units))),
+                              sizeof(VNUNITMAN_IDSLOT)) +
+                   static_cast<uint64_t>(create->nPlayers) * ChunkBytes(1, sizeof(VNPLAYER)) +
+                   ChunkBytes(1, sizeof(VNGRID)) +
+                   ChunkBytes(units * VNUNITMAN_GRID_LINKS_PER_UNIT, sizeof(VNGRID_LINK)) +
                    SightGridBytes(units);
   return bytes > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(bytes);
 }
