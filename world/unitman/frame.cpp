@@ -142,21 +142,22 @@ void SightPacked(VNUNITMAN* m, VNUNITMAN_SIGHTGRID* s, VNUNIT* observer) {
   const VNGRID_QUERY q = vnGrid_QueryCells(m->pGrid, &o.at, o.range);
   const uint32_t stamp = NextStamp(s, m->nUnits);
   const uint32_t nx = m->pGrid->nx;
-  for (uint32_t row = q.row0; row < q.row1; ++row)
-    for (uint32_t col = q.col0; col < q.col1; ++col) {
-      const uint32_t cell = col + row * nx;
-      const VNUNITMAN_SIGHTENTRY* const end = s->pEntries + s->pStarts[cell + 1];
-      for (const VNUNITMAN_SIGHTENTRY* e = s->pEntries + s->pStarts[cell]; e != end; ++e) {
-        if (!(e->dwFlags & include) || (e->dwFlags & exclude)) continue;
-        if (e->bShared) {
-          if (s->pStamps[e->nUnit] == stamp) continue;
-          s->pStamps[e->nUnit] = stamp;
-        }
-        if (!Sees(o, e->x, e->y, e->z, e->radius, e->dwPlayer)) continue;
-        s->pSeen[e->nUnit] |= o.player;
-        if (count < o.capacity) o.out[count++] = m->pUnitPool + e->nUnit;
+  // The cells of a row are packed one after another: the window's part of a row is one run,
+  // walked without a stop at each cell's end.
+  for (uint32_t row = q.row0; row < q.row1; ++row) {
+    const uint32_t first = q.col0 + row * nx;
+    const VNUNITMAN_SIGHTENTRY* const end = s->pEntries + s->pStarts[first + (q.col1 - q.col0)];
+    for (const VNUNITMAN_SIGHTENTRY* e = s->pEntries + s->pStarts[first]; e != end; ++e) {
+      if (!(e->dwFlags & include) || (e->dwFlags & exclude)) continue;
+      if (e->bShared) {
+        if (s->pStamps[e->nUnit] == stamp) continue;
+        s->pStamps[e->nUnit] = stamp;
       }
+      if (!Sees(o, e->x, e->y, e->z, e->radius, e->dwPlayer)) continue;
+      s->pSeen[e->nUnit] |= o.player;
+      if (count < o.capacity) o.out[count++] = m->pUnitPool + e->nUnit;
     }
+  }
   EndSight(m, observer, o, count);
 }
 
