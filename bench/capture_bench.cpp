@@ -67,7 +67,7 @@ SGE_RESULT Controller(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM 
 }
 
 struct World {
-  std::vector<uint8_t> memory;
+  vnBENCH_PAGES memory;
   SPW_SCENE* scene = nullptr;
   SGE_TASK* manager = nullptr;
   SGE_TASK* controller = nullptr;

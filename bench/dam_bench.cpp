@@ -104,7 +104,7 @@ void WriteWaterfall() {
 }
 
 struct World {
-  std::vector<uint8_t> memory;
+  vnBENCH_PAGES memory;
   SPW_SCENE* scene = nullptr;
   SGE_TASK* manager = nullptr;
   SGE_TASK* controller = nullptr;

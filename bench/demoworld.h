@@ -64,7 +64,7 @@ struct vnBENCH_DEMOWORLD {
 
   vnBENCH_NULLDISPLAY display;
   vnBENCH_TEMPDIR dir;
-  std::vector<uint8_t> memory, plannerMemory, dobjectMemory, breakpointMemory, taskMemory;
+  vnBENCH_PAGES memory, plannerMemory, dobjectMemory, breakpointMemory, taskMemory;
   vnBENCH_WIDE wide{0.0f, kModels, 0};
   SPW_SCENE* scene = nullptr;
   BSTAR_Network* network = nullptr;
@@ -102,7 +102,7 @@ struct vnBENCH_DEMOWORLD {
       std::abort();
     WidenSearch(pathCells);
     const uint32_t plannerBytes = kPlannerBytes * static_cast<uint32_t>(Scale());
-    plannerMemory.assign(plannerBytes, 0);
+    plannerMemory.assign(plannerBytes);
     SGE_MEMBLOCK* plannerBlock = SGE_FormatMemBlock(plannerMemory.data(), plannerBytes, "BenchPlanner");
     if (!plannerBlock || !(planner = vnMOVER_CreatePathPlanner(plannerBlock, scene, network, 1.0f)))
       std::abort();
@@ -147,8 +147,8 @@ struct vnBENCH_DEMOWORLD {
   void WidenEngineBlocks() {
     const uint32_t dobjectBytes = kDObjectBytes * static_cast<uint32_t>(Scale());
     const uint32_t breakpointBytes = kBreakpointBytes * static_cast<uint32_t>(Scale());
-    dobjectMemory.assign(dobjectBytes, 0);
-    breakpointMemory.assign(breakpointBytes, 0);
+    dobjectMemory.assign(dobjectBytes);
+    breakpointMemory.assign(breakpointBytes);
     SPW_DObjectMem = SGE_FormatMemBlock(dobjectMemory.data(), dobjectBytes, "SPW_DObjectMem");
     SPW_BrkPtsMem = SGE_FormatMemBlock(breakpointMemory.data(), breakpointBytes, "SPW_BrkPtsMem");
     if (!SPW_DObjectMem || !SPW_BrkPtsMem) std::abort();
@@ -160,7 +160,7 @@ struct vnBENCH_DEMOWORLD {
   void WidenTaskMemory() {
     const uint64_t bytes = SGE_TASKMEM_SIZE + static_cast<uint64_t>(wide.units) * SGE_TASKMEM_ROOM_PER_UNIT;
     if (bytes > UINT32_MAX) std::abort();
-    taskMemory.assign(bytes, 0);
+    taskMemory.assign(bytes);
     SGE_TaskMem = SGE_FormatMemBlock(taskMemory.data(), static_cast<uint32_t>(bytes), "SGE_TaskMem");
     if (!SGE_TaskMem) std::abort();
     vnUNITMAN_SetUnitCap(wide.units);

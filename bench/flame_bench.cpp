@@ -70,7 +70,8 @@ VNWRITE_UNITATTR Row(int32_t type, uint32_t flags, float radius, float range, fl
 }
 
 struct World {
-  std::vector<uint8_t> missionMemory, networkMemory;
+  vnBENCH_PAGES missionMemory;
+  std::vector<uint8_t> networkMemory;
   SPW_SCENE* scene = nullptr;
   SGE_TASK* manager = nullptr;
   std::vector<VNUNIT*> units;

@@ -47,7 +47,7 @@ struct Launch {
 };
 
 struct World {
-  std::vector<uint8_t> memory;
+  vnBENCH_PAGES memory;
   SPW_SCENE* scene = nullptr;
   std::vector<Launch> launches;
   std::vector<VNUNIT*> flying;

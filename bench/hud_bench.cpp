@@ -83,7 +83,7 @@ int32_t Capture(SPW_DISPLAY* display, const SPPD_VERTEX* v, uint32_t count, int3
 struct World {
   vnBENCH_NULLDISPLAY nd;
   vnBENCH_TEMPDIR dir;
-  std::vector<uint8_t> memory;
+  vnBENCH_PAGES memory;
   SPW_SCENE* scene = nullptr;
   VNPLATOON platoon{};
   std::array<VNPLATOON_UNIT, VNHUD_SLOTS> members{};

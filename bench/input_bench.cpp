@@ -62,7 +62,7 @@ VNUI_BOXPLANES Box(float x0, float y0, float x1, float y1) {
 const VNUI_BOXPLANES kBoxes[2] = {Box(100, 100, 300, 300), Box(600, 500, 800, 700)};
 
 struct World {
-  std::vector<uint8_t> memory;
+  vnBENCH_PAGES memory;
   SPW_SCENE* scene = nullptr;
   SGE_TASK* manager = nullptr;
   VNUI_DATA ui{};

@@ -12,6 +12,7 @@
 #include "engine/kernel/kernel.h"
 #include "engine/memory/memblock.h"
 #include "platform/clock.h"
+#include "platform/pages.h"
 
 namespace {
 
@@ -58,7 +59,8 @@ struct World {
   World() {
     PLAT_SetClockOverride(FakeClock);
     if (!SGE_InitMemoryAndKernel(0) || !SPW_CreateEngineBlocks()) std::abort();
-    taskMem = std::malloc(kTaskMemSize);
+    // Taken as the engine takes its blocks, on large pages where the system has them.
+    taskMem = PLAT_AllocPages(kTaskMemSize);
     SGE_TaskMem = SGE_FormatMemBlock(taskMem, kTaskMemSize, "SGE_TaskMem");
     SGE_TASKTYPE type{};
     type.nTypeId = kBenchType;
@@ -81,7 +83,7 @@ struct World {
   ~World() {
     SGE_ReleaseMemBlock(SGE_TaskMem);
     SGE_ShutdownKernelAndMemory();
-    std::free(taskMem);
+    PLAT_FreePages(taskMem, kTaskMemSize);
     PLAT_SetClockOverride(nullptr);
   }
 };

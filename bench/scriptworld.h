@@ -32,7 +32,7 @@ struct vnBENCH_WALKERS {
 
 struct vnBENCH_SCRIPTWORLD {
   static constexpr int32_t kControllerType = 496;
-  std::vector<uint8_t> memory;
+  vnBENCH_PAGES memory;
   SPW_SCENE* scene = nullptr;
   SGE_TASK* manager = nullptr;
   SGE_TASK* controller = nullptr;

@@ -22,6 +22,7 @@
 #include "engine/scene/scene.h"
 #include "engine/terrain/terrain.h"
 #include "platform/clock.h"
+#include "platform/pages.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/classes/unitclasses.h"
@@ -85,15 +86,39 @@ constexpr VNUNITMAN_CREATE vnBENCH_MISSION_POOLS{VNUNITMAN_MISSION_UNITS, VNUNIT
                                                 VNUNITMAN_MISSION_LINKNODES,
                                                 VNUNITMAN_MISSION_PLAYERS, nullptr};
 
+// Block memory as the game takes it (platform/pages.h): fresh zeroed pages, large ones where the
+// system gives them, so that a benchmark's world lies in memory as the game's does.
+class vnBENCH_PAGES {
+ public:
+  vnBENCH_PAGES() = default;
+  vnBENCH_PAGES(const vnBENCH_PAGES&) = delete;
+  vnBENCH_PAGES& operator=(const vnBENCH_PAGES&) = delete;
+  ~vnBENCH_PAGES() { PLAT_FreePages(data_, size_); }
+
+  // Fresh memory of that many bytes in place of any before; aborts when there is none.
+  void assign(size_t bytes) {
+    PLAT_FreePages(data_, size_);
+    data_ = static_cast<uint8_t*>(PLAT_AllocPages(bytes));
+    size_ = bytes;
+    if (!data_) std::abort();
+  }
+  uint8_t* data() const { return data_; }
+  size_t size() const { return size_; }
+
+ private:
+  uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+};
+
 // A mission block in `memory` for a manager of those pools with a grid over a square terrain of
 // that side, and `extra` bytes more (a path network's); null when it cannot be formatted.
-inline SGE_MEMBLOCK* vnBENCH_MissionBlock(std::vector<uint8_t>* memory, float terrainSide,
+inline SGE_MEMBLOCK* vnBENCH_MissionBlock(vnBENCH_PAGES* memory, float terrainSide,
                                           const VNUNITMAN_CREATE& pools = vnBENCH_MISSION_POOLS,
                                           uint32_t extra = 0) {
   const auto cells = static_cast<uint32_t>(terrainSide / VNUNITMAN_GRID_CELL + 2);
   const uint32_t bytes = vnUNITMAN_BlockBytes(&pools) + cells * cells * sizeof(SGE_DLLNODE) +
                          vnBENCH_MISSION_SLACK + extra + SGE_MEMBLOCK_OVERHEAD;
-  memory->assign(bytes, 0);
+  memory->assign(bytes);
   return SGE_FormatMemBlock(memory->data(), bytes, "BenchMission");
 }
 

@@ -1,7 +1,7 @@
-// Memory start and shutdown: the system block from the C runtime, carved into the named blocks.
-#include <cstdlib>
-
+// Memory start and shutdown: the system block from the platform's pages, carved into the named
+// blocks.
 #include "engine/memory/memblock.h"
+#include "platform/pages.h"
 #include "platform/trace.h"
 
 SGE_MEMBLOCK* SGE_SysGlobalBlock = nullptr;
@@ -20,6 +20,7 @@ SGE_MEMBLOCK* SPW_DObjectMem = nullptr;
 namespace {
 
 void* g_systemMemory = nullptr;
+uint32_t g_systemSize = 0;
 
 struct NamedBlock {
   SGE_MEMBLOCK** slot;
@@ -73,14 +74,15 @@ int32_t SGE_InitMemory(uint32_t size) {
     return 0;
   }
   if (size == 0) size = SGE_SYSBLOCK_SIZE;
-  g_systemMemory = std::malloc(size);
+  g_systemMemory = PLAT_AllocPages(size);
   if (!g_systemMemory) {
     PLAT_Trace("SGE_InitMemory: cannot take %u bytes for the system block\n", size);
     return 0;
   }
+  g_systemSize = size;
   SGE_SysGlobalBlock = SGE_FormatMemBlock(g_systemMemory, size, "SGE_SysGlobalBlock");
   if (!SGE_SysGlobalBlock) {
-    std::free(g_systemMemory);
+    PLAT_FreePages(g_systemMemory, g_systemSize);
     g_systemMemory = nullptr;
     return 0;
   }
@@ -94,7 +96,7 @@ void SGE_ShutdownMemory() {
   for (const NamedBlock& nb : kKernelBlocks) *nb.slot = nullptr;
   if (SGE_SysGlobalBlock) SGE_ReleaseMemBlock(SGE_SysGlobalBlock);
   SGE_SysGlobalBlock = nullptr;
-  std::free(g_systemMemory);
+  PLAT_FreePages(g_systemMemory, g_systemSize);
   g_systemMemory = nullptr;
 }
 

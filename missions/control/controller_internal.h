@@ -9,6 +9,7 @@
 #include "engine/memory/memblock.h"
 #include "missions/control/controller/controller.h"
 #include "missions/control/services/striketeam.h"
+#include "platform/pages.h"
 
 struct VNMISSCONT_OUTSIDE {
   int32_t nExitCode;  // handed to the parent as the result
@@ -17,10 +18,7 @@ struct VNMISSCONT_OUTSIDE {
   int32_t nRetriesUsed;  // kept past the mission's end: the debriefing reads it
   // The record the parent is handed at the end: the exit code and the strike team's kills.
   VNMISSION_RESULTS results;
-  struct FreeMemory {
-    void operator()(uint8_t* p) const { std::free(p); }
-  };
-  std::unique_ptr<uint8_t[], FreeMemory> levelMemory;
+  std::unique_ptr<void, PLAT_PAGESDELETER> levelMemory{nullptr, {VNMISSCONT_LEVEL_MEMORY}};
   SGE_MEMBLOCK* pLevelBlock;
   char szLoadFailure[VNMISSCONT_LOAD_FAILURE_SIZE];  // the reason a load gave up, else empty
 };

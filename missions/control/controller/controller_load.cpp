@@ -169,10 +169,10 @@ bool OpenPlatoonAndDefinition(VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c) {
   return true;
 }
 
-// Zeroed as the system hands it over: a block this large comes as fresh pages that calloc
-// need not write, where filling a vector wrote all 16 MB (and faulted every page in) at each load.
+// Zeroed as the system hands it over: fresh pages that nothing need write, where filling a
+// vector wrote all 16 MB (and faulted every page in) at each load.
 bool MakeLevelMemory() {
-  g_outside.levelMemory.reset(static_cast<uint8_t*>(std::calloc(VNMISSCONT_LEVEL_MEMORY, 1)));
+  g_outside.levelMemory.reset(PLAT_AllocPages(VNMISSCONT_LEVEL_MEMORY));
   g_outside.pLevelBlock =
       g_outside.levelMemory ? SGE_FormatMemBlock(g_outside.levelMemory.get(),
                                                  VNMISSCONT_LEVEL_MEMORY, "VNMISCONT_LevelMem")
