@@ -99,6 +99,7 @@ struct SGE_MSG {
   SGE_TASK* pTask;
   SGE_DATAREF* pData;
   int32_t nMsg;
+  uint32_t dwTaskEnds;  // the kernel's count of ended tasks when it was posted
   SGE_PARAM p1;
   SGE_PARAM p2;
 };

@@ -38,6 +38,7 @@ struct SGE_KERNELSTATE {
   // Every task created and not yet freed: whether a task lives is asked of this set, never of
   // the task's own memory, which may have been freed and reused.
   SGE_TASKSET liveTasks;
+  uint32_t dwTaskEnds;  // tasks ended so far; wraps
   // Every timer added and not yet killed, by handle: a one-shot's handle outlives it.
   SGE_TIMERHANDLES timers;
   // The timer being delivered, and whether it was killed meanwhile.

@@ -29,25 +29,30 @@ void GiveBack(SGE_MSG* m) {
   SGE_ListAddHead(&g_sgeKernel.freeMsgs, &m->link);
 }
 
-}  // namespace
-
-SGE_RESULT SGE_SendMessage(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
-                           SGE_PARAM p2) {
+// A message to a task known to be live.
+SGE_RESULT Deliver(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
   // The delivery holds a count of its own: a record handed over with count 0 goes afterwards,
   // and a handler that releases the record it was given cannot free it under our feet.
   // Most messages carry no record: those skip the count calls.
   if (data) SGE_RetainDataRef(data);
   SGE_RESULT result = 0;
-  if (!SGE_TaskIsLive(task)) {
-    PLAT_Trace("SGE_SendMessage: message %d to %p, not a live task\n", msg,
-               static_cast<void*>(task));
-  } else if (msg < SGM_KERNEL_BAND_END && msg != SGM_TASK_DESTROY && task->dwSuspend > 0) {
+  if (msg < SGM_KERNEL_BAND_END && msg != SGM_TASK_DESTROY && task->dwSuspend > 0) {
     // Held back and lost: a suspended task sees only destroy and the high band.
   } else if (task->pHandler) {
     result = task->pHandler(task, data, msg, p1, p2);
   }
   if (data) SGE_ReleaseDataRef(data);
   return result;
+}
+
+}  // namespace
+
+SGE_RESULT SGE_SendMessage(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
+                           SGE_PARAM p2) {
+  if (SGE_TaskIsLive(task)) return Deliver(task, data, msg, p1, p2);
+  PLAT_Trace("SGE_SendMessage: message %d to %p, not a live task\n", msg, static_cast<void*>(task));
+  DropIfUnowned(data);
+  return 0;
 }
 
 SGE_RESULT SGE_Send(SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
@@ -71,6 +76,7 @@ int32_t SGE_PostMessage(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARA
   m->pTask = task;
   m->pData = data;
   m->nMsg = msg;
+  m->dwTaskEnds = g_sgeKernel.dwTaskEnds;
   m->p1 = p1;
   m->p2 = p2;
   SGE_RetainDataRef(data);
@@ -88,7 +94,13 @@ void SGE_DispatchMessages() {
     // Copied first: the handler's own posts may take this record again.
     const SGE_MSG m = *queued;
     GiveBack(queued);
-    SGE_SendMessage(m.pTask, m.pData, m.nMsg, m.p1, m.p2);
+    // A task live when the message was posted is live still while no task has ended since: the
+    // second look-up of its task, a miss in a large world, is spared. (An end also takes its
+    // task's messages off the queue; this holds without that.)
+    if (m.dwTaskEnds == g_sgeKernel.dwTaskEnds)
+      Deliver(m.pTask, m.pData, m.nMsg, m.p1, m.p2);
+    else
+      SGE_SendMessage(m.pTask, m.pData, m.nMsg, m.p1, m.p2);
     SGE_ReleaseDataRef(m.pData);
   }
 }

@@ -154,6 +154,7 @@ void EndTask(SGE_TASK* task, SGE_PARAM destroyP1) {
   task->dwGuard1 = 0;
   task->dwGuard2 = 0;
   g_sgeKernel.liveTasks.erase(task);
+  ++g_sgeKernel.dwTaskEnds;
   if (task->dwSuspend > 0) --g_sgeKernel.nSuspendedTasks;
   SGE_ListUnlink(&task->link);
   SGE_PurgeMessages(task);
