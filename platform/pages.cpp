@@ -9,6 +9,17 @@
 
 #include "platform/trace.h"
 
+// The leak checker looks for pointers in the heap, globals and stacks, not in mappings of our
+// own: records the engine keeps in its blocks would look leaked at exit without this.
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define VN_LEAK_ROOT(p, n) __lsan_register_root_region(p, n)
+#define VN_LEAK_UNROOT(p, n) __lsan_unregister_root_region(p, n)
+#else
+#define VN_LEAK_ROOT(p, n) ((void)(p), (void)(n))
+#define VN_LEAK_UNROOT(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace {
 
 constexpr size_t kLargePage = size_t{2} << 20;
@@ -38,7 +49,10 @@ void* PLAT_AllocPages(size_t bytes) {
     PLAT_Trace("PLAT_AllocPages: no memory for %zu bytes\n", bytes);
     return nullptr;
   }
-  if (!slack) return mapped;
+  if (!slack) {
+    VN_LEAK_ROOT(mapped, size);
+    return mapped;
+  }
   // The mapping starts on a large page's boundary, so that the block's every whole large page of
   // address space can be one; what lies before and after goes back.
   const auto start = reinterpret_cast<uintptr_t>(mapped);
@@ -48,11 +62,13 @@ void* PLAT_AllocPages(size_t bytes) {
   if (tail) munmap(reinterpret_cast<void*>(aligned + size), tail);
   void* pages = reinterpret_cast<void*>(aligned);
   madvise(pages, size, MADV_HUGEPAGE);
+  VN_LEAK_ROOT(pages, size);
   return pages;
 }
 
 void PLAT_FreePages(void* pages, size_t bytes) {
   if (!pages) return;
+  VN_LEAK_UNROOT(pages, RoundUp(bytes, SmallPage()));
   if (munmap(pages, RoundUp(bytes, SmallPage())) != 0)
     PLAT_Trace("PLAT_FreePages: %zu bytes at %p were not given back\n", bytes, pages);
 }
