@@ -143,8 +143,9 @@ void SightPacked(VNUNITMAN* m, VNUNITMAN_SIGHTGRID* s, VNUNIT* observer) {
   const uint32_t stamp = NextStamp(s, m->nUnits);
   const uint32_t nx = m->pGrid->nx;
   // The cells of a row are packed one after another: the window's part of a row is one run,
-  // walked without a stop at each cell's end.
-  for (uint32_t row = q.row0; row < q.row1; ++row) {
+  // walked without a stop at each cell's end. A window past the grid's side has no columns, and
+  // its first column is no cell of the row.
+  for (uint32_t row = q.row0; row < q.row1 && q.col0 < q.col1; ++row) {
     const uint32_t first = q.col0 + row * nx;
     const VNUNITMAN_SIGHTENTRY* const end = s->pEntries + s->pStarts[first + (q.col1 - q.col0)];
     for (const VNUNITMAN_SIGHTENTRY* e = s->pEntries + s->pStarts[first]; e != end; ++e) {

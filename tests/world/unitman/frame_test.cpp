@@ -195,6 +195,25 @@ TEST_F(FrameTest, AUnitOverSeveralCellsIsSightedOnce) {
   }
 }
 
+// An observer beside the grid, past its last column, has a window of rows but no columns: the
+// pass reads nothing of the cells, and a unit inside still sees what it sees.
+TEST_F(FrameTest, AnObserverPastTheGridsSideSeesNothingAndReadsNoCell) {
+  Start({vnworld::Row(kSoldier, kSeeing, {}, 0.5f, 40.0f), vnworld::Row(kBug, VNUNIT_F_OBSERVABLE, {}, 0.5f)});
+  const VNGRID* grid = world.state()->pGrid;
+  ASSERT_NE(grid, nullptr);
+  const float right = grid->vMax.x, top = grid->vMax.y - 1.0f;
+  VNUNIT* inside = At(kSoldier, world.Human(), {right - 10.0f, top, 0});
+  VNUNIT* bug = At(kBug, world.Computer(), {right - 5.0f, top, 0});
+  VNUNIT* beside = At(kSoldier, world.Human(), {right + 5.0f * VNUNITMAN_GRID_CELL, top, 0});
+  VNUNIT* far = At(kSoldier, world.Human(), {right + 1.0e6f, top, 0});
+  world.RunFrames(1);
+  EXPECT_EQ(beside->nSighted, 0);
+  EXPECT_EQ(far->nSighted, 0);
+  const std::vector<VNUNIT*> seen(inside->ppSighted, inside->ppSighted + inside->nSighted);
+  EXPECT_NE(std::find(seen.begin(), seen.end(), bug), seen.end());
+  EXPECT_EQ(bug->dwSeenBy, world.Human());
+}
+
 TEST_F(FrameTest, AReportedPositionMovesTheUnitInTheGrid) {
   Start({vnworld::Row(kSoldier, kSeeing | VNUNIT_F_POSITION, {}, 0.5f, 5.0f),
          vnworld::Row(kBug, VNUNIT_F_OBSERVABLE, {}, 0.5f)});
