@@ -59,15 +59,6 @@ int32_t MuzzleAt(SPW_DOBJECT* owner, int32_t node, SPW_VECTOR* outPoint, SPW_VEC
   return 1;
 }
 
-// The search by name meets the node at its index only while no node before it holds an attached
-// object, whose nodes it would look through first.
-bool NothingHungBefore(const SPW_DOBJECT* model, int32_t node) {
-  if (!model->pNodes) return false;
-  for (int32_t i = 0; i < node; ++i)
-    if (model->pNodes[i].pAttached) return false;
-  return true;
-}
-
 // The gun's message reaches its task, the task's instance and the class's record; the muzzle's
 // walk reads the rest.
 void KeepMuzzle(VNTERUNIT_MUZZLECACHE* cache, VNUNIT* item, SPW_DOBJECT* model, int32_t node) {
@@ -151,7 +142,7 @@ int32_t vnTERUNIT_GetMuzzlePointKept(VNTERUNIT_MUZZLECACHE* cache, VNUNIT* item,
   if (cache) {
     const VNTERUNIT_MUZZLECACHE& c = *cache;
     if (c.model && c.itemId == item->dwId && c.controller == item->pController && item->pController &&
-        NothingHungBefore(c.model, c.node))
+        SPW_NamedNodeStillFirst(c.model, c.node))
       return MuzzleAt(c.model, c.node, outPoint, outAxis);
     *cache = {};
   }

@@ -127,6 +127,14 @@ int32_t SPW_FindNamedNode(SPW_DOBJECT* o, const char* name, SPW_DOBJECT** outObj
   return 0;
 }
 
+int32_t SPW_NamedNodeStillFirst(const SPW_DOBJECT* o, int32_t node) {
+  const SPW_DOBJTYPE* type = SPW_DObjectType(o);
+  if (!type || !o->pNodes || node < 0 || static_cast<uint32_t>(node) >= type->dwNumNodes) return 0;
+  for (int32_t i = 0; i < node; ++i)
+    if (o->pNodes[i].pAttached) return 0;
+  return 1;
+}
+
 int32_t SPW_FindNamedNodeEx(SPW_DOBJECT* o, const char* name, SPW_DOBJECT** outObject,
                             int32_t* outIndex, SPW_FINDNODEFN callback, void* data) {
   const SPW_DOBJTYPE* type = SPW_DObjectType(o);

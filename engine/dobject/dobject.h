@@ -231,6 +231,10 @@ int32_t SPW_DetachObject(SPW_DOBJECT* object);
 using SPW_FINDNODEFN = int32_t (*)(SPW_DOBJECT* object, int32_t index, void* data);
 int32_t SPW_FindNamedNode(SPW_DOBJECT* object, const char* name, SPW_DOBJECT** outObject,
                           int32_t* outIndex);
+// 1 while a search by name that found its node on the object itself at this index finds it
+// there again: the names are the type's, and only an object hung at a node before it would be
+// searched first.
+int32_t SPW_NamedNodeStillFirst(const SPW_DOBJECT* object, int32_t node);
 int32_t SPW_FindNamedNodeEx(SPW_DOBJECT* object, const char* name, SPW_DOBJECT** outObject,
                             int32_t* outIndex, SPW_FINDNODEFN callback, void* data);
 

@@ -315,6 +315,28 @@ TEST_F(DObjectTest, SeveralNodeWorldTransformsAndPositionsAreEachNodesOwn) {
   EXPECT_EQ(SPW_GetNodeWorldPositions(host, cases[0].nodes.data(), 1, nullptr), 0);
 }
 
+// A node found by name on the object itself is found there again until an object hangs at a node
+// before it (the search would look through that object first); taken down, it is again.
+TEST_F(DObjectTest, ANamedNodeStaysFirstUntilSomethingHangsBeforeIt) {
+  SPW_DOBJECT* host = Make(figure);
+  SPW_DOBJECT* hung = Make(figure);
+  SPW_DOBJECT* owner = nullptr;
+  int32_t found = -1;
+  ASSERT_EQ(SPW_FindNamedNode(host, "HandR", &owner, &found), 1);
+  ASSERT_EQ(owner, host);
+  ASSERT_EQ(found, kHandR);
+  EXPECT_EQ(SPW_NamedNodeStillFirst(host, kHandR), 1);
+  ASSERT_EQ(SPW_AttachObjectName(host, hung, 0, 0, "HeadTop", "HeadTop"), 1);
+  ASSERT_LT(kHeadTop, kHandR);
+  EXPECT_EQ(SPW_NamedNodeStillFirst(host, kHandR), 0) << "hung before it";
+  EXPECT_EQ(SPW_NamedNodeStillFirst(host, kHeadTop), 1) << "the hanger's own locator comes first";
+  ASSERT_EQ(SPW_DetachObject(hung), 1);
+  EXPECT_EQ(SPW_NamedNodeStillFirst(host, kHandR), 1);
+  EXPECT_EQ(SPW_NamedNodeStillFirst(host, -1), 0);
+  EXPECT_EQ(SPW_NamedNodeStillFirst(host, 99), 0);
+  EXPECT_EQ(SPW_NamedNodeStillFirst(nullptr, 0), 0);
+}
+
 // The node instances a walk runs procedures on, in order.
 std::vector<const SPW_NODEINST*> g_walked;
 int32_t RecordWalk(SPW_DOBJECT*, SPW_NODEINST* node, const SPW_TRANSFORM*, const SPW_TRANSFORM*) {
