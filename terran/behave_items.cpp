@@ -59,16 +59,36 @@ int32_t MuzzleAt(SPW_DOBJECT* owner, int32_t node, SPW_VECTOR* outPoint, SPW_VEC
   return 1;
 }
 
-// The search by name meets the node at its index only while no node before it holds an attached
-// object, whose nodes it would look through first.
-bool NothingHungBefore(const SPW_DOBJECT* model, int32_t node) {
-  if (!model->pNodes) return false;
-  for (int32_t i = 0; i < node; ++i)
-    if (model->pNodes[i].pAttached) return false;
-  return true;
+// The gun's message reaches its task, the task's instance and the class's record; the muzzle's
+// walk reads the rest.
+void KeepMuzzle(VNTERUNIT_MUZZLECACHE* cache, VNUNIT* item, SPW_DOBJECT* model, int32_t node) {
+  *cache = {item->dwId, node, item->pController, model, 0, {}};
+  const int32_t n = vnTERUNIT_MessageLines(item, cache->lines);
+  cache->lineCount = n + SPW_NodeWalkLines(model, node, cache->lines + n, VNTERUNIT_SHOT_LINES - n);
 }
 
 }  // namespace
+
+int32_t vnTERUNIT_MessageLines(const VNUNIT* unit, const void** out) {
+  int32_t n = 0;
+  out[n++] = unit;
+  const SGE_TASK* task = unit->pController;
+  if (!task) return n;
+  out[n++] = task;
+  const SGE_DATAREF* instance = task->pInstance;
+  if (!instance) return n;
+  out[n++] = instance;
+  if (instance->pData) out[n++] = instance->pData;
+  return n;
+}
+
+void vnTERUNIT_FetchLines(const void* const* lines, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    const char* at = static_cast<const char*>(lines[i]);
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + 64);
+  }
+}
 
 int32_t vnTERUNIT_TypeOfWeapon(const VNUNIT* weapon) {
   if (!weapon) return -1;
@@ -122,7 +142,7 @@ int32_t vnTERUNIT_GetMuzzlePointKept(VNTERUNIT_MUZZLECACHE* cache, VNUNIT* item,
   if (cache) {
     const VNTERUNIT_MUZZLECACHE& c = *cache;
     if (c.model && c.itemId == item->dwId && c.controller == item->pController && item->pController &&
-        NothingHungBefore(c.model, c.node))
+        SPW_NamedNodeStillFirst(c.model, c.node))
       return MuzzleAt(c.model, c.node, outPoint, outAxis);
     *cache = {};
   }
@@ -131,7 +151,7 @@ int32_t vnTERUNIT_GetMuzzlePointKept(VNTERUNIT_MUZZLECACHE* cache, VNUNIT* item,
   SPW_DOBJECT* model = ModelOf(item);
   if (!model || !SPW_FindNamedNode(model, VNTERUNIT_MUZZLE_NODE, &owner, &node)) return 0;
   // A node found on an object hung on the gun is looked for again each time.
-  if (cache && owner == model) *cache = {item->dwId, item->pController, model, node};
+  if (cache && owner == model) KeepMuzzle(cache, item, model, node);
   return MuzzleAt(owner, node, outPoint, outAxis);
 }
 

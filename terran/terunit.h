@@ -241,11 +241,17 @@ struct VNTERUNIT_AIMCACHE {
 // Where the gun in hand has its muzzle node, found by name once for the gun: a weapon keeps its
 // model from its making to its end and unit ids are never reused, so the gun's id and controller
 // say whether the entry still holds. All zero: nothing kept.
+// Beside it, where a shot of that gun reads first (the muzzle's walk up through the soldier's
+// model, the gun's record and its class's): fetched at the start of the frame, so that these
+// reads overlap the target search's. Only addresses to fetch; nothing is read through them.
+constexpr int32_t VNTERUNIT_SHOT_LINES = 14;
 struct VNTERUNIT_MUZZLECACHE {
   uint32_t itemId;
+  int32_t node;
   SGE_TASK* controller;
   SPW_DOBJECT* model;
-  int32_t node;
+  int32_t lineCount;
+  const void* lines[VNTERUNIT_SHOT_LINES];
 };
 
 // The soldier record at the front of every soldier class instance; a class appends its own

@@ -505,6 +505,8 @@ int32_t RunOrder(const FRAME& f) {
 }  // namespace
 
 int32_t vnTERUNIT_Update(SGE_PARAM, SGE_PARAM, SGE_TASK* task, VNTERUNIT* s) {
+  // The shot comes after the target search: its reads start now and overlap the search's.
+  vnTERUNIT_FetchLines(s->muzzle.lines, s->muzzle.lineCount);
   const FRAME f{s, task, s->unit, vnORDER_Current(s->unit), SGE_GetFrameTime()};
   if (!f.order) return 0;
   KeepTimers(f);

@@ -57,6 +57,9 @@ struct VNHITSCAN {
   // locator on the current target (-1 none).
   int32_t nRoundType;
   int32_t nLocator;
+  // The model's muzzle node as the search by name last found it on the model itself, -1 none:
+  // each shot finds it there again without the search while nothing hangs before it.
+  int32_t nMuzzleNode;
   VNHITSCAN_FLASH flash;
   VNHITSCAN_LOOP loop;
   VNHITSCAN_HIT hit;

@@ -127,6 +127,14 @@ int32_t SPW_FindNamedNode(SPW_DOBJECT* o, const char* name, SPW_DOBJECT** outObj
   return 0;
 }
 
+int32_t SPW_NamedNodeStillFirst(const SPW_DOBJECT* o, int32_t node) {
+  const SPW_DOBJTYPE* type = SPW_DObjectType(o);
+  if (!type || !o->pNodes || node < 0 || static_cast<uint32_t>(node) >= type->dwNumNodes) return 0;
+  for (int32_t i = 0; i < node; ++i)
+    if (o->pNodes[i].pAttached) return 0;
+  return 1;
+}
+
 int32_t SPW_FindNamedNodeEx(SPW_DOBJECT* o, const char* name, SPW_DOBJECT** outObject,
                             int32_t* outIndex, SPW_FINDNODEFN callback, void* data) {
   const SPW_DOBJTYPE* type = SPW_DObjectType(o);
@@ -184,6 +192,46 @@ int32_t SPW_GetNodeWorldTransform(SPW_DOBJECT* o, int32_t node, SPW_MATRIX* out,
   }
   if (outScale) *outScale = scale;
   return 1;
+}
+
+int32_t SPW_NodeWalkLines(SPW_DOBJECT* o, int32_t node, const void** out, int32_t max) {
+  const SPW_DOBJTYPE* type = SPW_DObjectType(o);
+  if (!type || !out || max <= 0 || !o->pNodes || node < 0 ||
+      static_cast<uint32_t>(node) >= type->dwNumNodes)
+    return 0;
+  int32_t n = 0;
+  const auto put = [&](const void* at) {
+    if (n < max) out[n++] = at;
+  };
+  // An object's walk reads its flags, type, transform and links, then its slots, nodes and
+  // override words.
+  const auto enter = [&](const SPW_DOBJECT* object) {
+    put(object);
+    put(&object->pSlots);
+  };
+  enter(o);
+  const SPW_NODEINST* inst = &o->pNodes[node];
+  // The steps of SPW_GetNodeWorldTransform, reading only the links: no procedure runs.
+  for (int hops = 0; inst && n < max && hops < kMaxHops; ++hops) {
+    const SPW_DOBJTYPE* t = SPW_DObjectType(o);
+    const int32_t index = static_cast<int32_t>(inst - o->pNodes);
+    put(inst);
+    if ((o->fFlags & SPW_DOBJ_ATTACHED) && o->pParent && o->pParent->pNodes && t->dwNumLods &&
+        IsLocator(t->pLods[0].pNodes[index]) && inst->nAttachIndex >= 0 && !inst->pAttached) {
+      o = o->pParent;
+      inst = &o->pNodes[inst->nAttachIndex];
+      enter(o);
+      continue;
+    }
+    inst = inst->pParent;
+    if (inst) continue;
+    const int32_t at = (o->fFlags & SPW_DOBJ_ATTACHED) ? ParentLocator(o) : -1;
+    if (!o->pParent || at < 0 || !o->pParent->pNodes) break;
+    o = o->pParent;
+    inst = &o->pNodes[at];
+    enter(o);
+  }
+  return n;
 }
 
 namespace {

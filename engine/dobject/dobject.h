@@ -231,6 +231,10 @@ int32_t SPW_DetachObject(SPW_DOBJECT* object);
 using SPW_FINDNODEFN = int32_t (*)(SPW_DOBJECT* object, int32_t index, void* data);
 int32_t SPW_FindNamedNode(SPW_DOBJECT* object, const char* name, SPW_DOBJECT** outObject,
                           int32_t* outIndex);
+// 1 while a search by name that found its node on the object itself at this index finds it
+// there again: the names are the type's, and only an object hung at a node before it would be
+// searched first.
+int32_t SPW_NamedNodeStillFirst(const SPW_DOBJECT* object, int32_t node);
 int32_t SPW_FindNamedNodeEx(SPW_DOBJECT* object, const char* name, SPW_DOBJECT** outObject,
                             int32_t* outIndex, SPW_FINDNODEFN callback, void* data);
 
@@ -239,6 +243,11 @@ int32_t SPW_GetNodeWorldTransform(SPW_DOBJECT* object, int32_t node, SPW_MATRIX*
                                   float* outScale);
 int32_t SPW_GetNamedNodeTransform(SPW_DOBJECT* object, const char* name, SPW_MATRIX* out,
                                   float* outScale);
+// Where a world transform of the node reads, leaf first, each address the start of the 128
+// bytes read there: the node instances it passes and, for each object it enters, the object's
+// record and its slot and node words. At most `max`; their count. Nothing is computed: a caller
+// fetches these ahead of a walk it will make.
+int32_t SPW_NodeWalkLines(SPW_DOBJECT* object, int32_t node, const void** out, int32_t max);
 // The world matrices of several nodes of one object, each as SPW_GetNodeWorldTransform makes
 // it; nodes hanging from the same top node share its walk. 0 when any fails.
 int32_t SPW_GetNodeWorldTransforms(SPW_DOBJECT* object, const int32_t* nodes, int32_t count,

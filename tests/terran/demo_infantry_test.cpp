@@ -1,9 +1,11 @@
 // The infantry in the demo tree as mkcontent writes it: every served type, of either sex, finds
 // its model, every one of the shared animation names and its death model.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -150,7 +152,8 @@ TEST_F(DemoSoldier, AimingUpOrDownPitchesTheGunTheSameWay) {
 }
 
 // The muzzle kept between shots is where the search by name finds it, bit for bit, as the gun's
-// model moves; a change of gun finds the new gun's muzzle, not the kept one.
+// model moves; a change of gun finds the new gun's muzzle, not the kept one, and fetches the new
+// gun's lines ahead of a shot.
 TEST_F(DemoSoldier, TheKeptMuzzleIsTheFoundOneAndFollowsAChangeOfGun) {
   VNUNIT* rifle = vnTERUNIT_FindItem(unit, VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0, 1);
   VNUNIT* revolver = vnTERUNIT_FindItem(unit, VN_UNIT_TYPE_WEAPON_REVOLVER, 1);
@@ -164,6 +167,11 @@ TEST_F(DemoSoldier, TheKeptMuzzleIsTheFoundOneAndFollowsAChangeOfGun) {
     EXPECT_EQ(std::memcmp(&found, &fromKept, sizeof found), 0) << when;
     EXPECT_EQ(std::memcmp(&foundAxis, &keptAxis, sizeof foundAxis), 0) << when;
     EXPECT_EQ(kept.itemId, gun->dwId) << when;
+    // The lines fetched ahead of a shot are the kept gun's, its model's and its task's.
+    const std::vector<const void*> lines(kept.lines, kept.lines + kept.lineCount);
+    for (const void* at : {static_cast<const void*>(gun), static_cast<const void*>(gun->pController),
+                           static_cast<const void*>(kept.model)})
+      EXPECT_NE(std::find(lines.begin(), lines.end(), at), lines.end()) << when;
   };
   same(rifle, "first shot");
   SPW_VECTOR before{};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -180,6 +181,27 @@ TEST_F(Guns, AChainCannonTakesTargetsWithinTenDegreesOfItsAxis) {
     EXPECT_EQ(Fire(BugAt(20.0f, c.degrees)), c.reasons) << c.degrees;
   }
   EXPECT_EQ(SGE_Send(gun->pController, SGM_WEAPON_GET_HOLD_KIND, 0, 0), VNWEAPON_HOLD_HEAVY);
+}
+
+// The muzzle node found on the first shot is kept; every shot still leaves from where the search
+// by name finds the muzzle, bit for bit, as the gun's model moves between shots.
+TEST_F(Guns, EveryShotLeavesFromTheMuzzleTheSearchFindsAsTheGunMoves) {
+  Start(kCannon, 100.0f);
+  SPW_DOBJECT* model = vnWEAPON_ObjectOf(gun);
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(Gun()->nMuzzleNode, -1) << "nothing kept before a shot";
+  for (const float step : {0.0f, 3.0f, -7.5f}) {
+    model->t.vPos.x += step;
+    model->t.vPos.z += step * 0.5f;
+    Update();
+    VNUNIT* bug = BugAt(20.0f);
+    ASSERT_EQ(Fire(bug), VNWEAPON_FIRED) << step;
+    SPW_VECTOR found{}, axis{};
+    ASSERT_EQ(vnWEAPON_GetMuzzle(model, &found, &axis), 1);
+    EXPECT_EQ(std::memcmp(&Gun()->flash.vMuzzle, &found, sizeof found), 0) << step;
+    EXPECT_GE(Gun()->nMuzzleNode, 0) << step;
+    vnUNITMAN_DestroyUnit(bug);
+  }
 }
 
 TEST_F(Guns, AChainCannonInAPairTakesTargetsAboutThirtyDegreesOff) {

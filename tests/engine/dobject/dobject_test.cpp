@@ -1,5 +1,6 @@
 // Dynamic objects: creation and its failures, lists and children, names, node selections,
 // attachment at locators with the world transforms it gives, and destruction.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -312,6 +313,71 @@ TEST_F(DObjectTest, SeveralNodeWorldTransformsAndPositionsAreEachNodesOwn) {
   SPW_VECTOR unused;
   EXPECT_EQ(SPW_GetNodeWorldPositions(nullptr, cases[0].nodes.data(), 1, &unused), 0);
   EXPECT_EQ(SPW_GetNodeWorldPositions(host, cases[0].nodes.data(), 1, nullptr), 0);
+}
+
+// A node found by name on the object itself is found there again until an object hangs at a node
+// before it (the search would look through that object first); taken down, it is again.
+TEST_F(DObjectTest, ANamedNodeStaysFirstUntilSomethingHangsBeforeIt) {
+  SPW_DOBJECT* host = Make(figure);
+  SPW_DOBJECT* hung = Make(figure);
+  SPW_DOBJECT* owner = nullptr;
+  int32_t found = -1;
+  ASSERT_EQ(SPW_FindNamedNode(host, "HandR", &owner, &found), 1);
+  ASSERT_EQ(owner, host);
+  ASSERT_EQ(found, kHandR);
+  EXPECT_EQ(SPW_NamedNodeStillFirst(host, kHandR), 1);
+  ASSERT_EQ(SPW_AttachObjectName(host, hung, 0, 0, "HeadTop", "HeadTop"), 1);
+  ASSERT_LT(kHeadTop, kHandR);
+  EXPECT_EQ(SPW_NamedNodeStillFirst(host, kHandR), 0) << "hung before it";
+  EXPECT_EQ(SPW_NamedNodeStillFirst(host, kHeadTop), 1) << "the hanger's own locator comes first";
+  ASSERT_EQ(SPW_DetachObject(hung), 1);
+  EXPECT_EQ(SPW_NamedNodeStillFirst(host, kHandR), 1);
+  EXPECT_EQ(SPW_NamedNodeStillFirst(host, -1), 0);
+  EXPECT_EQ(SPW_NamedNodeStillFirst(host, 99), 0);
+  EXPECT_EQ(SPW_NamedNodeStillFirst(nullptr, 0), 0);
+}
+
+// The node instances a walk runs procedures on, in order.
+std::vector<const SPW_NODEINST*> g_walked;
+int32_t RecordWalk(SPW_DOBJECT*, SPW_NODEINST* node, const SPW_TRANSFORM*, const SPW_TRANSFORM*) {
+  g_walked.push_back(node);
+  return 1;
+}
+
+// The lines a walk reads, listed ahead of it, hold every node instance it visits in the order it
+// visits them and every object it enters, through an object hung on another; a short list keeps
+// the first ones and nodes outside the type list nothing.
+TEST_F(DObjectTest, TheLinesOfAWalkListEveryNodeItVisitsAndEveryObjectItEnters) {
+  SPW_DOBJECT* carrier = Make(figure);
+  SPW_DOBJECT* hung = Make(figure);
+  ASSERT_EQ(SPW_AttachObjectName(carrier, hung, 0, 0, "HandR", "HeadTop"), 1);
+  for (SPW_DOBJECT* o : {carrier, hung}) SPW_SetAllNodesAnimation(o, -1, -1, RecordWalk, 0);
+  g_walked.clear();
+  SPW_MATRIX m;
+  ASSERT_EQ(SPW_GetNodeWorldTransform(hung, kHead, &m, nullptr), 1);
+  const std::vector<const SPW_NODEINST*> walked = g_walked;
+  ASSERT_FALSE(walked.empty());
+  const void* lines[64];
+  const int32_t n = SPW_NodeWalkLines(hung, kHead, lines, 64);
+  ASSERT_GT(n, 0);
+  const std::vector<const void*> listed(lines, lines + n);
+  size_t next = 0;
+  for (const void* at : listed)
+    if (next < walked.size() && at == walked[next]) ++next;
+  EXPECT_EQ(next, walked.size()) << "a visited node missing or out of order";
+  for (const SPW_DOBJECT* o : {hung, carrier}) {
+    EXPECT_NE(std::find(listed.begin(), listed.end(), o), listed.end());
+    EXPECT_NE(std::find(listed.begin(), listed.end(), &o->pSlots), listed.end());
+  }
+  EXPECT_NE(std::find(listed.begin(), listed.end(), &carrier->pNodes[kHandR]), listed.end())
+      << "the hanger's locator";
+  const void* few[3];
+  ASSERT_EQ(SPW_NodeWalkLines(hung, kHead, few, 3), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(few[i], lines[i]);
+  EXPECT_EQ(SPW_NodeWalkLines(hung, 99, lines, 64), 0);
+  EXPECT_EQ(SPW_NodeWalkLines(hung, -1, lines, 64), 0);
+  EXPECT_EQ(SPW_NodeWalkLines(nullptr, kHead, lines, 64), 0);
+  EXPECT_EQ(SPW_NodeWalkLines(hung, kHead, lines, 0), 0);
 }
 
 TEST_F(DObjectTest, DestroyingAnObjectLeavesNoLinkToItOnEitherSide) {
