@@ -205,6 +205,7 @@ void vnBug_InitAI(VNBUG_AI* ai, void* classRecord, SGE_TASK* task) {
   ai->goalSlotsUsed = ai->goalSlotsDecaying = 0;
   ai->goalsInBlock = 0;
   ai->light = {};
+  ai->turn = {};
   ai->aiState = ai->baseAiState;
   ai->currentGoalType = VNBUG_NO_GOAL;
   vnBug_AddStandingGoals(ai, vnBug_GoalDataSize);
