@@ -10,6 +10,7 @@
 #include "creatures/perception.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
+#include "engine/kernel/prefetch.h"
 #include "world/bstar/search.h"
 #include "world/marker/marker.h"
 #include "world/mover/mover.h"
@@ -139,7 +140,8 @@ void vnBug_FetchUnit(const VNUNIT* unit) {
   __builtin_prefetch(&unit->ppSighted);
   __builtin_prefetch(&unit->nSighted);
   if (const SGE_TASK* mover = unit->pMover) {
-    __builtin_prefetch(&mover->pHandler);
+    // With the entry that says it is live: a standing bug's stop checks that first.
+    SGE_PrefetchTask(mover);
     __builtin_prefetch(&mover->pInstance);
   }
   if (unit->pMove) __builtin_prefetch(unit->pMove);
