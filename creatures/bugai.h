@@ -251,6 +251,14 @@ struct alignas(8) VNBUG_GOALSLOT {
   unsigned char bytes[VNBUG_GOALSLOT_BYTES];  // a goal and its largest data
 };
 
+// The model's turn about the vertical as last made from the body's facing, kept while the facing
+// stays the same bit for bit: most of a battle's bugs face the same way frame after frame.
+struct VNBUG_TURN {
+  uint32_t facingX, facingY;  // the facing's bits it was made from
+  float sinHalf, cosHalf;
+  int32_t made;  // 0 before the first
+};
+
 // The common front of every bug class instance; the class's own fields follow it.
 struct VNBUG_AI {
   SGE_DLLNODE goals;                // VNBUG_GOAL, newest first
@@ -314,6 +322,7 @@ struct VNBUG_AI {
   SPW_SPRITE* blob;  // glow sprite of a bound bug
   int32_t reserved4[3];
   VNUNIT_GROUNDLIGHT light;  // what the model's own colour was last taken from
+  VNBUG_TURN turn;
   // Read on events only: after the fields of every frame.
   uint32_t homeHoleId;
   uint32_t lastFriend;  // the friend consulted last
@@ -373,6 +382,11 @@ void vnBug_UpdateAI(VNBUG_AI* ai, uint32_t player, SGE_TASK* task);
 // sighting list (last touched in the sighting pass), the mover's task and its movement record. A
 // battle's bug otherwise waits on each in turn; a class handler asks as soon as it has the unit.
 void vnBug_FetchUnit(const VNUNIT* unit);
+// Asks, a step at each frame message of this bug, for what the controller of the unit the
+// manager's walk updates next reads first: its instance lies two records away from its task, a
+// wait of two misses that nothing hid. Each step reads only what the step before asked for.
+enum class VNBUG_FETCHSTEP : int32_t { TASK, REFERENCE, INSTANCE };
+void vnBug_FetchNext(const VNUNIT* unit, VNBUG_FETCHSTEP step);
 
 // Targets. Setting one tells the old target (555) and the new one (554).
 void vnBug_SetTarget(VNBUG_AI* ai, uint32_t unitId);

@@ -5,6 +5,7 @@
 
 #include "creatures/bugai.h"
 #include "creatures/gibs.h"
+#include "creatures/perception.h"
 #include "effects/services/effectclass.h"
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
@@ -113,9 +114,7 @@ SPW_DOBJECT* ReplaceBody(VNBUG_AI* ai, VNBUG_BURST* burst, const VNBUG_BURSTDEF*
 }
 
 VNUNIT* MakeGibUnit(const VNBUG_AI* ai, const VNBUG_BURSTDEF* def, const SPW_VECTOR& at) {
-  SGE_TASK* manager = vnUNITMAN_GetTask();
-  auto* player = manager ? SGE_Ask<VNPLAYER>(manager, SGM_UNITMAN_PLAYER_BY_ID, ai->unit->dwPlayer, 0)
-                         : nullptr;
+  VNPLAYER* player = vnBug_Player(ai->unit->dwPlayer);
   if (!player) return nullptr;
   VNUNIT_CREATE create{};
   create.nType = def->gibType;

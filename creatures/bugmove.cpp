@@ -1,6 +1,7 @@
 // How a bug's body moves and faces: walk orders to its mover, turns, leaps and the per-frame
 // orientation of its model.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "creatures/bugai.h"
@@ -121,6 +122,18 @@ SPW_QUAT Tilt(VNBUG_AI* ai) {
   const SPW_VECTOR up{0.0f, 0.0f, 1.0f};
   if (ai->upVector.z > kLeastTilt) SPW_QuatFromVectors(&up, &ai->upVector, &tilt);
   return tilt;
+}
+
+// The model's turn about the vertical to the facing, made again only when the facing changed.
+SPW_QUAT Turn(VNBUG_AI* ai, const SPW_VECTOR& facing) {
+  VNBUG_TURN& kept = ai->turn;
+  const auto x = std::bit_cast<uint32_t>(facing.x), y = std::bit_cast<uint32_t>(facing.y);
+  if (!kept.made || kept.facingX != x || kept.facingY != y) {
+    const float yaw = std::atan2(-facing.x, facing.y) + SPW_PI;
+    const float half = 0.5f * yaw;
+    kept = {x, y, std::sin(half), std::cos(half), 1};
+  }
+  return {0.0f, 0.0f, kept.sinHalf, kept.cosHalf};
 }
 
 void DrawWalk(const VNBUG_AI* ai, const SPW_VECTOR* point) {
@@ -314,10 +327,7 @@ void vnBug_UpdateOrientation(VNBUG_AI* ai) {
   if (ai->sceneObject) vnUNIT_RelightObject(ai->sceneObject, &ai->light);
   const SPW_QUAT tilt = Tilt(ai);
   if (SPW_DOBJECT* model = ai->sceneObject) {
-    const SPW_VECTOR facing = BodyFacing(ai);
-    const float yaw = std::atan2(-facing.x, facing.y) + SPW_PI;
-    const float half = 0.5f * yaw;
-    const SPW_QUAT turn{0.0f, 0.0f, std::sin(half), std::cos(half)};
+    const SPW_QUAT turn = Turn(ai, BodyFacing(ai));
     SPW_QuatMultiply(&tilt, &turn, &model->t.qRot);
     model->t.vPos = unit->vPos;
     model->t.fScale = 1.0f;

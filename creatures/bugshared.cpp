@@ -50,11 +50,6 @@ bool Chance(int32_t n) { return PLAT_Rand() % n == 0; }
 
 bool Running(const VNBUG_AI* ai, int32_t goalType) { return ai->currentGoalType == goalType; }
 
-VNPLAYER* PlayerRecord(uint32_t player) {
-  SGE_TASK* manager = vnUNITMAN_GetTask();
-  return manager ? SGE_Ask<VNPLAYER>(manager, SGM_UNITMAN_PLAYER_BY_ID, player, 0) : nullptr;
-}
-
 bool Living(const VNUNIT* unit) {
   return (unit->dwFlags & VNUNIT_F_OBSERVABLE) && !(unit->dwFlags & kNoThreat) &&
          !vnBug_IsDead(unit);
@@ -79,7 +74,7 @@ void Wound(VNBUG_AI* ai, int32_t mode) {
 // The squared distance from the unit to its nearest living unit of the same side; none: the
 // fallback.
 float NearestCompanySq(const VNUNIT* unit, float fallback) {
-  const VNPLAYER* player = PlayerRecord(unit->dwPlayer);
+  const VNPLAYER* player = vnBug_Player(unit->dwPlayer);
   float best = fallback;
   if (!player) return best;
   for (VNUNIT* other : SGE_ListRecords<VNUNIT>(&player->units))
@@ -290,14 +285,14 @@ void vnBug_PruneAttackers(VNBUG_AI* ai) {
 }
 
 float vnBug_ThreatNear(uint32_t playerId, const SPW_VECTOR* point, float radius) {
-  const VNPLAYER* own = PlayerRecord(playerId);
+  const VNPLAYER* own = vnBug_Player(playerId);
   if (!own || !point || radius <= 0.0f) return 0.0f;
   const float radiusSq = radius * radius;
   float threat = 0.0f;
   bool first = true;
   for (int32_t bit = 0; bit < 32; ++bit) {
     if (!(own->dwEnemyMask & (1u << bit))) continue;
-    const VNPLAYER* enemy = PlayerRecord(1u << bit);
+    const VNPLAYER* enemy = vnBug_Player(1u << bit);
     if (!enemy) continue;
     for (VNUNIT* unit : SGE_ListRecords<VNUNIT>(&enemy->units)) {
       if (!Living(unit)) continue;

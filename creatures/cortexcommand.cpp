@@ -7,6 +7,7 @@
 #include "creatures/bughole.h"
 #include "creatures/cortex.h"
 #include "creatures/patrolzone.h"
+#include "creatures/perception.h"
 #include "effects/weapons/missile.h"
 #include "engine/kernel/tasktypes.h"
 #include "platform/bytes.h"
@@ -23,17 +24,12 @@ constexpr float kDeathCallSeconds = 20.0f;
 // or projectiles.
 constexpr uint32_t kCallExcluded = VNUNIT_F_OUT_OF_PLAY | VNUNIT_F_WEAPON | VNUNIT_F_PROJECTILE;
 
-VNPLAYER* PlayerOf(uint32_t player) {
-  SGE_TASK* manager = vnUNITMAN_GetTask();
-  return manager ? SGE_Ask<VNPLAYER>(manager, SGM_UNITMAN_PLAYER_BY_ID, player, 0) : nullptr;
-}
-
 // The ids of the player's top-level units that pass the test, gathered before any is told
 // anything: an answer may change the list.
 template <typename Test>
 std::vector<uint32_t> UnitsOf(uint32_t player, Test test) {
   std::vector<uint32_t> ids;
-  if (VNPLAYER* p = PlayerOf(player))
+  if (VNPLAYER* p = vnBug_Player(player))
     for (const VNUNIT* unit : SGE_ListRecords<VNUNIT>(&p->units))
       if (test(unit)) ids.push_back(unit->dwId);
   return ids;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "creatures/cortex.h"
+#include "creatures/perception.h"
 #include "engine/memory/memblock.h"
 #include "platform/trace.h"
 #include "world/unitman/unitman.h"
@@ -95,10 +96,7 @@ void ChooseBest(VNBUG_CORTEX* c) {
 void vnCortex_AssessThreats(VNBUG_CORTEX* c) {
   ClearThreats(c);
   const VNUNITMAN* manager = vnUNITMAN_Get();
-  SGE_TASK* task = vnUNITMAN_GetTask();
-  const VNPLAYER* own =
-      task ? SGE_Ask<const VNPLAYER>(task, SGM_UNITMAN_PLAYER_BY_ID, c->ai.unit->dwPlayer, 0)
-           : nullptr;
+  const VNPLAYER* own = vnBug_Player(c->ai.unit->dwPlayer);
   if (!manager || !own) return;
   for (const VNPLAYER* player : SGE_ListRecords<VNPLAYER>(&manager->players)) {
     if (!(own->dwEnemyMask & player->dwId)) continue;

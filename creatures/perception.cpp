@@ -38,14 +38,8 @@ float SightRange(const VNUNIT* bug) {
   return row ? vnUNITATTR_Float(*row, VN_ATTR_RANGE) : 0.0f;
 }
 
-
-VNPLAYER* PlayerOf(uint32_t player) {
-  SGE_TASK* manager = vnUNITMAN_GetTask();
-  return manager ? SGE_Ask<VNPLAYER>(manager, SGM_UNITMAN_PLAYER_BY_ID, player, 0) : nullptr;
-}
-
 uint32_t EnemyMask(uint32_t player) {
-  const VNPLAYER* p = PlayerOf(player);
+  const VNPLAYER* p = vnBug_Player(player);
   return p ? p->dwEnemyMask : 0;
 }
 
@@ -114,6 +108,16 @@ int32_t SeesWithin(const VNUNIT* bug, float sight, const VNUNIT* other) {
 }
 
 }  // namespace
+
+// Every bug reads its side's enemies at least once a frame: a message to the manager for them
+// cost a liveness lookup and the manager's dispatch each time.
+VNPLAYER* vnBug_Player(uint32_t id) {
+  VNUNITMAN* manager = vnUNITMAN_Get();
+  if (!manager) return nullptr;
+  for (VNPLAYER* player : SGE_ListRecords<VNPLAYER>(&manager->players))
+    if (player->dwId == id) return player;
+  return nullptr;
+}
 
 int32_t vnBug_CanSee(const VNUNIT* bug, const VNUNIT* other) {
   if (!bug || !other) return 0;
@@ -245,7 +249,7 @@ int32_t vnBug_IsDead(const VNUNIT* unit) {
 uint32_t vnBug_NearestCortex(uint32_t player, const SPW_VECTOR* point, float rangeSq) {
   uint32_t best = 0;
   float bestSq = rangeSq;
-  if (VNPLAYER* p = PlayerOf(player))
+  if (VNPLAYER* p = vnBug_Player(player))
     for (const VNUNIT* unit : SGE_ListRecords<VNUNIT>(&p->units)) {
       if (!IsCortex(unit) || !unit->pController) continue;
       const float dSq = SPW_VecDistSq(&unit->vPos, point);
@@ -299,7 +303,7 @@ void vnBug_ReportSightings(const VNBUG_AI* ai) {
 }
 
 void vnBug_EruptWave(const VNBUG_AI* ai, int32_t wave) {
-  VNPLAYER* player = ai && ai->unit ? PlayerOf(ai->unit->dwPlayer) : nullptr;
+  VNPLAYER* player = ai && ai->unit ? vnBug_Player(ai->unit->dwPlayer) : nullptr;
   if (!player) return;
   for (VNUNIT* unit : SGE_ListRecords<VNUNIT>(&player->units)) {
     if (unit->nType != VN_UNIT_TYPE_PE_BUGHOLE || !unit->pController) continue;
@@ -311,7 +315,7 @@ void vnBug_EruptWave(const VNBUG_AI* ai, int32_t wave) {
 VNUNIT* vnBug_RandomBugHole(uint32_t player) {
   VNUNIT* holes[kRandomHoles];
   int32_t count = 0;
-  if (VNPLAYER* p = PlayerOf(player))
+  if (VNPLAYER* p = vnBug_Player(player))
     for (VNUNIT* unit : SGE_ListRecords<VNUNIT>(&p->units))
       if (unit->nType == VN_UNIT_TYPE_PE_BUGHOLE && count < kRandomHoles) holes[count++] = unit;
   return count ? holes[PLAT_Rand() % count] : nullptr;

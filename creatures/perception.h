@@ -6,7 +6,12 @@
 #include "engine/math/vecmath.h"
 
 struct VNBUG_AI;
+struct VNPLAYER;
 struct VNUNIT;
+
+// The running mission's player of that id, read from the unit manager's list; null when there is
+// no manager or no such player.
+VNPLAYER* vnBug_Player(uint32_t id);
 
 // Whether the bug sees the other unit: within its type's range times the other's threat weight
 // (a hopper measures on the ground plane, other bugs in 3D).

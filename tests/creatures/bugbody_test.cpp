@@ -61,10 +61,12 @@ class BugBodyTest : public HopperTest {
 };
 
 // The model's back (-y) turns along the body's facing, the model sits on the unit, and it is
-// marked while no one but its own side sees it.
+// marked while no one but its own side sees it. A facing kept for frames keeps the turn, and the
+// turn follows every change, back to an earlier facing too.
 TEST_F(BugBodyTest, TheModelFollowsTheBodysFacingAndWhoSeesIt) {
   ASSERT_NE(unit->pMove, nullptr);
-  const SPW_VECTOR facings[] = {{0, 1, 0}, {1, 0, 0}, {0, -1, 0}, {-1, 0, 0}, {0.6f, -0.8f, 0}};
+  const SPW_VECTOR facings[] = {{0, 1, 0},  {0, 1, 0},  {1, 0, 0},        {0, -1, 0},
+                                {-1, 0, 0}, {-1, 0, 0}, {0.6f, -0.8f, 0}, {0, 1, 0}};
   for (const SPW_VECTOR& f : facings) {
     unit->pMove->vHeading = f;
     vnBug_UpdateOrientation(&h->ai);

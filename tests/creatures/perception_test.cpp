@@ -194,6 +194,32 @@ TEST_F(PerceptionTest, ALiveTargetStaysAndADeadOneIsCleared) {
   EXPECT_EQ(vnBug_GetLiveTarget(&ai, 0), nullptr);
 }
 
+// A side is found by its id among the mission's players, and the target test reads the enemies
+// of the side the bug is on now: a bug turned over fights for its new side.
+TEST_F(PerceptionTest, TheTargetTestTakesTheEnemiesOfTheSideTheBugIsOnNow) {
+  const VNPLAYER* computer = vnBug_Player(world.Computer());
+  const VNPLAYER* human = vnBug_Player(world.Human());
+  ASSERT_NE(computer, nullptr);
+  ASSERT_NE(human, nullptr);
+  EXPECT_EQ(computer->dwId, world.Computer());
+  EXPECT_EQ(human->dwId, world.Human());
+  ASSERT_NE(computer->dwEnemyMask, human->dwEnemyMask);
+  constexpr uint32_t kNoSide = 1u << 30;
+  EXPECT_EQ(vnBug_Player(kNoSide), nullptr);
+  const uint32_t own = ai.unit->dwPlayer;
+  struct Case {
+    uint32_t side, enemies;
+  };
+  const Case cases[] = {{world.Computer(), computer->dwEnemyMask},
+                        {world.Human(), human->dwEnemyMask},
+                        {kNoSide, 0u}};
+  for (const Case& c : cases) {
+    ai.unit->dwPlayer = c.side;
+    EXPECT_EQ(vnBug_TargetTest(&ai).enemies, c.enemies) << c.side;
+  }
+  ai.unit->dwPlayer = own;
+}
+
 TEST_F(PerceptionTest, TheNearestCortexWithinRangeCommandsUntilItIsOutOfRange) {
   VNUNIT* far = world.Create(VN_UNIT_TYPE_BUG_CORTEX, world.Computer(), {50, 340, 0});
   VNUNIT* near = world.Create(VN_UNIT_TYPE_BUG_CORTEX, world.Computer(), {50, 300, 0});
