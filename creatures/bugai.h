@@ -382,11 +382,6 @@ void vnBug_UpdateAI(VNBUG_AI* ai, uint32_t player, SGE_TASK* task);
 // sighting list (last touched in the sighting pass), the mover's task and its movement record. A
 // battle's bug otherwise waits on each in turn; a class handler asks as soon as it has the unit.
 void vnBug_FetchUnit(const VNUNIT* unit);
-// Asks, a step at each frame message of this bug, for what the controller of the unit the
-// manager's walk updates next reads first: its instance lies two records away from its task, a
-// wait of two misses that nothing hid. Each step reads only what the step before asked for.
-enum class VNBUG_FETCHSTEP : int32_t { TASK, REFERENCE, INSTANCE };
-void vnBug_FetchNext(const VNUNIT* unit, VNBUG_FETCHSTEP step);
 
 // Targets. Setting one tells the old target (555) and the new one (554).
 void vnBug_SetTarget(VNBUG_AI* ai, uint32_t unitId);

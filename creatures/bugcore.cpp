@@ -2,7 +2,6 @@
 // targets.
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 
 #include "creatures/bugai.h"
 #include "creatures/bugcore_internal.h"
@@ -12,7 +11,6 @@
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/prefetch.h"
-#include "engine/kernel/tasktypes.h"
 #include "world/bstar/search.h"
 #include "world/marker/marker.h"
 #include "world/mover/mover.h"
@@ -147,47 +145,6 @@ void vnBug_FetchUnit(const VNUNIT* unit) {
     __builtin_prefetch(&mover->pInstance);
   }
   if (unit->pMove) __builtin_prefetch(unit->pMove);
-}
-
-namespace {
-
-static_assert(offsetof(VNUNIT, link) == 0, "a unit's link is the start of its record");
-
-// The controller of the unit after this one in the list the manager's walk is on, which it
-// updates next; null at the list's end or outside the walk. The next link is a unit's when it is
-// the start of a record of the unit pool: the list's head lies outside the pool, or inside a
-// parent's record. Nothing else of this unit is read: its other lines are cold. The manager is
-// live while its walk is on.
-const SGE_TASK* NextController(const VNUNIT* unit) {
-  if (!unit || vnUNITMAN_GetCurrentUnit() != unit) return nullptr;
-  SGE_TASK* walker = vnUNITMAN_GetTask();
-  const VNUNITMAN* manager =
-      walker && walker->nTypeId == VNTT_UNITMAN ? SGE_TaskData<VNUNITMAN>(walker) : nullptr;
-  if (!manager || !manager->pUnitPool || manager->nUnits <= 0) return nullptr;
-  const auto offset = reinterpret_cast<uintptr_t>(unit->link.pNext) -
-                      reinterpret_cast<uintptr_t>(manager->pUnitPool);
-  if (offset % sizeof(VNUNIT) != 0 || offset / sizeof(VNUNIT) >= static_cast<uintptr_t>(manager->nUnits))
-    return nullptr;
-  return manager->pUnitPool[offset / sizeof(VNUNIT)].pController;
-}
-
-}  // namespace
-
-void vnBug_FetchNext(const VNUNIT* unit, VNBUG_FETCHSTEP step) {
-  const SGE_TASK* task = NextController(unit);
-  if (!task) return;
-  // Asking reads nothing; a step that reads the task reads it only while it is live.
-  if (step == VNBUG_FETCHSTEP::TASK) {
-    __builtin_prefetch(&task->pInstance);
-    return;
-  }
-  if (!SGE_TaskIsLive(task) || !task->pInstance) return;
-  if (step == VNBUG_FETCHSTEP::REFERENCE) {
-    __builtin_prefetch(task->pInstance);
-  } else if (const auto* at = static_cast<const char*>(task->pInstance->pData)) {
-    __builtin_prefetch(at);
-    __builtin_prefetch(at + 64);
-  }
 }
 
 bool vnBug_IsCortexType(int32_t type) {

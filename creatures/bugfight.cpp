@@ -78,18 +78,11 @@ SGE_RESULT vnBugFight_Handler(const VNBUGFIGHT_CLASS* cls, SGE_TASK* task, SGE_D
   if (msg == SGM_TASK_CREATE) {
     Create(f, task, SGE_ParamPtr<VNUNIT>(p1), SGE_ParamPtr<const VNUNIT_CREATE>(p2));
   } else if (f.ai->unit) {
-    if (msg == SGM_UNIT_FRAME_POSITION) vnBug_FetchNext(f.ai->unit, VNBUG_FETCHSTEP::REFERENCE);
     // The common handler answers neither frame message but through the kernel's default, 0: a
     // battle's bugs each take both every frame.
     switch (msg) {
-      case SGM_UNIT_UPDATE:
-        vnBug_FetchNext(f.ai->unit, VNBUG_FETCHSTEP::TASK);
-        vnBug_UpdateAI(f.ai, f.ai->unit->dwPlayer, task);
-        return 0;
-      case SGM_UNIT_FRAME_EXTRA:
-        vnBug_FetchNext(f.ai->unit, VNBUG_FETCHSTEP::INSTANCE);
-        PostMove(f);
-        return 0;
+      case SGM_UNIT_UPDATE: vnBug_UpdateAI(f.ai, f.ai->unit->dwPlayer, task); return 0;
+      case SGM_UNIT_FRAME_EXTRA: PostMove(f); return 0;
       case SGM_BUG_STRIKE:
         if (cls->strike) cls->strike(f, p1);
         break;
