@@ -113,10 +113,7 @@ int32_t SeesWithin(const VNUNIT* bug, float sight, const VNUNIT* other) {
 // cost a liveness lookup and the manager's dispatch each time.
 VNPLAYER* vnBug_Player(uint32_t id) {
   VNUNITMAN* manager = vnUNITMAN_Get();
-  if (!manager) return nullptr;
-  for (VNPLAYER* player : SGE_ListRecords<VNPLAYER>(&manager->players))
-    if (player->dwId == id) return player;
-  return nullptr;
+  return manager ? vnUNITMAN_FindPlayer(manager, id) : nullptr;
 }
 
 int32_t vnBug_CanSee(const VNUNIT* bug, const VNUNIT* other) {

@@ -106,7 +106,6 @@ void vnUNITMAN_EndUnitTasks(VNUNITMAN* m);
 void vnUNITMAN_RunFrame(VNUNITMAN* m);
 
 // Players and queries (SGM_UNITMAN_FIND_UNIT to SGM_UNITMAN_ANIM_INDEX).
-VNPLAYER* vnUNITMAN_FindPlayer(VNUNITMAN* m, uint32_t id);
 VNPLAYER* vnUNITMAN_FindPlayerByName(VNUNITMAN* m, const char* name);
 VNPLAYER* vnUNITMAN_HumanPlayer(VNUNITMAN* m);
 VNUNIT* vnUNITMAN_FindUnit(VNUNITMAN* m, uint32_t id, uint32_t player);

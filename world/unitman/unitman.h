@@ -366,6 +366,10 @@ int32_t vnUNITMAN_Register();
 // or null.
 SGE_TASK* vnUNITMAN_GetTask();
 
+// The manager's player of that id, as SGM_UNITMAN_PLAYER_BY_ID answers it, or null: a caller
+// that asks every frame reads the list itself instead of sending the message.
+VNPLAYER* vnUNITMAN_FindPlayer(VNUNITMAN* m, uint32_t id);
+
 // Wrappers: each sends one manager message; vnUNITMAN_GetUnit reads the index that answers
 // SGM_UNITMAN_FIND_UNIT directly, and vnUNITMAN_Get the live manager's state.
 VNUNITMAN* vnUNITMAN_Get();
