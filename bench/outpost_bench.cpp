@@ -36,9 +36,13 @@ constexpr int32_t kClass = VNTT_TERRAN_INFANTRY;
 constexpr uint32_t kFlags =
     VNUNIT_F_OBSERVER | VNUNIT_F_OBSERVABLE | VNUNIT_F_UPDATE | VNUNIT_F_POSITION;
 // A step of the script alone over a frame with it suspended: it read 5.2 to 7.1e-4 on loaded runs,
-// and 8.9e-4 once while its steps were timed whole; the line sits between that and what a doubled
-// script reads (1.1e-3 to 1.7e-3).
-constexpr double kTarget = 0.0009;
+// and 8.9e-4 once while its steps were timed whole, against a line of 9e-4 between that and what
+// a doubled script read (1.1e-3 to 1.7e-3). The frame then grew faster beneath the same script:
+// the world's blocks on large pages and the sighting pass walking rows took a suspended frame of
+// the 1,000 from 16.5 to 12.2 ms (the yardsticks the same), so the same steps read 9.3e-4 to
+// 1.0e-3. The line moves with the frame, by that 1.35: about 1.2e-3, under what a doubled
+// script's readings come to scaled the same (1.5e-3 to 2.3e-3).
+constexpr double kTarget = 0.0012;
 // As the eruption's: each frame of the second timed alone, its least disturbed run counting.
 constexpr int32_t kReps = 41;
 
