@@ -47,8 +47,6 @@ constexpr VNHITSCAN_CLASS kClasses[] = {
 };
 
 constexpr float kModelRaise = 0.45f;
-// The model's muzzle node, as vnWEAPON_GetMuzzle names it.
-constexpr const char* kMuzzleNode = "g";
 // The line of fire starts this far behind the muzzle, so that a wall at the muzzle blocks it.
 constexpr float kLineBack = 0.5f;
 // A flat shotgun push is lifted so that the target is thrown up as well as back.
@@ -143,32 +141,10 @@ void Wake(VNHITSCAN* self) {
   self->bResting = 0;
 }
 
-// The muzzle as vnWEAPON_GetMuzzle gives it, bit for bit. The model stays the gun's from its
-// making to its end, so the node found on it is kept; one found on an object hung on the gun is
-// searched for each time.
-int32_t Muzzle(VNHITSCAN* self, SPW_VECTOR* outPos, SPW_VECTOR* outAxis) {
-  SPW_DOBJECT* model = self->pObject;
-  if (!model) return 0;
-  if (self->nMuzzleNode < 0 || !SPW_NamedNodeStillFirst(model, self->nMuzzleNode)) {
-    self->nMuzzleNode = -1;
-    SPW_DOBJECT* owner = nullptr;
-    int32_t node = -1;
-    if (!SPW_FindNamedNode(model, kMuzzleNode, &owner, &node)) return 0;
-    if (owner != model) return vnWEAPON_GetMuzzle(model, outPos, outAxis);
-    self->nMuzzleNode = node;
-  }
-  SPW_MATRIX m{};
-  float scale = 1.0f;
-  if (!SPW_GetNodeWorldTransform(model, self->nMuzzleNode, &m, &scale)) return 0;
-  *outPos = {m.m[3][0], m.m[3][1], m.m[3][2]};
-  *outAxis = {m.m[0][0], m.m[0][1], m.m[0][2]};
-  return 1;
-}
-
 int32_t Fire(VNHITSCAN* self, SGE_TASK* task, VNUNIT* target, SGE_PARAM locator) {
   SPW_VECTOR muzzle{}, axis{};
   VNUNIT* holder = vnWEAPON_GetHolder(self->pUnit);
-  if (!target || !Muzzle(self, &muzzle, &axis) || !holder)
+  if (!target || !vnWEAPON_GetMuzzleKept(self->pObject, &self->nMuzzleNode, &muzzle, &axis) || !holder)
     return VNWEAPON_CANNOT_FIRE;
   self->nLocator = static_cast<int32_t>(locator);
   SPW_VECTOR aim{};

@@ -222,6 +222,10 @@ SPW_DOBJECT* vnWEAPON_CreateModel(VNUNIT* weapon, int32_t hand, const SPW_VECTOR
 SPW_DOBJECT* vnWEAPON_ObjectOf(const VNUNIT* unit);
 // The muzzle node "g" of the model: its world position and first axis; 0 without the node.
 int32_t vnWEAPON_GetMuzzle(SPW_DOBJECT* model, SPW_VECTOR* outPos, SPW_VECTOR* outAxis);
+// The same, with the node kept in *node (-1: none yet) between calls for the one model: the search
+// by name runs again only when something hangs before the kept node. A muzzle found on an object
+// hung on the model is searched for each time.
+int32_t vnWEAPON_GetMuzzleKept(SPW_DOBJECT* model, int32_t* node, SPW_VECTOR* outPos, SPW_VECTOR* outAxis);
 // Where the model stands in the world: a model hung in a holder's hands keeps only its offset
 // from the hand in its own transform.
 SPW_VECTOR vnWEAPON_ModelPosition(SPW_DOBJECT* model);

@@ -36,6 +36,24 @@ int32_t vnWEAPON_GetMuzzle(SPW_DOBJECT* model, SPW_VECTOR* outPos, SPW_VECTOR* o
   return 1;
 }
 
+int32_t vnWEAPON_GetMuzzleKept(SPW_DOBJECT* model, int32_t* node, SPW_VECTOR* outPos, SPW_VECTOR* outAxis) {
+  if (!model || !node) return 0;
+  if (*node < 0 || !SPW_NamedNodeStillFirst(model, *node)) {
+    *node = -1;
+    SPW_DOBJECT* owner = nullptr;
+    int32_t found = -1;
+    if (!SPW_FindNamedNode(model, kMuzzleNode, &owner, &found)) return 0;
+    if (owner != model) return vnWEAPON_GetMuzzle(model, outPos, outAxis);
+    *node = found;
+  }
+  SPW_MATRIX m{};
+  float scale = 1.0f;
+  if (!SPW_GetNodeWorldTransform(model, *node, &m, &scale)) return 0;
+  if (outPos) *outPos = {m.m[3][0], m.m[3][1], m.m[3][2]};
+  if (outAxis) *outAxis = {m.m[0][0], m.m[0][1], m.m[0][2]};
+  return 1;
+}
+
 SPW_VECTOR vnWEAPON_ModelPosition(SPW_DOBJECT* model) {
   SPW_MATRIX m{};
   if (!model) return {};
