@@ -112,9 +112,6 @@ int32_t vnTERUNIT_GetMuzzlePoint(VNUNIT* item, SPW_VECTOR* outPoint, SPW_VECTOR*
 // model were most of the muzzle's cost.
 int32_t vnTERUNIT_GetMuzzlePointKept(VNTERUNIT_MUZZLECACHE* cache, VNUNIT* item, SPW_VECTOR* outPoint,
                                      SPW_VECTOR* outAxis);
-// Where a message to the unit reads first: its record, its task, the task's instance and the
-// class's record, as many as it has (at most 4); their count.
-int32_t vnTERUNIT_MessageLines(const VNUNIT* unit, const void** out);
 // Asks the caches for the 128 bytes at each address; reads none of them, so an address gone
 // stale costs a wasted fetch and nothing more.
 void vnTERUNIT_FetchLines(const void* const* lines, int32_t count);

@@ -59,17 +59,9 @@ int32_t MuzzleAt(SPW_DOBJECT* owner, int32_t node, SPW_VECTOR* outPoint, SPW_VEC
   return 1;
 }
 
-// The gun's message reaches its task, the task's instance and the class's record; the muzzle's
-// walk reads the rest.
-void KeepMuzzle(VNTERUNIT_MUZZLECACHE* cache, VNUNIT* item, SPW_DOBJECT* model, int32_t node) {
-  *cache = {item->dwId, node, item->pController, model, 0, {}};
-  const int32_t n = vnTERUNIT_MessageLines(item, cache->lines);
-  cache->lineCount = n + SPW_NodeWalkLines(model, node, cache->lines + n, VNTERUNIT_SHOT_LINES - n);
-}
-
-}  // namespace
-
-int32_t vnTERUNIT_MessageLines(const VNUNIT* unit, const void** out) {
+// Where a message to the unit reads first: its record, its task, the task's instance and the
+// class's record, as many as it has (at most 4); their count.
+int32_t MessageLines(const VNUNIT* unit, const void** out) {
   int32_t n = 0;
   out[n++] = unit;
   const SGE_TASK* task = unit->pController;
@@ -81,6 +73,16 @@ int32_t vnTERUNIT_MessageLines(const VNUNIT* unit, const void** out) {
   if (instance->pData) out[n++] = instance->pData;
   return n;
 }
+
+// The gun's message reaches its task, the task's instance and the class's record; the muzzle's
+// walk reads the rest.
+void KeepMuzzle(VNTERUNIT_MUZZLECACHE* cache, VNUNIT* item, SPW_DOBJECT* model, int32_t node) {
+  *cache = {item->dwId, node, item->pController, model, 0, {}};
+  const int32_t n = MessageLines(item, cache->lines);
+  cache->lineCount = n + SPW_NodeWalkLines(model, node, cache->lines + n, VNTERUNIT_SHOT_LINES - n);
+}
+
+}  // namespace
 
 void vnTERUNIT_FetchLines(const void* const* lines, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {

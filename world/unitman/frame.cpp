@@ -285,36 +285,3 @@ void vnUNIT_SetFlags(VNUNIT* unit, uint32_t set, uint32_t clear) {
 }
 
 uint32_t vnUNITMAN_FlagsInPlay() { return g_vnUnitFlagsInPlay; }
-
-VNUNITMAN_SIGHTGRID* vnUNITMAN_CreateSightGrid(VNUNITMAN* m) {
-  const VNGRID* g = m->pGrid;
-  if (!g || m->nUnits <= 0) return nullptr;
-  const uint64_t cells = uint64_t{g->nx} * g->ny;
-  const uint64_t entries = uint64_t{VNUNITMAN_GRID_LINKS_PER_UNIT} * static_cast<uint64_t>(m->nUnits);
-  const uint64_t units = static_cast<uint64_t>(m->nUnits);
-  if ((cells + 1) * sizeof(uint32_t) > UINT32_MAX || entries * sizeof(VNUNITMAN_SIGHTENTRY) > UINT32_MAX)
-    return nullptr;
-  auto* s = static_cast<VNUNITMAN_SIGHTGRID*>(SGE_MemCalloc(m->pBlock, sizeof(VNUNITMAN_SIGHTGRID)));
-  if (!s) return nullptr;
-  s->pEntries = static_cast<VNUNITMAN_SIGHTENTRY*>(
-      SGE_MemAlloc(m->pBlock, static_cast<uint32_t>(entries * sizeof(VNUNITMAN_SIGHTENTRY))));
-  s->pStarts = static_cast<uint32_t*>(SGE_MemAlloc(m->pBlock, static_cast<uint32_t>((cells + 1) * sizeof(uint32_t))));
-  s->pStamps = static_cast<uint32_t*>(SGE_MemCalloc(m->pBlock, static_cast<uint32_t>(units * sizeof(uint32_t))));
-  s->pSeen = static_cast<uint32_t*>(SGE_MemCalloc(m->pBlock, static_cast<uint32_t>(units * sizeof(uint32_t))));
-  s->nEntries = static_cast<uint32_t>(entries);
-  s->nCells = static_cast<uint32_t>(cells);
-  m->pSightGrid = s;
-  if (s->pEntries && s->pStarts && s->pStamps && s->pSeen) return s;
-  vnUNITMAN_DestroySightGrid(m);
-  return nullptr;
-}
-
-void vnUNITMAN_DestroySightGrid(VNUNITMAN* m) {
-  VNUNITMAN_SIGHTGRID* s = m->pSightGrid;
-  if (!s) return;
-  for (void* p : {static_cast<void*>(s->pEntries), static_cast<void*>(s->pStarts),
-                  static_cast<void*>(s->pStamps), static_cast<void*>(s->pSeen)})
-    if (p) SGE_MemFree(p);
-  SGE_MemFree(s);
-  m->pSightGrid = nullptr;
-}

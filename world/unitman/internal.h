@@ -84,10 +84,6 @@ struct VNUNITMAN_SIGHTGRID {
   uint32_t nCells;
   uint32_t dwStamp;
 };
-// The packed cells of a manager's grid, in its block, or null where it has no room: the pass
-// then walks the grid itself.
-VNUNITMAN_SIGHTGRID* vnUNITMAN_CreateSightGrid(VNUNITMAN* m);
-void vnUNITMAN_DestroySightGrid(VNUNITMAN* m);
 
 // Start-up and destruction of the manager (SGM_TASK_CREATE, SGM_TASK_DESTROY).
 void vnUNITMAN_StartUp(SGE_TASK* task, VNUNITMAN* m, const VNUNITMAN_CREATE* create);

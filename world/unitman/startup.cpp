@@ -60,6 +60,35 @@ void Release(T*& pool) {
   pool = nullptr;
 }
 
+void DestroySightGrid(VNUNITMAN* m) {
+  VNUNITMAN_SIGHTGRID* s = m->pSightGrid;
+  if (!s) return;
+  Release(s->pEntries);
+  Release(s->pStarts);
+  Release(s->pStamps);
+  Release(s->pSeen);
+  Release(m->pSightGrid);
+}
+
+// The packed cells of the manager's grid, in its block; none where the block has no room, and
+// the pass then walks the grid itself.
+void CreateSightGrid(VNUNITMAN* m) {
+  const VNGRID* g = m->pGrid;
+  if (!g || m->nUnits <= 0) return;
+  auto* s = Carve<VNUNITMAN_SIGHTGRID>(m->pBlock, 1);
+  if (!s) return;
+  m->pSightGrid = s;
+  const int64_t cells = int64_t{g->nx} * g->ny;
+  const int64_t entries = int64_t{VNUNITMAN_GRID_LINKS_PER_UNIT} * m->nUnits;
+  s->pEntries = Carve<VNUNITMAN_SIGHTENTRY>(m->pBlock, entries);
+  s->pStarts = Carve<uint32_t>(m->pBlock, cells + 1);
+  s->pStamps = Carve<uint32_t>(m->pBlock, m->nUnits);
+  s->pSeen = Carve<uint32_t>(m->pBlock, m->nUnits);
+  s->nEntries = static_cast<uint32_t>(entries);
+  s->nCells = static_cast<uint32_t>(cells);
+  if (!s->pEntries || !s->pStarts || !s->pStamps || !s->pSeen) DestroySightGrid(m);
+}
+
 void InitLists(VNUNITMAN* m) {
   for (SGE_DLLNODE* head : {&m->freeUnits, &m->players, &m->freeLinkNodes, &m->freeDataBlocks,
                             &m->freeOrders, &m->groups, &m->formations, &m->formNodes,
@@ -154,7 +183,7 @@ void CreateGrid(VNUNITMAN* m) {
   }
   const SPW_VECTOR cell{VNUNITMAN_GRID_CELL, VNUNITMAN_GRID_CELL, VNUNITMAN_GRID_CELL};
   m->pGrid = vnGrid_Create(m->pBlock, &min, &max, &cell, VNUNITMAN_GRID_LINKS_PER_UNIT * m->nUnits);
-  vnUNITMAN_CreateSightGrid(m);
+  CreateSightGrid(m);
   // The mission's services and scripts find units about a point through it.
   vnMISSION_Context().pGrid = m->pGrid;
 }
@@ -229,7 +258,7 @@ void vnUNITMAN_ShutDown(SGE_TASK* task, VNUNITMAN* m) {
   // Controllers that destroy handlers made meanwhile end while their units stand.
   SGE_EndChildTasks(task);
   if (vnMISSION_Context().pGrid == m->pGrid) vnMISSION_Context().pGrid = nullptr;
-  vnUNITMAN_DestroySightGrid(m);
+  DestroySightGrid(m);
   vnGrid_Destroy(m->pGrid);
   m->pGrid = nullptr;
   FreeGoalTables(m);
