@@ -100,11 +100,13 @@ void PhaseLine(const VNC1M1A_STATE* s) { vnMISSION_HudLocaleLine(s, VNC1M1A_LINE
 
 int32_t Setting(const VNC1M1A_STATE* s) {
   // -1 while no cadet answers: no setting matches.
-  return s->dwCadet ? vnUNITMAN_SendToUnit(s->dwCadet, SGM_UNIT_GET_SIDE, 0, 0) : -1;
+  const VNUNIT* cadet = vnMISSION_Unit(s->dwCadet);
+  return cadet && cadet->pController ? static_cast<int32_t>(vnMISSION_ToUnit(cadet, SGM_UNIT_GET_SIDE)) : -1;
 }
 
-void Targets(int32_t type, int32_t msg, SGE_PARAM p1) {
-  vnUNITMAN_SendToPlayerType(vnUNITMAN_GetComputerPlayerId(), type, msg, p1, 0);
+bool CadetStands(const VNC1M1A_STATE* s) {
+  const VNUNIT* cadet = vnMISSION_Unit(s->dwCadet);
+  return cadet && vnMISSION_SpeedSquared(cadet) < VNMISSION_STANDING;
 }
 
 // The cage and its worker bug.
@@ -131,7 +133,7 @@ void MakeCage(VNC1M1A_STATE* s) {
 }
 
 void NewWorker(VNC1M1A_STATE* s) {
-  if (VNUNIT* old = s->dwWorker ? vnUNITMAN_GetUnit(s->dwWorker) : nullptr)
+  if (VNUNIT* old = vnMISSION_Unit(s->dwWorker))
     if (!vnUNIT_IsDeadUnit(old)) vnUNITMAN_DestroyUnit(old);
   VNUNIT* worker =
       vnMISSION_MakeUnit(VN_UNIT_TYPE_BUG_WORKER, vnUNITMAN_GetComputerPlayerId(), kWorkerPos, kNorth);
@@ -200,7 +202,7 @@ void RestartObjective(VNC1M1A_STATE* s) {
   const int32_t k = (f == 3 || f == 4) ? 0 : (f == 5 || f == 6) ? 1 : (f == 7 || f == 8) ? 2 : -1;
   if (k >= 0) {
     const Restart& r = kRestarts[k];
-    if (VNUNIT* cadet = s->dwCadet ? vnUNITMAN_GetUnit(s->dwCadet) : nullptr)
+    if (VNUNIT* cadet = vnMISSION_Unit(s->dwCadet))
       vnUNITMAN_SetUnitPositionDirection(vnUNITMAN_GetTask(), cadet, &r.vPos, &r.vDir);
     vnMISSION_SetCameraYaw(r.fYaw);
     if (k == 2) {
@@ -216,16 +218,11 @@ void RestartObjective(VNC1M1A_STATE* s) {
 
 void LowerRedTargets(VNC1M1A_STATE* s) {
   if (!(s->dwSteps & SGF_C1M1A_STEALTH_OUT)) return;
-  Targets(VN_UNIT_TYPE_PE_POPTARGET_RED, SGM_POPTARGET_UP, 0);
+  vnMISSION_ToComputerType(VN_UNIT_TYPE_PE_POPTARGET_RED, SGM_POPTARGET_UP, 0);
   s->dwSteps &= ~SGF_C1M1A_STEALTH_OUT;
 }
 
 // Set-up.
-int32_t CountType(int32_t type) {
-  SGE_TASK* manager = vnUNITMAN_GetTask();
-  return manager ? static_cast<int32_t>(SGE_Send(manager, SGM_UNITMAN_COUNT_TYPE, type, 0)) : 0;
-}
-
 void Create(VNMISSION_HEAD* h) {
   VNC1M1A_STATE* s = S(h);
   s->nCageOpen = s->nCageClose = -1;
@@ -234,14 +231,14 @@ void Create(VNMISSION_HEAD* h) {
   MakeCage(s);
   NewWorker(s);
   s->dwKasden = vnMISSION_FindCharacter(kName, "Kasden");
-  s->nRed = CountType(VN_UNIT_TYPE_PE_POPTARGET_RED);
-  s->nGreen = CountType(VN_UNIT_TYPE_PE_POPTARGET_GREEN);
-  s->nBlue = CountType(VN_UNIT_TYPE_PE_POPTARGET_BLUE);
+  s->nRed = vnMISSION_CountType(VN_UNIT_TYPE_PE_POPTARGET_RED);
+  s->nGreen = vnMISSION_CountType(VN_UNIT_TYPE_PE_POPTARGET_GREEN);
+  s->nBlue = vnMISSION_CountType(VN_UNIT_TYPE_PE_POPTARGET_BLUE);
   float redScale = kRedScale, blueScale = kBlueScale;
-  Targets(VN_UNIT_TYPE_PE_POPTARGET_RED, SGM_POPTARGET_HITTABLE, 0);
-  Targets(VN_UNIT_TYPE_PE_POPTARGET_BLUE, SGM_POPTARGET_HITTABLE, 0);
-  Targets(VN_UNIT_TYPE_PE_POPTARGET_RED, SGM_POPTARGET_RESET_PARTS, SGE_PtrParam(&redScale));
-  Targets(VN_UNIT_TYPE_PE_POPTARGET_BLUE, SGM_POPTARGET_RESET_PARTS, SGE_PtrParam(&blueScale));
+  vnMISSION_ToComputerType(VN_UNIT_TYPE_PE_POPTARGET_RED, SGM_POPTARGET_HITTABLE, 0);
+  vnMISSION_ToComputerType(VN_UNIT_TYPE_PE_POPTARGET_BLUE, SGM_POPTARGET_HITTABLE, 0);
+  vnMISSION_ToComputerType(VN_UNIT_TYPE_PE_POPTARGET_RED, SGM_POPTARGET_RESET_PARTS, SGE_PtrParam(&redScale));
+  vnMISSION_ToComputerType(VN_UNIT_TYPE_PE_POPTARGET_BLUE, SGM_POPTARGET_RESET_PARTS, SGE_PtrParam(&blueScale));
   if (const BSTAR_Node* ss1 = vnMISSION_FindNode(kName, "SS1"))
     vnMISSION_PutIcon(s, VNC1M1A_ICON_SS1, 0, ss1->vCentre, 1);
   vnHUD_SetFlag80000(1);
@@ -252,11 +249,10 @@ void Begin(VNC1M1A_STATE* s) {
     SPW_VECTOR at = ss1->vCentre;
     SGE_Send(s->pTask, SGM_VN_MISSCONT_EVENT_DROPSHIP_LANDED, SGE_PtrParam(&at), 0);
   }
-  if (SGE_TASK* hud = vnHUD_GetObject())
-    s->dwCadet = static_cast<uint32_t>(SGE_Send(hud, SGM_VN_HUD_LEADER_ID, 0, 0));
+  s->dwCadet = vnMISSION_LeaderId();
   if (!s->dwCadet) PLAT_Trace("%s: no cadet\n", kName);
-  vnUNITMAN_SendToUnit(s->dwCadet, SGM_TERUNIT_SET_FLAG10000, 1, 0);
-  if (VNUNIT* kasden = s->dwKasden ? vnUNITMAN_GetUnit(s->dwKasden) : nullptr)
+  vnMISSION_ToUnit(s->dwCadet, SGM_TERUNIT_SET_FLAG10000, 1);
+  if (VNUNIT* kasden = vnMISSION_Unit(s->dwKasden))
     kasden->dwFlags &= ~kKasdenCleared;
   SetNodeLinks("SS8", 0);
   vnHUD_SetFreezeCallback(FreezeCallback);
@@ -286,8 +282,8 @@ bool OutOfTime(VNC1M1A_STATE* s, float limit) {
   return true;
 }
 
-// Only the Freeze command meets the drill: a cadet who has walked into the station stands still
-// already, and standing is not freezing on the order.
+// The Freeze command meets the drill, and so does a cadet standing still while the order is live:
+// the check of his stillness follows the drill's, so that it counts from the next frame.
 void FreezeDrill(VNC1M1A_STATE* s) {
   const bool waitsForWord = s->nPhase != VN_C1M1A_FREEZE3;
   if ((s->dwSteps & SGF_C1M1A_FREEZE_LIVE) &&
@@ -346,7 +342,10 @@ void PhaseStep(VNC1M1A_STATE* s) {
     case VN_C1M1A_WALK: LookCheck(s); break;
     case VN_C1M1A_FREEZE1:
     case VN_C1M1A_FREEZE2:
-    case VN_C1M1A_FREEZE3: FreezeDrill(s); break;
+    case VN_C1M1A_FREEZE3:
+      FreezeDrill(s);
+      if ((s->dwSteps & SGF_C1M1A_FREEZE_LIVE) && CadetStands(s)) s->dwSteps |= SGF_C1M1A_MET;
+      break;
     case VN_C1M1A_STEALTH:
       CodeCheck(s, kStealth);
       if (s->nPhase == VN_C1M1A_STEALTH)
@@ -398,20 +397,20 @@ void Freeze(VNMISSION_HEAD* h) {
   h->dwSteps = (h->dwSteps | SGF_C1M1A_FREEZE_LIVE) & ~SGF_C1M1A_MET;
   vnMISSION_Say(h, C1M1A_Dialogue_SS3);
   vnMISSION_HudLocaleLine(S(h), VNC1M1A_LINE_FREEZE[K]);
-  if (K == 1) Targets(VN_UNIT_TYPE_PE_POPTARGET_BLUE, SGM_POPTARGET_HITTABLE, 1);
+  if (K == 1) vnMISSION_ToComputerType(VN_UNIT_TYPE_PE_POPTARGET_BLUE, SGM_POPTARGET_HITTABLE, 1);
 }
 
 void Met(VNMISSION_HEAD* h) { h->dwSteps |= SGF_C1M1A_MET; }
 
 void StealthLeft(VNMISSION_HEAD* h) {
   h->dwSteps |= SGF_C1M1A_STEALTH_OUT;
-  Targets(VN_UNIT_TYPE_PE_POPTARGET_RED, SGM_POPTARGET_UP, 1);
+  vnMISSION_ToComputerType(VN_UNIT_TYPE_PE_POPTARGET_RED, SGM_POPTARGET_UP, 1);
 }
 
 void AggressiveLeft(VNMISSION_HEAD* h) {
   h->dwSteps |= SGF_C1M1A_AGGRESSIVE_OUT;
-  Targets(VN_UNIT_TYPE_PE_POPTARGET_BLUE, SGM_POPTARGET_HITTABLE, 0);
-  Targets(VN_UNIT_TYPE_PE_POPTARGET_BLUE, SGM_POPTARGET_UP, 0);
+  vnMISSION_ToComputerType(VN_UNIT_TYPE_PE_POPTARGET_BLUE, SGM_POPTARGET_HITTABLE, 0);
+  vnMISSION_ToComputerType(VN_UNIT_TYPE_PE_POPTARGET_BLUE, SGM_POPTARGET_UP, 0);
 }
 
 void Won(VNMISSION_HEAD* h) {
@@ -464,9 +463,7 @@ void BugKilled(VNC1M1A_STATE* s, SGE_PARAM type) {
 // The introduction's end gives the player the cadet and the view.
 void EndIntro(VNC1M1A_STATE* s) {
   vnMISSCONT_CameraControlEnd();
-  if (VNUNIT* cadet = s->dwCadet ? vnUNITMAN_GetUnit(s->dwCadet) : nullptr)
-    if (SGE_TASK* manager = vnUNITMAN_GetTask())
-      SGE_Send(manager, SGM_UNITMAN_SELECT, SGE_PtrParam(cadet), cadet->dwPlayer);
+  vnMISSION_Select(vnMISSION_Unit(s->dwCadet));
   vnMISSION_SetCameraYaw(std::numbers::pi_v<float> / 2);
   Advance(s);
   s->fStepTime = 0.0f;

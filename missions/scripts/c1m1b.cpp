@@ -48,11 +48,6 @@ bool IsTarget(int32_t type) {
          type == VN_UNIT_TYPE_PE_POPTARGET_RED;
 }
 
-int32_t CountType(int32_t type) {
-  SGE_TASK* manager = vnUNITMAN_GetTask();
-  return manager ? static_cast<int32_t>(SGE_Send(manager, SGM_UNITMAN_COUNT_TYPE, type, 0)) : 0;
-}
-
 // Each target gets a map pointer while slots last; one past them is counted but not marked.
 void MarkTargets(VNC1M1B_STATE* s) {
   SGE_TASK* manager = vnUNITMAN_GetTask();
@@ -76,8 +71,8 @@ void Create(VNMISSION_HEAD* h) {
   VNC1M1B_STATE* s = S(h);
   if (const BSTAR_Node* lz = vnMISSION_LandingNode(h, "LZ")) s->vLandingZone = lz->vCentre;
   MarkTargets(s);
-  s->nTargets = CountType(VN_UNIT_TYPE_PE_POPTARGET_BLUE) +
-                CountType(VN_UNIT_TYPE_PE_POPTARGET_GREEN) + CountType(VN_UNIT_TYPE_PE_POPTARGET_RED);
+  s->nTargets = vnMISSION_CountType(VN_UNIT_TYPE_PE_POPTARGET_BLUE) +
+                vnMISSION_CountType(VN_UNIT_TYPE_PE_POPTARGET_GREEN) + vnMISSION_CountType(VN_UNIT_TYPE_PE_POPTARGET_RED);
   vnHUD_SetFlag80000(1);
 }
 

@@ -113,8 +113,7 @@ bool IsTrooper(const VNUNIT* unit) {
 
 // The HUD's current unit at the line-up: the cadet.
 uint32_t Cadet(VNC1M1C_STATE* s) {
-  SGE_TASK* hud = s->dwCadet ? nullptr : vnHUD_GetObject();
-  if (hud) s->dwCadet = static_cast<uint32_t>(SGE_Send(hud, SGM_VN_HUD_LEADER_ID, 0, 0));
+  if (!s->dwCadet) s->dwCadet = vnMISSION_LeaderId();
   return s->dwCadet;
 }
 

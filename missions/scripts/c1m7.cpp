@@ -129,7 +129,7 @@ constexpr float kSs7Delay = 40.0f, kSs7bDelay = 17.0f, kClearedDelay = 17.0f;
 constexpr float kFlaresDelay = 5.0f, kWinDelay = 4.0f;
 constexpr float kShotLength = 7.0f, kShot2After = 7.0f, kShotsEnd = 30.0f;
 constexpr float kVolloEdgeY = 1230.0f;
-constexpr float kHaulSpeed = 0.125f, kHaulReach = 4.0f;
+constexpr float kHaulReach = 4.0f;
 constexpr float kSquadAttribute = 4.0f;
 
 // Camera shots: the opening two, then three fixed views of 7 s.
@@ -331,10 +331,7 @@ bool SquadAtHaulPoints(const VNC1M7_STATE* s) {
   for (int32_t i = 0; i < VNC1M7_TROOPS; ++i) {
     const VNUNIT* unit = vnMISSION_Unit(s->adwTroops[i]);
     if (!unit) return false;
-    if (unit->pMove) {
-      const SPW_VECTOR& v = unit->pMove->vVel;
-      if (v.x * v.x + v.y * v.y + v.z * v.z > kHaulSpeed) return false;
-    }
+    if (vnMISSION_SpeedSquared(unit) > VNMISSION_STANDING) return false;
     // The haul points lie on the ground (their height 0): a hauler stands at his however high
     // the ground there is.
     const float dx = unit->vPos.x - kHaulPoints[i].x, dy = unit->vPos.y - kHaulPoints[i].y;

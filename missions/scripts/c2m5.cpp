@@ -690,9 +690,7 @@ void Confirm(VNC2M5_STATE* s) {
   VNUNIT* selected[1];
   if (Selected(selected, 1) != 1) return;
   if (selected[0]->dwId == s->dwCandidate) {
-    SGE_TASK* hud = vnHUD_GetObject();
-    const uint32_t leader = hud ? static_cast<uint32_t>(SGE_Send(hud, SGM_VN_HUD_LEADER_ID, 0, 0)) : 0;
-    if (leader == s->dwCandidate) {
+    if (vnMISSION_LeaderId() == s->dwCandidate) {
       Say(s, C2M5_Dialogue_SameUnit);
       s->nPhase = VN_C2M5_PICK;
     } else if (selected[0]->pController &&

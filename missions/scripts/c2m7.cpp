@@ -268,9 +268,8 @@ void Create(VNMISSION_HEAD* h) {
   vnMISSION_Open(h, VNC2M7_SEQ_DROPSHIP);
   ShowObjective(s);
   for (const char* pen : kPens) vnMISSION_SetNodeLinksEnabled(kName, pen, 0);
-  const uint32_t computer = vnUNITMAN_GetComputerPlayerId();
   for (int32_t type : {VN_UNIT_TYPE_TERRAN_ZOMBIE_ACTIVE, VN_UNIT_TYPE_TERRAN_ZOMBIE_ACTIVE_FEM})
-    vnUNITMAN_SendToPlayerType(computer, type, SGM_INFANTRY_TURRET, VNINFANTRY_TURRET_WANTED, 0);
+    vnMISSION_ToComputerType(type, SGM_INFANTRY_TURRET, VNINFANTRY_TURRET_WANTED);
   MarkPlaces(s);
   s->pRZone = vnMISSION_AddRetrievalZone(kName);
   CreateUnits(s);
@@ -461,8 +460,7 @@ void OpenPens(VNC2M7_STATE* s) {
     if (VNUNIT* unit = id >= 0 ? vnMISSION_Unit(static_cast<uint32_t>(id)) : nullptr)
       vnUNIT_SetFlags(unit, kSeen, 0);
   if (BSTAR_Node* pen2 = BSTAR_FindNodeByName(BSTAR_CurrentNetwork, "Pen2"))
-    vnUNITMAN_SendToPlayerType(vnUNITMAN_GetComputerPlayerId(), VN_UNIT_TYPE_BUG_LARVAL,
-                               SGM_BUG_SET_REGION, SGE_PtrParam(pen2), 0);
+    vnMISSION_ToComputerType(VN_UNIT_TYPE_BUG_LARVAL, SGM_BUG_SET_REGION, SGE_PtrParam(pen2));
   SPW_SCENE* scene = vnMISSCONT_GetScene();
   for (int32_t i = 1; scene && i <= kLasers; ++i) {
     char name[32];
@@ -767,8 +765,7 @@ void Disembark(VNC2M7_STATE* s, SGE_PARAM doors, SGE_PARAM ship) {
   if (VNUNIT* dravik = vnMISSION_Unit(s->dwDravik); dravik && dravik->pController) {
     SGE_Send(dravik->pController, SGM_UNIT_SET_DORMANT, 0, 0);
     SGE_Send(dravik->pController, SGM_UNIT_SET_VISIBLE, 1, 0);
-    if (SGE_TASK* manager = vnMISSCONT_GetUnitManager())
-      SGE_Send(manager, SGM_UNITMAN_SELECT, SGE_PtrParam(dravik), dravik->dwPlayer);
+    vnMISSION_Select(dravik);
     if (const float* record = SGE_ParamPtr<const float>(doors)) {
       SPW_VECTOR facing{record[0] + 5.0f * record[4] - dravik->vPos.x,
                         record[1] + 5.0f * record[5] - dravik->vPos.y, 0.0f};

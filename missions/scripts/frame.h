@@ -392,6 +392,18 @@ SGE_RESULT vnMISSION_ToUnit(const VNUNIT* unit, int32_t msg, SGE_PARAM p1 = 0, S
 SGE_RESULT vnMISSION_ToUnit(uint32_t id, int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0);
 SGE_RESULT vnMISSION_ToMover(const VNUNIT* unit, int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0);
 SGE_RESULT vnMISSION_ToMover(uint32_t id, int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0);
+// A message to every unit of the type of the computer's side.
+void vnMISSION_ToComputerType(int32_t type, int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0);
+// How many units of the type stand in the world.
+int32_t vnMISSION_CountType(int32_t type);
+// The platoon leader's unit as the HUD knows him, 0 for none.
+uint32_t vnMISSION_LeaderId();
+// The unit joins the selection of its side; a null unit is passed by.
+void vnMISSION_Select(VNUNIT* unit);
+// The squared length of the unit's velocity as its mover keeps it; 0 for none or no mover.
+// A unit below VNMISSION_STANDING stands still.
+constexpr float VNMISSION_STANDING = 0.125f;
+float vnMISSION_SpeedSquared(const VNUNIT* unit);
 // A unit of the type made for the player at the point, facing the direction, bound as every
 // unit a script makes; null when the unit manager makes none.
 VNUNIT* vnMISSION_MakeUnit(int32_t type, uint32_t player, const SPW_VECTOR& at,

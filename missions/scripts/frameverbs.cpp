@@ -11,6 +11,7 @@
 #include "engine/sprite/sprite.h"
 #include "interface/camera/camstate.h"
 #include "interface/eventicon/eventicon.h"
+#include "interface/hud/hudtask.h"
 #include "interface/hud/services.h"
 #include "interface/tactmap/mappointer.h"
 #include "missions/control/controller/controller.h"
@@ -528,6 +529,31 @@ SGE_RESULT vnMISSION_ToMover(const VNUNIT* unit, int32_t msg, SGE_PARAM p1, SGE_
 
 SGE_RESULT vnMISSION_ToMover(uint32_t id, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
   return vnMISSION_ToMover(vnMISSION_Unit(id), msg, p1, p2);
+}
+
+void vnMISSION_ToComputerType(int32_t type, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  vnUNITMAN_SendToPlayerType(vnUNITMAN_GetComputerPlayerId(), type, msg, p1, p2);
+}
+
+int32_t vnMISSION_CountType(int32_t type) {
+  SGE_TASK* manager = vnUNITMAN_GetTask();
+  return manager ? static_cast<int32_t>(SGE_Send(manager, SGM_UNITMAN_COUNT_TYPE, type, 0)) : 0;
+}
+
+uint32_t vnMISSION_LeaderId() {
+  SGE_TASK* hud = vnHUD_GetObject();
+  return hud ? static_cast<uint32_t>(SGE_Send(hud, SGM_VN_HUD_LEADER_ID, 0, 0)) : 0;
+}
+
+void vnMISSION_Select(VNUNIT* unit) {
+  SGE_TASK* manager = vnUNITMAN_GetTask();
+  if (unit && manager) SGE_Send(manager, SGM_UNITMAN_SELECT, SGE_PtrParam(unit), unit->dwPlayer);
+}
+
+float vnMISSION_SpeedSquared(const VNUNIT* unit) {
+  if (!unit || !unit->pMove) return 0.0f;
+  const SPW_VECTOR& v = unit->pMove->vVel;
+  return v.x * v.x + v.y * v.y + v.z * v.z;
 }
 
 VNUNIT* vnMISSION_MakeUnit(int32_t type, uint32_t player, const SPW_VECTOR& at, const SPW_VECTOR& dir) {

@@ -14,6 +14,7 @@
 #include "world/fobj/poptarget.h"
 #include "world/mission/missionevents.h"
 #include "world/mission/missiontasks.h"
+#include "world/mover/mover.h"
 #include "world/unitman/unitmsg.h"
 #include "world/unittype/unittype.h"
 
@@ -23,7 +24,9 @@ class DrillCourse : public vnscripttest::ScriptTest {
  protected:
   void SetUp() override {
     Build({"SS1", "SS2", "SS4", "SS5", "SS8", "RZone", "SS7"},
-          {{vnworld::Row(VN_UNIT_TYPE_BUG_WORKER, 0), vnworld::Row(VN_UNIT_TYPE_PE_POPTARGET_RED, 0)},
+          // The cadet walks: his row, after the fixture's, gives him a mover.
+          {{vnworld::Row(VN_UNIT_TYPE_BUG_WORKER, 0), vnworld::Row(VN_UNIT_TYPE_PE_POPTARGET_RED, 0),
+            vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_0, VNUNIT_F_SOLDIER | VNUNIT_F_SELECTABLE | VNUNIT_F_MOVER)},
            {VNTT_BUG_WORKER, VNTT_POPTARGET}});
     w.SetHook([this](VNUNIT* unit, int32_t msg, SGE_PARAM, SGE_PARAM) -> SGE_RESULT {
       return msg == SGM_UNIT_GET_SIDE && cadet && unit == cadet ? setting : -1;
@@ -48,6 +51,13 @@ class DrillCourse : public vnscripttest::ScriptTest {
     s->dwSteps = SGF_C1M1A_INTRO | SGF_C1M1A_STATION2 | SGF_C1M1A_FREEZE1 |
                  SGF_C1M1A_STEALTH_WORD | SGF_C1M1A_DRILL_ON | extra;
     s->fDrillTime = 0.0f;
+  }
+
+  // The cadet walks on, or stands: the stand-in mover's record keeps the velocity a walking
+  // mover's would hold.
+  void Walking(bool on) {
+    ASSERT_NE(cadet->pMove, nullptr);
+    cadet->pMove->vVel = on ? SPW_VECTOR{2.0f, 0.0f, 0.0f} : SPW_VECTOR{};
   }
 
   VNUNIT* cadet = nullptr;

@@ -149,9 +149,10 @@ TEST_F(DrillCourse, LeavingStealthEarlyRaisesTheRedTargetsAndWarns) {
   EXPECT_TRUE(lowered);
 }
 
-// A cadet who never freezes (no Freeze command comes): three warnings, whatever the phase, and
-// the mission is lost; a retry starts the drill again with no warnings.
+// A cadet who never freezes (he walks on, and no Freeze command comes): three warnings, whatever
+// the phase, and the mission is lost; a retry starts the drill again with no warnings.
 TEST_F(DrillCourse, ThreeMissedFreezesLoseTheMissionAndARetryResetsTheWarnings) {
+  Walking(true);
   for (int32_t k = 0; k < 3; ++k) {
     SCOPED_TRACE(k);
     s->nPhase = VN_C1M1A_FREEZE1;
@@ -177,8 +178,9 @@ TEST_F(DrillCourse, ThreeMissedFreezesLoseTheMissionAndARetryResetsTheWarnings) 
 }
 
 // The stealth drill was met by the cadet taking the setting: the freeze ordered after it is met
-// only by the Freeze command after the order.
+// by what he does after the order, not by the stealth drill's flag.
 TEST_F(DrillCourse, TheSecondFreezeIsMetOnlyByTheFreezeCommandAfterItsOrder) {
+  Walking(true);
   AtStealthDrill();
   setting = VNC1M1A_STEALTH;
   w.RunFrames(2);
@@ -194,6 +196,37 @@ TEST_F(DrillCourse, TheSecondFreezeIsMetOnlyByTheFreezeCommandAfterItsOrder) {
   w.RunFrames(1);
   EXPECT_EQ(s->nPhase, VN_C1M1A_AGGRESSIVE);
   EXPECT_EQ(s->nWarnings, 0);
+}
+
+// Each freeze order is met by the cadet standing still while it is live, or by the Freeze
+// command while he walks. The first two wait for their order to be said; the third does not.
+TEST_F(DrillCourse, AFreezeOrderIsMetByStandingStillOrByTheFreezeCommand) {
+  struct Drill {
+    int32_t phase, next;
+    bool waitsForWord;
+  } drills[] = {{VN_C1M1A_FREEZE1, VN_C1M1A_STEALTH, true},
+                {VN_C1M1A_FREEZE2, VN_C1M1A_AGGRESSIVE, true},
+                {VN_C1M1A_FREEZE3, VN_C1M1A_BERSERK, false}};
+  for (const Drill& d : drills)
+    for (const bool command : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "phase " << d.phase << (command ? ", Freeze command" : ", stands"));
+      s->nPhase = d.phase;
+      s->nWarnings = 0;
+      s->dwSteps = (s->dwSteps | SGF_C1M1A_FREEZE_LIVE) &
+                   ~(SGF_C1M1A_MET | SGF_C1M1A_DRILL_ON | VNMISSION_STEP_TALKING);
+      s->fDrillTime = 0.0f;
+      Walking(command);
+      if (command) Event(SGM_VN_MISSION_OWN);  // the HUD's Freeze command
+      w.RunFrames(3);
+      if (d.waitsForWord) {
+        EXPECT_EQ(s->nPhase, d.phase) << "met before the order was said";
+        Ended(C1M1A_Dialogue_SS3);
+        w.RunFrames(1);
+      }
+      EXPECT_EQ(s->nPhase, d.next);
+      EXPECT_EQ(s->nWarnings, 0);
+      EXPECT_FALSE(s->dwSteps & SGF_C1M1A_FREEZE_LIVE);
+    }
 }
 
 // The worker killed before the cadet went berserk fails the drill: a warning, and its end brings
@@ -243,6 +276,7 @@ TEST_F(DrillCourse, ARestartShowsTheStartsLineWhateverItsPoint) {
   } cases[] = {{"first freeze", VN_C1M1A_FREEZE1, VN_C1M1A_RESTART1},
                {"second freeze", VN_C1M1A_FREEZE2, VN_C1M1A_RESTART2},
                {"third freeze", VN_C1M1A_FREEZE3, VN_C1M1A_RESTART3}};
+  Walking(true);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     vntest::TraceCapture traces;
