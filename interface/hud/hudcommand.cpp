@@ -295,17 +295,16 @@ void ClickSpecialButton(VNHUD_DATA* self, int32_t button) {
   Click(self, VNHUD_CTRL_SPECIAL + button, 0);
 }
 
+void PressCommand(VNHUD_DATA* self, bool special, int32_t bit, VNUI_DATA* ui);
+
 // Special commands a key arms even without a button of their own; true when it was one.
 bool PressWithoutButton(VNHUD_DATA* self, int32_t bit) {
   int32_t ready = 0;
   switch (bit) {
     case VNHUD_SPC_ARTILLERY:
-      if (!ArtilleryReady(&ready)) return true;
-      // Out of shells the pick is armed all the same: the click that follows is the refused
-      // order's, and must not become a move.
-      if (ready) vnSOUND_PlayEffect(kClickSound, nullptr);
-      else SayNoArtilleryAmmo();
-      Arm(VNUI_CMD_ARTILLERY, VNUI_PICK_TARGET);
+      // Pressed as its button is, out of shells too.
+      if (ArtilleryReady(&ready) && ready) vnSOUND_PlayEffect(kClickSound, nullptr);
+      if (VNUI_DATA* ui = vnUI_Get()) PressCommand(self, true, bit, ui);
       return true;
     case VNHUD_SPC_MICRO_ROCKET:
       if (!RocketsReady(&ready)) return true;
@@ -339,8 +338,15 @@ void PressByKey(VNHUD_DATA* self, int32_t kind, int32_t bit) {
     return;
   }
   int32_t ready = 0;
+  const int32_t button = vnHUD_SpecialButtonOf(masks.dwSpecial, bit);
   if (bit == VNHUD_SPC_ARTILLERY) {
-    if (!ArtilleryReady(nullptr)) return;
+    if (!ArtilleryReady(&ready)) return;
+    // A command past the fourth has no button to click, but out of shells it is refused as its
+    // button would refuse it: the player hears why, and the click after F is refused too.
+    if (button < 0 && !ready) {
+      if (VNUI_DATA* ui = vnUI_Get()) PressCommand(self, true, bit, ui);
+      return;
+    }
   } else if (bit == VNHUD_SPC_MICRO_ROCKET) {
     RocketsReady(&ready);
     if (!ready) {
@@ -348,7 +354,6 @@ void PressByKey(VNHUD_DATA* self, int32_t kind, int32_t bit) {
       return;
     }
   }
-  const int32_t button = vnHUD_SpecialButtonOf(masks.dwSpecial, bit);
   if (button >= 0) ClickSpecialButton(self, button);
 }
 
@@ -525,11 +530,10 @@ void EnterView(VNHUD_DATA* self, int32_t order, SGE_PARAM a, SGE_PARAM b, VNUI_D
   }
 }
 
-void ExecuteButton(VNHUD_DATA* self, VNUI_DATA* ui) {
-  const bool special = self->iPressedCode >= VNHUD_CTRL_SPECIAL;
-  const int32_t bit = self->iPressedBit;
+// A command pressed, by its button or by a key where none shows it: its condition, then the
+// command armed and what it does at once.
+void PressCommand(VNHUD_DATA* self, bool special, int32_t bit, VNUI_DATA* ui) {
   const VNHUD_COMMAND_ENTRY* entry = special ? vnHUD_SpecialCommand(bit) : vnHUD_StandardCommand(bit);
-  self->iPressedCode = -1;
   if (!entry || !Precondition(self, special, bit, ui)) return;
   ui->iCommand = entry->iCommand;
   ui->iPickState = entry->iPickState;
@@ -537,6 +541,12 @@ void ExecuteButton(VNHUD_DATA* self, VNUI_DATA* ui) {
   if (special && bit == VNHUD_SPC_SNIPE) EnterView(self, SGM_MIST_SNIPER_VIEW, 1, 0, ui);
   if (special && bit == VNHUD_SPC_SPY_CAMERA)
     EnterView(self, SGM_TERUNIT_SCOUTCAM_TOGGLE, 0, 1, ui);
+}
+
+void ExecuteButton(VNHUD_DATA* self, VNUI_DATA* ui) {
+  const bool special = self->iPressedCode >= VNHUD_CTRL_SPECIAL;
+  self->iPressedCode = -1;
+  PressCommand(self, special, self->iPressedBit, ui);
 }
 
 // How a pick near the unit takes it, as the unit's class answers.

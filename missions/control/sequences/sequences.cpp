@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -159,10 +160,11 @@ std::vector<std::string> SectionKeys(const char* path, const char* section);
 // ends before the components it counts, or its last section lacks keys a whole one holds after
 // those it has.
 struct TAIL {
-  const char* path;
+  const char* path = nullptr;
   std::string last;             // the last section's name
   int32_t nLastComponent = -1;  // the component it is, -1 for none
   RANK held{-1, 0};             // the last section's last key by the writer's order
+  std::string open;             // the key of a last line without a line break after it
 };
 
 // The component of a section "C<n>", -1 for another section.
@@ -175,7 +177,8 @@ int32_t ComponentOf(const std::string& section) {
 }
 
 TAIL TailOf(const char* path) {
-  TAIL tail{path, {}};
+  TAIL tail;
+  tail.path = path;
   const std::vector<std::string> sections = SectionKeys(path, nullptr);
   if (sections.empty()) return tail;
   tail.last = sections.back();
@@ -183,6 +186,15 @@ TAIL TailOf(const char* path) {
   for (const std::string& key : SectionKeys(path, tail.last.c_str()))
     tail.held = std::max(tail.held, WriterRank(key));
   return tail;
+}
+
+// A key of that kind ("position", "rotation", "command") its reader refuses: false. In the last
+// line of a file without a line break after it, the cut fell inside its value.
+bool RefuseKey(const TAIL& tail, const char* kind, const char* section, const char* key) {
+  PLAT_Trace("Invalid %s key [%s] in scripted sequence [%s]!\n", kind, key, tail.path);
+  if (PLAT_EqualNoCase(section, tail.last.c_str()) && PLAT_EqualNoCase(key, tail.open.c_str()))
+    PLAT_Trace("SS: [%s] ends inside [%s] %s; the file is cut short\n", tail.path, section, key);
+  return false;
 }
 
 // The section lacks the key where the file was cut short: said with the file's name.
@@ -245,7 +257,8 @@ bool ControlPointsStayFinite(const VNSS_POSKEY& a, const VNSS_POSKEY& b) {
   return true;
 }
 
-bool ReadPosKeys(const char* path, const char* section, VNSS_COMPONENT& c) {
+bool ReadPosKeys(const TAIL& tail, const char* section, VNSS_COMPONENT& c) {
+  const char* path = tail.path;
   bool ok;
   c.pPosKeys = static_cast<VNSS_POSKEY*>(AllocKeys(c.nPosKeys, sizeof(VNSS_POSKEY), &ok));
   for (int32_t i = 0; ok && i < c.nPosKeys; i++) {
@@ -258,10 +271,7 @@ bool ReadPosKeys(const char* path, const char* section, VNSS_COMPONENT& c) {
     const char* p = v.text;
     ok = Read(path, section, key, &v) && TakeTick(p, &k.nTick);
     for (float* f : values) ok = ok && TakeFloat(p, f);
-    if (!ok || !AtEnd(p)) {
-      PLAT_Trace("Invalid position key [%s] in scripted sequence [%s]!\n", key, path);
-      return false;
-    }
+    if (!ok || !AtEnd(p)) return RefuseKey(tail, "position", section, key);
     for (float* f : values) *f *= VNSS_UNITS_PER_FILE_UNIT;
     if (i > 0 && !ControlPointsStayFinite(c.pPosKeys[i - 1], k)) {
       PLAT_Trace("Invalid position key [%s] in scripted sequence [%s]: its tangents reach past "
@@ -272,7 +282,8 @@ bool ReadPosKeys(const char* path, const char* section, VNSS_COMPONENT& c) {
   return ok;
 }
 
-bool ReadRotKeys(const char* path, const char* section, VNSS_COMPONENT& c) {
+bool ReadRotKeys(const TAIL& tail, const char* section, VNSS_COMPONENT& c) {
+  const char* path = tail.path;
   bool ok;
   c.pRotKeys = static_cast<VNSS_ROTKEY*>(AllocKeys(c.nRotKeys, sizeof(VNSS_ROTKEY), &ok));
   for (int32_t i = 0; ok && i < c.nRotKeys; i++) {
@@ -284,10 +295,7 @@ bool ReadRotKeys(const char* path, const char* section, VNSS_COMPONENT& c) {
     ok = Read(path, section, key, &v) && TakeTick(p, &k.nTick);
     for (float& f : k.afControl) ok = ok && TakeFloat(p, &f);
     for (float& f : k.afValue) ok = ok && TakeFloat(p, &f);
-    if (!ok || !AtEnd(p)) {
-      PLAT_Trace("Invalid rotation key [%s] in scripted sequence [%s]!\n", key, path);
-      return false;
-    }
+    if (!ok || !AtEnd(p)) return RefuseKey(tail, "rotation", section, key);
     // The files hold the inverse rotations: x, y and z turn the other way, w stays.
     for (float* q : {k.afControl, k.afValue})
       for (int32_t j = 0; j < 3; j++) q[j] = -q[j];
@@ -296,13 +304,11 @@ bool ReadRotKeys(const char* path, const char* section, VNSS_COMPONENT& c) {
 }
 
 // One command of a key; false for a malformed one. A type the game does not know is skipped.
-bool ReadCommand(const char* path, const char* key, const char* text, VNSS_CMDKEY* cmdKey) {
+bool ReadCommand(const TAIL& tail, const char* section, const char* key, const char* text,
+                 VNSS_CMDKEY* cmdKey) {
   const char* p = text;
   int32_t type = 0;
-  if (!TakeInt(p, &type) || type < 0) {
-    PLAT_Trace("Invalid command key [%s] in scripted sequence [%s]!\n", key, path);
-    return false;
-  }
+  if (!TakeInt(p, &type) || type < 0) return RefuseKey(tail, "command", section, key);
   if (type > SSCOMMAND_LOOP) {
     PLAT_Trace("SS: [%d] is not a support command!\n", type);
     return true;
@@ -324,10 +330,7 @@ bool ReadCommand(const char* path, const char* key, const char* text, VNSS_CMDKE
     if (ok) command = vnSS_AddCommand(cmdKey, sizeof(VNSS_COMMAND), type);
     if (command) command->bOn = on != 0;
   }
-  if (!ok) {
-    PLAT_Trace("Invalid command key [%s] in scripted sequence [%s]!\n", key, path);
-    return false;
-  }
+  if (!ok) return RefuseKey(tail, "command", section, key);
   if (!command) PLAT_Trace("Unable to allocate memory for Scripted Sequence Definition!\n");
   return command != nullptr;
 }
@@ -362,15 +365,16 @@ std::vector<std::string> SectionKeys(const char* path, const char* section) {
 
 // The key's commands N<i>C0, C1, ... in order, up to the first one missing: the commands
 // numbered past a gap are not the key's, and the trace names the gap and what is left unread.
-bool ReadKeyCommands(const char* path, const char* section, int32_t i,
+bool ReadKeyCommands(const TAIL& tail, const char* section, int32_t i,
                      const std::vector<std::string>& keys, VNSS_CMDKEY& k) {
+  const char* path = tail.path;
   int32_t n = 0;
   for (;; n++) {
     char key[48];
     std::snprintf(key, sizeof key, "N%dC%d", i, n);
     Value v;
     if (!Read(path, section, key, &v)) break;
-    if (!ReadCommand(path, key, v.text, &k)) return false;
+    if (!ReadCommand(tail, section, key, v.text, &k)) return false;
   }
   if (const int32_t unread = CommandsFrom(keys, i, n + 1))
     PLAT_Trace("SS: [%s] [%s] N%d misses its command N%dC%d; the %d after it are not read\n", path,
@@ -378,7 +382,8 @@ bool ReadKeyCommands(const char* path, const char* section, int32_t i,
   return true;
 }
 
-bool ReadCmdKeys(const char* path, const char* section, VNSS_COMPONENT& c) {
+bool ReadCmdKeys(const TAIL& tail, const char* section, VNSS_COMPONENT& c) {
+  const char* path = tail.path;
   bool ok;
   c.pCmdKeys = static_cast<VNSS_CMDKEY*>(AllocKeys(c.nCmdKeys, sizeof(VNSS_CMDKEY), &ok));
   const std::vector<std::string> keys =
@@ -390,11 +395,9 @@ bool ReadCmdKeys(const char* path, const char* section, VNSS_COMPONENT& c) {
     std::snprintf(key, sizeof key, "N%d", i);
     Value v;
     const char* p = v.text;
-    if (!Read(path, section, key, &v) || !TakeTick(p, &k.nTick) || !AtEnd(p)) {
-      PLAT_Trace("Invalid command key [%s] in scripted sequence [%s]!\n", key, path);
-      return false;
-    }
-    ok = ReadKeyCommands(path, section, i, keys, k);
+    if (!Read(path, section, key, &v) || !TakeTick(p, &k.nTick) || !AtEnd(p))
+      return RefuseKey(tail, "command", section, key);
+    ok = ReadKeyCommands(tail, section, i, keys, k);
   }
   return ok;
 }
@@ -454,27 +457,70 @@ bool ReadComponent(const TAIL& tail, int32_t index, VNSS_COMPONENT& c) {
         !ReadCount(path, section, k.key, VNSS_MAX_KEYS, false, k.count))
       return false;
   TraceKeysCut(tail, section, c);
-  return ReadPosKeys(path, section, c) && ReadRotKeys(path, section, c) &&
-         ReadCmdKeys(path, section, c);
+  return ReadPosKeys(tail, section, c) && ReadRotKeys(tail, section, c) &&
+         ReadCmdKeys(tail, section, c);
 }
 
-// Every line of a sequence file ends with a line break: a last line without one was cut short
-// (a copy or a save that stopped), its last value perhaps cut to another number.
-bool EndsInsideALine(const char* path) {
+// The last line of a file that ends without a line break after it; empty for one that ends
+// with one.
+std::string OpenLastLine(const char* path) {
   PLAT_FileHandle f(std::fopen(path, "rb"));
-  if (!f || std::fseek(f.get(), -1, SEEK_END) != 0) return false;
-  const int last = std::fgetc(f.get());
-  if (last == EOF || last == '\n') return false;
-  PLAT_Trace("SS: [%s] ends inside a line; the file is cut short\n", path);
-  return true;
+  std::string text;
+  char buffer[4096];
+  for (size_t n; f && (n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0;) text.append(buffer, n);
+  const size_t end = text.find_last_of("\r\n");
+  return end == std::string::npos ? text : text.substr(end + 1);
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+  const size_t from = s.find_first_not_of(" \t\v\f");
+  if (from == std::string_view::npos) return {};
+  return s.substr(from, s.find_last_not_of(" \t\v\f") - from + 1);
+}
+
+bool IsCommandKey(std::string_view key) {
+  return key.size() > 1 && (key[0] == 'N' || key[0] == 'n') &&
+         key.find_first_not_of("0123456789", 1) == std::string_view::npos;
+}
+
+// An editor may save a file without a line break after its last line, which is read as any
+// other. A cut there leaves what no whole line is: a line the reader drops (a key without its
+// '=', a section without its ']') or a key without a value. A command key without commands does
+// nothing: one that ends a file without a line break was cut before its commands, or inside its
+// tick. A cut inside another value the key readers refuse (RefuseKey); one between the
+// digits of the last number leaves a number that a whole file may hold as well.
+bool CutInsideTheLastLine(TAIL* tail) {
+  const std::string text = OpenLastLine(tail->path);
+  const std::string_view line = TrimBlanks(text);
+  if (line.empty() || line[0] == ';') return false;
+  const bool section = line[0] == '[';
+  const size_t eq = line.find('=');
+  if (line.find(section ? ']' : '=') == std::string_view::npos) {
+    PLAT_Trace("SS: [%s] ends inside a line; the file is cut short\n", tail->path);
+    return true;
+  }
+  if (section) return false;
+  const std::string key(TrimBlanks(line.substr(0, eq)));
+  if (TrimBlanks(line.substr(eq + 1)).empty()) {
+    PLAT_Trace("SS: [%s] ends in [%s] before the value of %s; the file is cut short\n", tail->path,
+               tail->last.c_str(), key.c_str());
+    return true;
+  }
+  if (IsCommandKey(key)) {
+    PLAT_Trace("SS: [%s] ends in [%s] at %s, before its commands; the file is cut short\n",
+               tail->path, tail->last.c_str(), key.c_str());
+    return true;
+  }
+  tail->open = key;
+  return false;
 }
 
 // The whole definition of the file, or null (after a trace, everything freed). A file cut short
 // is refused whole: what it still holds is not the sequence its author wrote.
 VNSS_DEF* ReadDefinition(const char* path) {
   PLAT_IniHold hold(path);
-  if (EndsInsideALine(path)) return nullptr;
-  const TAIL tail = TailOf(path);
+  TAIL tail = TailOf(path);
+  if (CutInsideTheLastLine(&tail)) return nullptr;
   for (const char* key : {"Name", "Length", "NumComponents"})
     if (CutBefore(tail, "Definition", key)) return nullptr;
   int32_t components = 0;

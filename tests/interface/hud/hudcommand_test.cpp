@@ -413,44 +413,74 @@ TEST_F(HudCommands, ArtilleryOnAPointByAnOpenHoleShellsTheGroundNotAGuardBesideI
   }
 }
 
-// Out of shells, F is refused aloud and in the HUD's words, sound or none; the click that follows
-// is the refused order's: it is refused again, and neither shells nor walks anybody anywhere.
+// Out of shells, F is refused aloud and in the HUD's words, sound or none, whether a button shows
+// Artillery, the soldier's commands leave it none (a psychic's four come first), or the soldier
+// lacks it; the click that follows is the refused order's: it is refused again, and neither shells
+// nor walks anybody anywhere. With shells F arms the pick, but not where no button shows it.
 TEST_F(HudCommands, ArtilleryWithoutShellsIsRefusedInWordsAndItsClickMovesNobody) {
   ASSERT_TRUE(vnworld::WriteDemoTree(w.content().path()));
   ASSERT_EQ(vnLOCALE_Init(), 1);
-  VNUNIT* u = Field(3, VN_UNIT_TYPE_TERRAN_ZR_0);
-  StartHud();
-  Select(u);
-  Ask(SGM_VN_HUD_REBUILD);
-  VNWEAPON_AMMOQUERY q{};
-  q.nPrimaryType = kMortar;
-  q.nSecondaryType = -1;
-  ammo[u->dwId] = q;  // the mortar, empty
   const std::string refused = vnLOCALE_GetLine(VNHUD_LINE_NO_SHELLS);
   ASSERT_FALSE(refused.empty());
+  const struct {
+    const char* what;
+    int32_t type;
+    bool held;        // the launcher in hand: the slot's mask holds Artillery
+    int32_t button;   // the special button that shows it, -1 none
+    bool armedWithShells;
+  } cases[] = {
+      {"on its button", VN_UNIT_TYPE_TERRAN_ZR_0, true, 0, true},
+      {"past the fourth button", VN_UNIT_TYPE_TERRAN_PSYCHIC, true, -1, false},
+      {"not in the slot's commands", VN_UNIT_TYPE_TERRAN_ZR_0, false, -1, true},
+  };
+  VNUNIT* units[std::size(cases)];
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    units[i] = Field(3 + static_cast<int32_t>(i), cases[i].type);
+    VNWEAPON_AMMOQUERY q{};
+    q.nPrimaryType = kMortar;
+    q.nSecondaryType = -1;
+    ammo[units[i]->dwId] = q;  // the mortar, empty
+    if (cases[i].held) inHand[units[i]->dwId] = kMortar;
+  }
+  StartHud();
   VNUI_DATA* ui = vnUI_Get();
-  Ask(SGM_VN_HUD_PRESS_COMMAND, VNHUD_KIND_SPECIAL, VNHUD_SPC_ARTILLERY);
-  Step();
-  const auto told = To(u, SGM_TERUNIT_VOICE_EVENT);
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told[0].p1, 0x10000000);
-  EXPECT_EQ(Hud()->szTimedMessage, refused);
-  Hud()->szTimedMessage[0] = '\0';
-  // The click on the ground, as the big map gives it.
-  const SPW_VECTOR ground{30.0f, 10.0f, 0.0f};
-  vnUI_ClickMapPoint(ui, &ground);
-  Step();
-  EXPECT_EQ(Hud()->szTimedMessage, refused);
-  for (const int32_t order : {612, 613, static_cast<int32_t>(SGM_UNIT_GOTO_POINT)})
-    EXPECT_TRUE(To(u, order).empty()) << "order " << order;
-  EXPECT_EQ(ui->iCommand, VNUI_CMD_NONE);
-  EXPECT_EQ(ui->iPickState, VNUI_PICK_NONE);
-  vnLOCALE_Free();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    VNUNIT* u = units[i];
+    Ask(SGM_VN_HUD_CLEAR_SELECTION);
+    Select(u);
+    Ask(SGM_VN_HUD_REBUILD);
+    vnUI_CancelCommand(ui);
+    const VNHUD_SLOT& slot = Hud()->aSlots[3 + i];
+    ASSERT_EQ((slot.dwSpecial >> VNHUD_SPC_ARTILLERY) & 1, c.held ? 1u : 0u) << c.what;
+    ASSERT_EQ(vnHUD_SpecialButtonOf(slot.dwSpecial, VNHUD_SPC_ARTILLERY), c.button) << c.what;
+    w.ClearEvents();
+    Hud()->szTimedMessage[0] = '\0';
+    Ask(SGM_VN_HUD_PRESS_COMMAND, VNHUD_KIND_SPECIAL, VNHUD_SPC_ARTILLERY);
+    Step();
+    const auto told = To(u, SGM_TERUNIT_VOICE_EVENT);
+    ASSERT_EQ(told.size(), 1u) << c.what;
+    EXPECT_EQ(told[0].p1, 0x10000000) << c.what;
+    EXPECT_EQ(Hud()->szTimedMessage, refused) << c.what;
+    Hud()->szTimedMessage[0] = '\0';
+    // The click on the ground, as the big map gives it.
+    const SPW_VECTOR ground{30.0f, 10.0f, 0.0f};
+    vnUI_ClickMapPoint(ui, &ground);
+    Step();
+    EXPECT_EQ(Hud()->szTimedMessage, refused) << c.what;
+    EXPECT_EQ(To(u, SGM_TERUNIT_VOICE_EVENT).size(), 2u) << c.what;
+    for (const int32_t order : {612, 613, static_cast<int32_t>(SGM_UNIT_GOTO_POINT)})
+      EXPECT_TRUE(To(u, order).empty()) << c.what << ": order " << order;
+    EXPECT_EQ(ui->iCommand, VNUI_CMD_NONE) << c.what;
+    EXPECT_EQ(ui->iPickState, VNUI_PICK_NONE) << c.what;
 
-  ammo[u->dwId].fPrimary = 0.5f;
-  Ask(SGM_VN_HUD_PRESS_COMMAND, VNHUD_KIND_SPECIAL, VNHUD_SPC_ARTILLERY);
-  EXPECT_EQ(vnUI_Get()->iCommand, VNUI_CMD_ARTILLERY);
-  EXPECT_EQ(vnUI_Get()->iPickState, VNUI_PICK_TARGET);
+    ammo[u->dwId].fPrimary = 0.5f;
+    Ask(SGM_VN_HUD_PRESS_COMMAND, VNHUD_KIND_SPECIAL, VNHUD_SPC_ARTILLERY);
+    Step();
+    EXPECT_EQ(ui->iCommand, c.armedWithShells ? VNUI_CMD_ARTILLERY : VNUI_CMD_NONE) << c.what;
+    EXPECT_EQ(ui->iPickState, c.armedWithShells ? VNUI_PICK_TARGET : VNUI_PICK_NONE) << c.what;
+  }
+  vnLOCALE_Free();
 }
 
 TEST_F(HudCommands, FormationsAndStoredGroupsAreCountedUntilTaken) {

@@ -268,8 +268,9 @@ TEST_F(SequenceFiles, AGapInAKeysCommandNumberingEndsItsListThereWithATrace) {
 }
 
 // Every cut of a good file fails whole and says, with the file's name, that it is cut short;
-// only a cut at a line's end among the last key's commands, which are read while present,
-// leaves a file that a whole one could be, and loads.
+// only a cut that leaves its lines whole (at a line break, or between a whole value and its
+// break) among the last key's commands, which are read while present, leaves a file that a
+// whole one could be, and loads.
 TEST_F(SequenceFiles, ATruncatedFileFailsWholeSayingItIsCutShort) {
   std::string text;
   ASSERT_TRUE(vnWRITE_SseText(Flight(), &text));
@@ -278,14 +279,15 @@ TEST_F(SequenceFiles, ATruncatedFileFailsWholeSayingItIsCutShort) {
   const uint32_t before = UsedChunks();
   const size_t lastKey = text.rfind("N1=");
   int loaded = 0;
-  for (size_t cut = 1; cut < text.size(); cut += 3) {
+  for (size_t cut = 1; cut < text.size(); cut++) {
     const std::string name = "cut" + std::to_string(cut) + ".sse";
     dir.write(name, text.substr(0, cut));
     vntest::TraceCapture trace;
     if (VNSS_DEF* def = vnSS_LoadDefinition(name.c_str())) {
       loaded++;
       EXPECT_EQ(def->nComponents, 2) << cut;
-      EXPECT_TRUE(cut > lastKey && text[cut - 1] == '\n') << cut;
+      EXPECT_TRUE(cut > lastKey && (text[cut - 1] == '\n' || text[cut] == '\r' || text[cut] == '\n'))
+          << cut;
       vnSS_FreeAll();
       continue;
     }
@@ -299,8 +301,8 @@ TEST_F(SequenceFiles, ATruncatedFileFailsWholeSayingItIsCutShort) {
   EXPECT_GT(loaded, 0);
 }
 
-// Where the cut falls, the trace says: inside a line, before a component, before a count, or
-// before a key the counts promise.
+// Where the cut falls, the trace says: inside a line or a value, before a component, a count, a
+// key the counts promise, a value or the commands of a key.
 TEST_F(SequenceFiles, TheTraceOfACutSaysWhereTheFileEnds) {
   std::string text;
   ASSERT_TRUE(vnWRITE_SseText(Flight(), &text));
@@ -311,7 +313,13 @@ TEST_F(SequenceFiles, TheTraceOfACutSaysWhereTheFileEnds) {
     std::string text;
     const char* traced;
   } cases[] = {
-      {upTo("Length=4"), "ends inside a line; the file is cut short"},
+      {upTo("Length=4"), "ends in [Definition] before its NumComponents; the file is cut short"},
+      {upTo("[C1"), "ends inside a line; the file is cut short"},
+      {upTo("N1C1"), "ends inside a line; the file is cut short"},
+      {upTo("N1C1="), "ends in [C1] before the value of N1C1; the file is cut short"},
+      {upTo("N1C1=0 \"a"), "ends inside [C1] N1C1; the file is cut short"},
+      {upTo("N1=4800"), "ends in [C1] at N1, before its commands; the file is cut short"},
+      {upTo("P1=2400 -50 0 0 50"), "ends inside [C0] P1; the file is cut short"},
       {upTo("NumComponents=2\r\n"), "ends before [C0]; the file is cut short"},
       {upTo("[C1]\r\n"), "ends in [C1] before its Name; the file is cut short"},
       {upTo("Name=Marker\r\n"), "ends in [C1] before its NPK; the file is cut short"},
@@ -329,6 +337,93 @@ TEST_F(SequenceFiles, TheTraceOfACutSaysWhereTheFileEnds) {
     EXPECT_EQ(vnSS_LoadDefinition(name.c_str()), nullptr) << c.traced;
     EXPECT_TRUE(trace.contains("SS: [" + name + "] " + c.traced))
         << c.traced << ::testing::PrintToString(trace.lines());
+  }
+}
+
+// What a definition holds, key by key, to compare two loads.
+std::string Describe(VNSS_DEF* def) {
+  std::string s = std::string(def->Name) + " " + std::to_string(def->nTicks) + "\n";
+  const auto numbers = [&s](const float* f, int n) {
+    for (int i = 0; i < n; i++) s += " " + std::to_string(f[i]);
+  };
+  for (int32_t i = 0; i < def->nComponents; i++) {
+    VNSS_COMPONENT& c = vnSS_Components(def)[i];
+    s += std::string(c.Name) + " " + c.Target + " " + std::to_string(c.dwFlags) + "\n";
+    for (int32_t k = 0; k < c.nPosKeys; k++) {
+      s += "P" + std::to_string(c.pPosKeys[k].nTick);
+      for (const SPW_VECTOR& v : {c.pPosKeys[k].vIn, c.pPosKeys[k].vOut, c.pPosKeys[k].vPos})
+        numbers(&v.x, 3);
+      s += "\n";
+    }
+    for (int32_t k = 0; k < c.nRotKeys; k++) {
+      s += "R" + std::to_string(c.pRotKeys[k].nTick);
+      numbers(c.pRotKeys[k].afControl, 4);
+      numbers(c.pRotKeys[k].afValue, 4);
+      s += "\n";
+    }
+    for (int32_t k = 0; k < c.nCmdKeys; k++) {
+      s += "N" + std::to_string(c.pCmdKeys[k].nTick);
+      for (VNSS_COMMAND* command : Commands(c.pCmdKeys[k])) {
+        s += " " + std::to_string(command->nType) + ":";
+        if (command->nType == SSCOMMAND_BINDCAMERA || command->nType == SSCOMMAND_LOOP)
+          s += std::to_string(command->bOn);
+        else if (command->nType == SSCOMMAND_SENDMESSAGE)
+          s += std::string(command->send.pszTask) + "," + command->send.pszMessage + "," + command->send.pszArgument;
+        else
+          s += command->apszText[0];
+      }
+      s += "\n";
+    }
+  }
+  return s;
+}
+
+// An editor may save a file without a line break after its last line: it loads as the same file
+// with one. Every cut inside that line is refused, saying so, but one between the digits of the
+// last number, which leaves a number a whole file may hold as well. A command key does nothing
+// without the commands that follow it: ending a file without a break, it was cut there.
+TEST_F(SequenceFiles, TheLastLineWithoutABreakIsReadAsAnyOtherAndACutInsideItIsRefused) {
+  const std::string head = "[Definition]\r\nName=D\r\nLength=4800\r\nNumComponents=1\r\n[C0]\r\nName=C\r\n";
+  const struct {
+    const char* what;
+    std::string keys, last;
+    bool whole;          // the last line without its break loads
+    bool endsInANumber;  // a cut between the digits of its last number loads too
+  } cases[] = {
+      {"a text command", "NPK=0\r\nNRK=0\r\nNCK=1\r\nN0=0\r\n", "N0C0=8 \"Boat\" \"Go\" \"31\"", true, false},
+      {"a number command", "NPK=0\r\nNRK=0\r\nNCK=1\r\nN0=0\r\nN0C0=6 \"s\"\r\n", "N0C1=9 1", true, true},
+      {"a position key", "NPK=1\r\nNRK=0\r\nNCK=0\r\n", "P0=4800 1 2 3 4 5 6 -400 0 1000", true, true},
+      {"a rotation key", "NPK=0\r\nNRK=1\r\nNCK=0\r\n", "R0=0 0 0 0 1 0.5 0.5 0.5 0.5", true, true},
+      {"the last count", "NPK=0\r\nNRK=0\r\n", "NCK=0", true, true},
+      {"a command key", "NPK=0\r\nNRK=0\r\nNCK=1\r\n", "N0=4800", false, true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string with = "with" + std::to_string(n) + ".sse", without = "without" + std::to_string(n++) + ".sse";
+    dir.write(with, head + c.keys + c.last + "\r\n");
+    dir.write(without, head + c.keys + c.last);
+    VNSS_DEF* whole = vnSS_LoadDefinition(with.c_str());
+    ASSERT_NE(whole, nullptr) << c.what;
+    VNSS_DEF* open = vnSS_LoadDefinition(without.c_str());
+    EXPECT_EQ(open != nullptr, c.whole) << c.what;
+    if (open) {
+      EXPECT_EQ(Describe(open), Describe(whole)) << c.what;
+    }
+    vnSS_FreeAll();
+    const size_t lastNumber = c.last.find_last_of(" =") + 1;
+    for (size_t cut = 1; cut < c.last.size(); cut++) {
+      const std::string name = "cut.sse";
+      dir.write(name, head + c.keys + c.last.substr(0, cut));
+      PLAT_IniFlushCache();
+      vntest::TraceCapture trace;
+      const bool loads = vnSS_LoadDefinition(name.c_str()) != nullptr;
+      vnSS_FreeAll();
+      EXPECT_EQ(loads, c.endsInANumber && cut > lastNumber && c.whole) << c.what << ": " << c.last.substr(0, cut);
+      bool said = false;
+      for (const std::string& line : trace.lines())
+        said = said || (line.starts_with("SS: [cut.sse] ") && line.find("the file is cut short") != std::string::npos);
+      EXPECT_EQ(said, !loads) << c.what << ": " << c.last.substr(0, cut) << ::testing::PrintToString(trace.lines());
+    }
   }
 }
 

@@ -197,6 +197,45 @@ TEST_F(SequenceRunner, ASendBeforeItsTaskExistsAndAnUnknownTypeDoNothing) {
   EXPECT_EQ(create.p1, SGE_PtrParam(def));
 }
 
+// A file an editor saved without a line break after its last line plays as the same file with
+// one: the same poses frame by frame and the same commands, the last line's among them.
+TEST_F(SequenceRunner, AFileWithoutItsLastLineBreakPlaysAsTheSameFileWithIt) {
+  VNWRITE_SSE_COMPONENT cam, keys;
+  cam.name = "Cam";
+  cam.positions = {{0, {}, {}, {0, 0, 0}}, {4800, {-50, 0, 0}, {50, 0, 0}, {400, 1000, 0}}};
+  cam.rotations = {{0, {0, 0, 0, 1}, {0, 0, 0, 1}}, {4800, {0, 0, 0.6f, 0.8f}, {0, 0, 0.6f, 0.8f}}};
+  keys.name = "C";
+  keys.commands = {{0, {Create("P")}}, {2400, {Send("P", "half")}}, {4800, {Send("P", "end")}}};
+  std::string text;
+  ASSERT_TRUE(vnWRITE_SseText({"Open", 4800, {cam, keys}}, &text));
+  ASSERT_TRUE(text.ends_with("\"end\"\r\n")) << text;
+  const std::string files[2] = {text, text.substr(0, text.size() - 2)};
+  std::vector<std::string> played[2];
+  for (int f = 0; f < 2; f++) {
+    const std::string name = "export/sse/open" + std::to_string(f) + ".sse";
+    world.content().write(name, files[f]);
+    VNSS_DEF* def = vnSS_LoadDefinition(name.c_str());
+    ASSERT_NE(def, nullptr) << name;
+    g_received.clear();
+    ASSERT_NE(vnSS_Start(def, 0, 0), nullptr) << name;
+    for (int frame = 0; frame < 20 && Runners() > 0; frame++) {
+      world.RunFrames(1);
+      std::string pose;
+      for (int32_t i = 0; i < def->nComponents; i++) {
+        const VNSS_COMPONENT& c = vnSS_Components(def)[i];
+        for (float v : {c.vPos.x, c.vPos.y, c.vPos.z, c.afRot[0], c.afRot[1], c.afRot[2], c.afRot[3]})
+          pose += std::to_string(v) + " ";
+      }
+      for (const Received& r : Of(SGM_SS_MESSAGE, kProbeType)) pose += r.argument + " ";
+      played[f].push_back(pose);
+    }
+    EXPECT_EQ(Runners(), 0) << name;
+  }
+  EXPECT_EQ(played[1], played[0]);
+  ASSERT_FALSE(played[1].empty());
+  EXPECT_TRUE(played[1].back().ends_with("half end ")) << played[1].back();
+}
+
 TEST_F(SequenceRunner, BezierAndQuadrangleAtAndBetweenKeys) {
   VNSS_COMPONENT c{};
   VNSS_POSKEY pos[2] = {{0, 0, {}, {0, 0.01f, 0}, {0, 0, 0}}, {300, 0, {0, 0.01f, 0}, {}, {1, 0, 0}}};
