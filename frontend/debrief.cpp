@@ -244,6 +244,15 @@ void Draw(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
   for (SGE_DLLNODE* list : d->apLists) vnFESCREEN_DrawControls(node, list);
 }
 
+// The kills each soldier's tally will count up to, for the log.
+void TraceTallies(const VNDEBRIEF_DATA* d) {
+  for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < VNPLATOON_SLOTS; ++slot)
+    if (const VNPLATOON_UNIT* soldier = vnPLATMAN_GetUnit(InPlay(d), slot))
+      PLAT_Trace("DEBRIEF: kills %d by %s\n",
+                 static_cast<int32_t>(d->results.aKills[slot - VNPLATOON_FIRST_FIELDED].anWords[VNDEBRIEF_KILLS_WORD]),
+                 soldier->szName);
+}
+
 void Open(VNFE_SCREEN* screen, SGE_PARAM p2) {
   VNDEBRIEF_DATA* d = Debrief(screen);
   d->nSlot = d->nMedal = -1;
@@ -258,6 +267,7 @@ void Open(VNFE_SCREEN* screen, SGE_PARAM p2) {
   vnSOUND_PlayStream(kMusic);
   const int32_t retries = vnMISSCONT_GetRetriesUsed();
   d->pNew = vnDEBRIEF_ApplyAwards(old, &d->results, d->szMission, retries, &d->nPoints);
+  TraceTallies(d);
   if (!d->pNew) PLAT_Trace("DEBRIEF: no platoon to award; the platoon in play stays as it is\n");
   d->bShopOpen = vnDEBRIEF_ShopOpen(d->szMission, retries);
   d->fShownUP = d->pNew ? static_cast<float>(d->pNew->nUP) : 0.0f;

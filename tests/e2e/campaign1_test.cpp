@@ -1,5 +1,6 @@
 // The first campaign's missions played in the real game: the drill course, the capture exercise,
 // the hopper mission, the Cortex mission's landing and its failed panel, and the convoy.
+#include "missions/scripts/c1m1a.h"
 #include "tests/e2e/player.h"
 
 namespace VN_UNITY_ID {
@@ -40,33 +41,152 @@ TalkingHeadRead ReadTalkingHead(const Picture& p) {
   return r;
 }
 
+// The drill course's stations walked and its orders obeyed by mouse and keys, every wait on the
+// game's log: the script's HUD lines ("C1M1A: HUD \"...\"", in the words of the game's locale
+// file), the strike team's places and the big map's state.
+class DrillCourseTest : public PlayerTest {
+ protected:
+  // How the course is played: the Freeze key at the first freeze station, or standing there.
+  struct Way {
+    bool freezeKeyAtFirst;
+  };
+
+  void SetCadet(unsigned cadet) { cadet_ = cadet; }
+
+  // The words of the locale line as the game reads them from the content.
+  std::string LineWords(int32_t number) {
+    const std::string text = vntest::readFile(dir.file("Locale/LocaleData.eng"));
+    const std::string key = "\nline" + std::to_string(number) + "=";
+    const size_t at = text.find(key);
+    if (at == std::string::npos) return {};
+    const size_t from = at + key.size(), end = text.find_first_of("\r\n", from);
+    return text.substr(from, end == std::string::npos ? std::string::npos : end - from);
+  }
+
+  // The script shows the line after everything awaited before it.
+  void AwaitLine(Game& game, int32_t number, const char* what) {
+    const std::string sign = "C1M1A: HUD \"" + LineWords(number) + "\"\n";
+    const auto said = [&] { return game.log().find(sign, mark_) != std::string::npos; };
+    for (const Game::Deadline end(game, std::chrono::seconds(120)); !end.over() && !said();)
+      ASSERT_TRUE(game.presented(std::chrono::seconds(30))) << game.log();
+    ASSERT_TRUE(said()) << "no line " << number << " " << what << "\n" << game.log();
+    mark_ = game.log().find(sign, mark_) + sign.size();
+  }
+
+  Where CadetAt(Game& game) { return ReadTeamReport(game.log()).last[cadet_]; }
+
+  bool InCell(Where w, int col, int row) const {
+    const VNMKCONTENT_COURSE& c = VNMKCONTENT_DRILL_COURSE;
+    return w.x >= c.x + col * c.cell && w.x < c.x + (col + 1) * c.cell && w.y >= c.y + row * c.cell &&
+           w.y < c.y + (row + 1) * c.cell;
+  }
+
+  // Big map clicks on the cell until the cadet stands in it (or `over` says the walk is done):
+  // the map comes back by F10 when the instructor's voice or a scene took it, and a walk cut
+  // short is clicked again.
+  template <typename Over>
+  void WalkTo(Game& game, int col, int row, const char* what, Over over) {
+    const VNMKCONTENT_COURSE& c = VNMKCONTENT_DRILL_COURSE;
+    constexpr double kMapScale = BigMapScale(128.0 * VNMKCONTENT_DRILL_CELL / 100);
+    const auto there = [&] { return over() || InCell(CadetAt(game), col, row); };
+    for (int tries = 0; tries < 15 && !there(); ++tries) {
+      if (!BigMapTakesClicks(game.log())) BringUpBigMap(game);
+      if (HasFatalFailure() || there()) return;
+      ClickBigMap(game, CellMiddle(c.x, c.y, c.cell, col, row), kMapScale);
+      // The team's places come once a second of the game's time: some looks for them.
+      for (int i = 0; i < 10 && !there(); ++i)
+        ASSERT_TRUE(game.presentedAfter(8, std::chrono::seconds(30))) << game.log();
+    }
+    ASSERT_TRUE(there()) << "the cadet did not come to " << what << "\n" << game.log();
+  }
+  void WalkTo(Game& game, int col, int row, const char* what) {
+    WalkTo(game, col, row, what, [] { return false; });
+  }
+
+  // From the first station to the last: each freeze order met and each code word's stance
+  // taken, the worker bug killed and the last station reached. Returns once the course is won.
+  // Each step is a walk to a cell, a line awaited or a key: the course reads as its table.
+  void PlayTheCourse(Game& game, Way way) {
+    struct Step {
+      int col = -1, row = -1;  // a walk there
+      int32_t line = 0;        // or a line awaited
+      int32_t key = 0;         // or a key pressed
+      const char* what = "";
+    };
+    const Step steps[] = {
+        {4, 9, 0, 0, "SS2"},
+        {-1, -1, VNC1M1A_LINE_PHASE + VN_C1M1A_WALK, 0, "after the first station"},
+        {12, 9, 0, 0, "SS4"},
+        {-1, -1, VNC1M1A_LINE_FREEZE[0], 0, "with the order to freeze"},
+        {-1, -1, 0, way.freezeKeyAtFirst ? KOINPUT_KEY_S : 0, "freeze"},
+        {-1, -1, VNC1M1A_LINE_PHASE + VN_C1M1A_STEALTH, 0, "with the stealth word"},
+        {-1, -1, 0, KOINPUT_KEY_V, "stealth"},
+        {15, 9, 0, 0, "the corner"},
+        {15, 3, 0, 0, "SS5"},
+        {-1, -1, VNC1M1A_LINE_FREEZE[1], 0, "with the second order to freeze"},
+        {-1, -1, 0, KOINPUT_KEY_S, "freeze"},
+        {-1, -1, VNC1M1A_LINE_PHASE + VN_C1M1A_AGGRESSIVE, 0, "with the aggressive word"},
+        {-1, -1, 0, KOINPUT_KEY_X, "aggressive"},
+        {15, 1, 0, 0, "the south-east corner"},
+        {3, 1, 0, 0, "the south-west corner"},
+        {3, 3, 0, 0, "SS7"},
+        {-1, -1, VNC1M1A_LINE_FREEZE[2], 0, "with the third order to freeze"},
+        {-1, -1, 0, KOINPUT_KEY_S, "freeze"},
+        {-1, -1, VNC1M1A_LINE_PHASE + VN_C1M1A_BERSERK, 0, "with the berserk word"},
+        {-1, -1, 0, KOINPUT_KEY_Z, "berserk"},
+        {3, 5, 0, 0, "the arena"},
+        {-1, -1, VNC1M1A_LINE_PHASE + VN_C1M1A_FINAL, 0, "with the worker bug dead"},
+    };
+    mark_ = game.log().size();
+    for (const Step& step : steps) {
+      if (step.col >= 0) WalkTo(game, step.col, step.row, step.what);
+      else if (step.line) AwaitLine(game, step.line, step.what);
+      else if (step.key) Tap(game, step.key);
+      if (HasFatalFailure()) return;
+    }
+    // The arrival at the last station wins and ends the mission, which may come before the
+    // team's report has the cadet in its cell: no big map to click on after it.
+    const auto won = [&] { return game.log().find("C1M1A: won") != std::string::npos; };
+    WalkTo(game, 1, 5, "SS8", won);
+    if (HasFatalFailure()) return;
+    for (const Game::Deadline end(game, std::chrono::seconds(60)); !end.over() && !won();)
+      ASSERT_TRUE(game.presented(std::chrono::seconds(30))) << game.log();
+    ASSERT_TRUE(won()) << "the course was not won\n" << game.log();
+    EXPECT_EQ(game.log().find("C1M1A: HUD \"" + LineWords(VNC1M1A_LINE_START) + "\"", mark_),
+              std::string::npos)
+        << "a warning restarted the course\n" << game.log();
+  }
+
+  // The cadet: the first soldier the strike team's report names, the lieutenant.
+  unsigned FindCadet(Game& game) {
+    const std::string log = game.log();
+    const size_t at = log.find("MISSCONT: strike team unit ");
+    unsigned cadet = 0;
+    EXPECT_NE(at, std::string::npos) << log;
+    if (at != std::string::npos) std::sscanf(log.c_str() + at, "MISSCONT: strike team unit %u", &cadet);
+    return cadet;
+  }
+
+ private:
+  unsigned cadet_ = 0;
+  size_t mark_ = 0;
+};
+
 // The drill course, C1M1A, with its script, by mouse and keys in the real game: the opening
 // flight flies its 14 s under the bars while the instructor welcomes the cadet, his head and his
-// subtitle in words at the top right (kept as mission-c1m1a-instructor.png in the folder that
-// VANTORIA_SCREENSHOTS names); the instructor speaks on (his subtitle at the top right), the HUD's line
-// changes with each order; the lieutenant's portrait picks the cadet, the big map's clicks walk
-// him station to station, "S" freezes him and "V", "X", "Z" take each code word's setting; his
-// rifle brings down the worker bug, and the last station wins the course, which goes on into the
-// debriefing. There the disk is full; the won platoon is kept in play, and saved once there is
-// room as the next course is chosen.
-TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) {
-  constexpr double kMapScale = BigMapScale(128.0 * VNMKCONTENT_DRILL_CELL / 100);
-  const VNMKCONTENT_COURSE& course = VNMKCONTENT_DRILL_COURSE;
+// subtitle at the top right (kept as mission-c1m1a-instructor.png in the folder that
+// VANTORIA_SCREENSHOTS names); the lieutenant's portrait picks the cadet, who walks the course
+// alone, "S" freezing him at each order; the last station wins the course, which goes on into
+// the debriefing. There the disk is full; the won platoon is kept in play, and saved once there
+// is room as the next course is chosen. The game's clock is stepped, a picture a step.
+TEST_F(DrillCourseTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) {
   Game game(dir, kWindow, "");
   EnterMission(game);
   if (HasFatalFailure()) return;
   std::optional<Picture> shown;
-  // The instructor's subtitle, at the top right while he speaks, shows in some picture.
-  bool subtitle = false;
   const auto picture = [&] {
     shown = game.picture(std::chrono::seconds(10));
     ASSERT_TRUE(shown) << game.log();
-    subtitle = subtitle || CountColour(*shown, 560, 100, kPictureWidth, 150, {190, 190, 190}, 65) > 10;
-  };
-  const auto cell = [&](int col, int row) { return CellMiddle(course.x, course.y, course.cell, col, row); };
-  const auto inCell = [&](Where w, int col, int row) {
-    return w.x >= course.x + col * course.cell && w.x < course.x + (col + 1) * course.cell &&
-           w.y >= course.y + row * course.cell && w.y < course.y + (row + 1) * course.cell;
   };
 
   // The game's clock goes on by steps: the course played as fast as the game draws; the opening
@@ -77,20 +197,11 @@ TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) 
   const bool bars = LookUntilOpening(game, picture, shown, TopBarUp);
   if (HasFatalFailure()) return;
   EXPECT_TRUE(bars) << "no bars over the opening flight";
-  // The lieutenant is the first soldier the strike team's report names.
-  unsigned cadet = 0;
-  {
-    const std::string log = game.log();
-    const size_t at = log.find("MISSCONT: strike team unit ");
-    ASSERT_NE(at, std::string::npos) << log;
-    ASSERT_EQ(std::sscanf(log.c_str() + at, "MISSCONT: strike team unit %u", &cadet), 1);
-  }
-  const auto cadetAt = [&] { return ReadTeamReport(game.log()).last[cadet]; };
+  SetCadet(FindCadet(game));
   // While the bars are up the instructor welcomes the cadet: his head on the talking-head panel
-  // at the top right, and his subtitle, a line of words, not a code.
-  bool head = false, words = false;
-  std::vector<int> line;
-  for (int i = 0; i < 400; ++i) {
+  // at the top right, and his subtitle, the speaker's name in words, not a code.
+  bool head = false, words = false, interface = false;
+  for (int i = 0; i < 400 && !interface; ++i) {
     picture();
     if (HasFatalFailure()) return;
     if (TopBarUp(*shown)) {
@@ -99,9 +210,9 @@ TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) 
       head = head || read.head;
       words = words || read.words;
     }
-    if (TopBarGone(*shown) && !(line = HudLineText(*shown)).empty()) break;
+    interface = TopBarGone(*shown) && !HudLineText(*shown).empty();
   }
-  ASSERT_FALSE(line.empty()) << "no HUD line once the bars went\n" << game.log();
+  ASSERT_TRUE(interface) << "no HUD line once the bars went\n" << game.log();
   // The flight's two legs, 10 s and 4 s of the game's clock, both flown to their end.
   EXPECT_EQ(Occurrences(game.log(), "MISSCONT: camera flight of 10.0 s landed"), 1) << game.log();
   EXPECT_EQ(Occurrences(game.log(), "MISSCONT: camera flight of 4.0 s landed"), 1) << game.log();
@@ -110,86 +221,11 @@ TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) 
   EXPECT_TRUE(words) << "no subtitle in words over the opening flight";
   game.holdFrames(false);
   game.send("step 40");
-  const std::vector<int> startLine = line;
 
-  // The next HUD line: pictures until the line reads otherwise.
-  const auto nextLine = [&](const char* what) {
-    for (int i = 0; i < 600; ++i) {
-      picture();
-      if (HasFatalFailure()) return;
-      const std::vector<int> now = HudLineText(*shown);
-      if (!now.empty() && now != line) {
-        line = now;
-        return;
-      }
-    }
-    FAIL() << "the HUD's line did not change " << what << "\n" << game.log();
-  };
-  // The big map shows unless the instructor speaks; a click on it walks the cadet.
-  // F10 steps the maps round until the big map shows: it hides while the instructor speaks, for
-  // 40 s of the game's time at the most, a picture a step of it.
-  // A walk that has come to its end while the map was awaited needs the map no more.
-  const auto bigMap = [&](auto over) {
-    for (int i = 0; i < 40000 / 40; ++i) {
-      picture();
-      if (HasFatalFailure()) return;
-      if (BigMapShown(*shown) || over()) return;
-      if (i % 4 == 3) Tap(game, KOINPUT_KEY_F10);
-    }
-    FAIL() << "no big map\n" << game.log();
-  };
-  const auto walk = [&](Where to, auto arrived, const char* what) {
-    for (int tries = 0; tries < 15 && !arrived(cadetAt()); ++tries) {
-      bigMap([&] { return arrived(cadetAt()); });
-      if (HasFatalFailure()) return;
-      if (arrived(cadetAt())) break;
-      ClickBigMap(game, to, kMapScale);
-      // Three seconds of the game's time at most, a third of a second at a look.
-      for (int i = 0; i < 10 && !arrived(cadetAt()); ++i)
-        ASSERT_TRUE(game.presentedAfter(8, std::chrono::seconds(30))) << game.log();
-    }
-    ASSERT_TRUE(arrived(cadetAt())) << "the cadet did not come to " << what << "\n" << game.log();
-  };
-  const auto walkTo = [&](int col, int row, const char* what) {
-    walk(cell(col, row), [&](Where w) { return inCell(w, col, row); }, what);
-  };
-
-  // The cadet alone: the lieutenant's portrait, squad 1's first. Then F10 until the big map shows.
+  // The cadet alone: the lieutenant's portrait, squad 1's first.
   PickLieutenant(game);
-  walkTo(4, 9, "SS2");
+  PlayTheCourse(game, {.freezeKeyAtFirst = true});
   if (HasFatalFailure()) return;
-  nextLine("after the first station");
-  walkTo(12, 9, "SS4");
-  if (HasFatalFailure()) return;
-  for (int i = 0; i < 3 && line != startLine; ++i) nextLine("at the first freeze station");
-  nextLine("with the order to freeze");
-  Tap(game, KOINPUT_KEY_S);
-  nextLine("with the stealth word");
-  Tap(game, KOINPUT_KEY_V);
-  walkTo(15, 9, "the corner");
-  walkTo(15, 3, "SS5");
-  if (HasFatalFailure()) return;
-  nextLine("with the second order to freeze");
-  Tap(game, KOINPUT_KEY_S);
-  nextLine("with the aggressive word");
-  Tap(game, KOINPUT_KEY_X);
-  walkTo(15, 1, "the south-east corner");
-  walkTo(3, 1, "the south-west corner");
-  walkTo(3, 3, "SS7");
-  if (HasFatalFailure()) return;
-  nextLine("with the third order to freeze");
-  Tap(game, KOINPUT_KEY_S);
-  nextLine("with the berserk word");
-  Tap(game, KOINPUT_KEY_Z);
-  walkTo(3, 5, "the arena");
-  if (HasFatalFailure()) return;
-  nextLine("with the worker bug dead");
-  // The cadet's arrival at the last station wins and ends the mission, which may come before
-  // the team's report has him in its cell: no big map to click on after it.
-  const auto won = [&] { return game.log().find("C1M1A: won") != std::string::npos; };
-  walk(cell(1, 5), [&](Where w) { return won() || inCell(w, 1, 5); }, "SS8");
-  if (HasFatalFailure()) return;
-  EXPECT_TRUE(subtitle) << "no subtitle while the instructor spoke";
   // Won: the mission screen shows again, on its debriefing, whose panel lies along the bottom.
   WaitForScreen(game, VNTT_FE_MISSION, false, 2);
   if (HasFatalFailure()) return;
@@ -239,6 +275,35 @@ TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) 
   EXPECT_NE(game.log().find("\" goes into C1M1D"), std::string::npos) << game.log();
   EXPECT_NE(vntest::readFile(dir.file("platoons/inplay.plt")).find("CurrentLevel=\"C1M1D\""), std::string::npos)
       << "the won platoon is not in its file\n" << game.log();
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
+// The drill course as a player plays it at the game's own pace: no stepped clock, no held
+// frames. Nobody's portrait is clicked, so the whole strike team, selected at the landing, walks
+// the course in formation with the cadet, and in stealth it waits at the first freeze station
+// and walks the way south beside the red targets. At the first freeze the team just stands;
+// "S" at the others; "V", "X" and "Z" take each code word's stance. The worker bug dies, the last
+// station wins the course, and the debriefing counts the kill.
+TEST_F(DrillCourseTest, TheWholeTeamWinsTheDrillCourseAtTheGamesOwnPace) {
+  Game game(dir, kWindow, "");
+  EnterMission(game);
+  if (HasFatalFailure()) return;
+  // The opening flight's second leg lands and the bars go: the HUD is back.
+  ASSERT_TRUE(WaitForLog(game, "MISSCONT: camera flight of 4.0 s landed", std::chrono::seconds(120)))
+      << game.log();
+  SetCadet(FindCadet(game));
+  PlayTheCourse(game, {.freezeKeyAtFirst = false});
+  if (HasFatalFailure()) return;
+  // The debriefing tallies each soldier's kills; the worker bug is one of them.
+  const std::string tally = "DEBRIEF: kills";
+  ASSERT_TRUE(WaitForLog(game, tally, std::chrono::seconds(120))) << game.log();
+  const std::string log = game.log();
+  int kills = 0;
+  for (size_t at = log.find(tally); at != std::string::npos; at = log.find(tally, at + 1)) {
+    int n = 0;
+    if (std::sscanf(log.c_str() + at, "DEBRIEF: kills %d", &n) == 1) kills += n;
+  }
+  EXPECT_GE(kills, 1) << "the worker bug's death is no soldier's kill\n" << log;
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 

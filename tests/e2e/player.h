@@ -834,12 +834,12 @@ class PlayerTest : public ::testing::Test {
     const size_t shown = log.rfind("TACTMAP: big map shown\n"), hidden = log.rfind("TACTMAP: big map hidden\n");
     return shown != std::string::npos && (hidden == std::string::npos || shown > hidden);
   }
-  // F10 until the big map shows in the top-right corner of a stepped game. While a talking head
-  // plays the maps are held and F10 does nothing: the key is tried again half a second apart. A
-  // turn of the map bar that the map did not follow (a show the map took for held in the frame a
-  // head stopped speaking) is no map: the key goes on round the bar.
+  // F10 until the big map shows in the top-right corner. While a talking head plays the maps are
+  // held and F10 does nothing: the key is tried again a few frames apart, for as long as the
+  // instructor may speak. A turn of the map bar that the map did not follow (a show the map took
+  // for held in the frame a head stopped speaking) is no map: the key goes on round the bar.
   static void BringUpBigMap(Game& game) {
-    for (int i = 0; i < 40 && !BigMapTakesClicks(game.log()); ++i) {
+    for (const Game::Deadline end(game, std::chrono::seconds(60)); !end.over() && !BigMapTakesClicks(game.log());) {
       PressKey(game, KOINPUT_KEY_F10);
       if (::testing::Test::HasFatalFailure()) return;
       if (!BigMapTakesClicks(game.log())) {

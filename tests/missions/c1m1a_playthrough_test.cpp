@@ -344,10 +344,11 @@ TEST_F(C1M1APlaythrough, LeavingStealthEarlyWarnsAndRestartsBeforeTheFirstFreeze
   EXPECT_EQ(Raised(VN_UNIT_TYPE_PE_POPTARGET_RED), 0) << "the red targets stayed up";
 }
 
-// A cadet who walks into the first freeze station and stands there, never pressing S, has not
-// frozen: the order waits for S, and past its time each warning restarts the drill; the third
-// loses the course. The stealth word never comes. The retry restarts it with no warnings given.
-TEST_F(C1M1APlaythrough, StandingAtTheFreezeWithoutSThreeWarningsLoseAndTheRetryForgetsThem) {
+// A cadet who walks into the first freeze station and stands there has frozen, S or not: the
+// stealth word comes. Never taking the stealth stance, he is warned once its time is out, and
+// each warning restarts the drill before the first freeze; the third loses the course. The retry
+// restarts it with no warnings given.
+TEST_F(C1M1APlaythrough, StandingAtTheFreezeMeetsItAndThreeMissedStancesLoseAndTheRetryForgetsThem) {
   ThroughTheIntroduction();
   if (HasFatalFailure()) return;
   WalkTo("SS2");
@@ -355,17 +356,17 @@ TEST_F(C1M1APlaythrough, StandingAtTheFreezeWithoutSThreeWarningsLoseAndTheRetry
   for (int32_t warning = 1; warning <= 3 && !HasFatalFailure(); ++warning) {
     WalkTo("SS4");
     ASSERT_TRUE(Until([] { return Script()->dwSteps & SGF_C1M1A_FREEZE_LIVE; }, 300));
+    ASSERT_TRUE(Line(VNC1M1A_LINE_PHASE + VN_C1M1A_STEALTH, 1000))
+        << "standing did not meet the freeze " << warning;
+    EXPECT_TRUE(Stopped()) << "he was not standing";
     ASSERT_TRUE(Until([&] { return Script()->nWarnings == warning; }, 1000))
         << "no warning " << warning;
-    EXPECT_EQ(Script()->nFailedPhase, VN_C1M1A_FREEZE1) << "standing met the freeze " << warning;
-    EXPECT_TRUE(Stopped()) << "he was not standing";
+    EXPECT_EQ(Script()->nFailedPhase, VN_C1M1A_STEALTH);
     if (warning < 3) {
       ASSERT_TRUE(Phase(VN_C1M1A_RESTART1, 1000)) << "no restart";
     }
   }
   if (HasFatalFailure()) return;
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), VNC1M1A_LINE_PHASE + VN_C1M1A_STEALTH), 0)
-      << "the stealth word came";
   EXPECT_EQ(Script()->nPhase, VN_C1M1A_ENDED);
   ASSERT_TRUE(Until([] { return vnMISSCONT_State().bResultTaken != 0; }, 1000)) << "no result";
   SGE_TASK* panel = nullptr;

@@ -60,11 +60,15 @@ std::vector<VNWRITE_PLACEDUNIT> vnMKCONTENT_DrillCourseUnits(uint32_t human, uin
     return VNWRITE_PLACEDUNIT{vnUNITMAN_GetTypeInfo(type)->pszName, player, {at.x, at.y, at.z},
                               {dirX, dirY, 0.0f}, commandFile};
   };
-  // The targets stand in cells of their own beside the way, which no one walks into.
+  // The targets stand in cells of their own beside the way, which no one walks into. A target
+  // rises for a soldier in stealth within 30 of it, and a soldier fires at what rises and so
+  // leaves stealth: the red ones stand further than that from wherever a team in formation
+  // waits at "SS4" or walks the stealth drill's way south, so that only a cadet who leaves
+  // stealth raises them.
   return {
       unit(VN_UNIT_TYPE_TERRAN_ZR_0, human, 1, 10, 0.0f, -1.0f, VNMKCONTENT_DRILL_KASDEN_FILE),
-      unit(VN_UNIT_TYPE_PE_POPTARGET_RED, computer, 13, 5, 1.0f, 0.0f, ""),
-      unit(VN_UNIT_TYPE_PE_POPTARGET_RED, computer, 13, 7, 1.0f, 0.0f, ""),
+      unit(VN_UNIT_TYPE_PE_POPTARGET_RED, computer, 11, 4, 1.0f, 0.0f, ""),
+      unit(VN_UNIT_TYPE_PE_POPTARGET_RED, computer, 11, 6, 1.0f, 0.0f, ""),
       unit(VN_UNIT_TYPE_PE_POPTARGET_BLUE, computer, 7, 3, 0.0f, -1.0f, ""),
       unit(VN_UNIT_TYPE_PE_POPTARGET_BLUE, computer, 10, 3, 0.0f, -1.0f, ""),
       unit(VN_UNIT_TYPE_PE_POPTARGET_GREEN, computer, 6, 7, 0.0f, 1.0f, ""),
@@ -86,10 +90,10 @@ VNMKCONTENT_CONTENT Content() {
 }
 
 // The lines the script shows: 611 at the start and after every restart, wherever it puts the
-// cadet, so it names no station; 613, 615, 617 with the freeze orders, met by the Freeze key;
-// 610 plus the phase as drills end, each naming the stance its drill waits for. 908 is the
-// instructor's subtitle, shown too when he speaks in C1M1B, C1M1C, C1M1D, C3M5 and C3M6: a drill
-// or a fight, his words fit either.
+// cadet, so it names no station; 613, 615, 617 with the freeze orders, met by the Freeze key or
+// by standing still; 610 plus the phase as drills end, each naming the stance its drill waits
+// for. 908 is the subtitle under the instructor's head whenever he speaks, here and in C1M1B,
+// C1M1C, C1M1D, C3M5 and C3M6: it names him, since it stands under every line he says.
 constexpr VNMKCONTENT_LINE kLines[] = {
     {610, "Drill course"},
     {611, "Follow the course to the next station and do as the instructor says"},
@@ -101,7 +105,7 @@ constexpr VNMKCONTENT_LINE kLines[] = {
     {617, "Freeze (S) at station SS7 and wait for the code word"},
     {618, "Berserk stance (Z), then kill the worker bug let out of the cage"},
     {619, "On to station SS8 to finish the course"},
-    {908, "Instructor: Eyes front, troopers, and do as I say."},
+    {908, "Major Kasden"},
 };
 
 }  // namespace
