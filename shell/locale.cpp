@@ -6,6 +6,7 @@
 #include "engine/memory/memblock.h"
 #include "platform/ini.h"
 #include "platform/trace.h"
+#include "shell/ownlines.h"
 #include "shell/util.h"
 
 namespace {
@@ -97,14 +98,11 @@ void vnLOCALE_Free() { FreeLines(&g_languages[g_current]); }
 
 const char* vnLOCALE_GetLine(int index) {
   const VNLOCALE_LANGUAGE& language = g_languages[g_current];
-  if (!language.ppszLines || index < 0 || index >= language.dwNumLines) return "";
-  const char* line = language.ppszLines[index];
-  return line ? line : "";
-}
-
-const char* vnLOCALE_GetLineOr(int index, const char* fallback) {
-  const char* line = vnLOCALE_GetLine(index);
-  return *line || !fallback ? line : fallback;
+  if (index < 0 || index >= language.dwNumLines) return "";
+  const char* line = language.ppszLines ? language.ppszLines[index] : nullptr;
+  if (line && *line) return line;
+  const char* own = vnLOCALE_OwnWords(index);
+  return own ? own : "";
 }
 
 const char* vnLOCALE_GetString(int base, int offset) {

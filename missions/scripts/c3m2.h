@@ -11,6 +11,7 @@
 #include "engine/math/vecmath.h"
 #include "effects/setpieces/effectsprite.h"
 #include "missions/scripts/frame.h"
+#include "shell/ownlines.h"
 #include "world/platoon/platman.h"
 
 struct BSTAR_Node;
@@ -77,13 +78,7 @@ constexpr uint32_t VNC3M2_LEFT_ISLAND_1 = 0x8, VNC3M2_LEFT_ISLANDS = 0x38;
 // big map tells a Cortex from the bugs about it.
 constexpr int32_t VNC3M2_GONG_POINTER = 1;
 constexpr int32_t VNC3M2_CORTEX_POINTER = VNC3M2_GONG_POINTER + VNC3M2_ISLANDS;
-// The HUD's lines that name soldiers: those a pad left behind, those the boat still waits for,
-// each "<name> (<island> <n>)", or the nameless one's word for a soldier the platoon has no name
-// for.
-constexpr int32_t VNC3M2_LINE_LEFT_BEHIND = 1050;
-constexpr int32_t VNC3M2_LINE_BOAT_WAITS = 1051;
-constexpr int32_t VNC3M2_LINE_ISLAND = 1052;
-constexpr int32_t VNC3M2_LINE_NAMELESS = 1053;
+// The HUD's lines that name soldiers are own lines (VNC3M2_LINE_*, shell/ownlines.h).
 // Once some of the team is aboard, the boat names those still out when none has come in for
 // this long: while the team walks in, the line would change at every soldier.
 constexpr float VNC3M2_WAIT_LINE_SECONDS = 3.0f;

@@ -9,6 +9,7 @@
 
 #include "engine/memory/memblock.h"
 #include "platform/ini.h"
+#include "shell/ownlines.h"
 #include "tests/support/support.h"
 #include "tools/writers/locale_writer.h"
 
@@ -156,6 +157,27 @@ TEST_F(Locale, FailedAllocationFailsTheLoad) {
     if (p) SGE_MemFree(p);
   EXPECT_EQ(vnLOCALE_SetLanguage(0), 0);
   EXPECT_STREQ(vnLOCALE_GetLine(1001), "l 1001");
+}
+
+// The game's own lines read as their words where the file lacks them or leaves them empty, and
+// where no file loaded; a line the file gives wins, and a line of the original table stays empty.
+TEST_F(Locale, AnOwnLineTheFileLacksOrLeavesEmptyReadsAsItsWords) {
+  std::map<int, std::string> lines;
+  for (int i = 0; i < VN_LOCALE_FIRST_OWN_LINE; ++i) lines[i] = "l " + std::to_string(i);
+  lines.erase(17);
+  lines[VNFE_LINE_OPTIONS_LEVEL0] = "";
+  lines[VNFE_LINE_OPTIONS_LEVEL0 + 1] = "moyen";
+  ASSERT_TRUE(vnWRITE_LocaleFileKeys(dir.path(), "eng", lines));
+  vntest::TraceCapture trace;
+  ASSERT_EQ(vnLOCALE_Init(), 1);
+  EXPECT_STREQ(vnLOCALE_GetLine(VNFE_LINE_OPTIONS_LEVEL0), "low");
+  EXPECT_STREQ(vnLOCALE_GetLine(VNFE_LINE_OPTIONS_LEVEL0 + 1), "moyen");
+  EXPECT_STREQ(vnLOCALE_GetLine(VNFE_LINE_OPTIONS_LEVEL0 + 2), "Hi");
+  EXPECT_STREQ(vnLOCALE_GetLine(17), "");
+  EXPECT_STREQ(vnLOCALE_GetLine(VN_LOCALE_NUM_LINES - 1), "");
+  EXPECT_EQ(vnLOCALE_SetLanguage(1), -1) << "a German file";
+  EXPECT_STREQ(vnLOCALE_GetLine(VNMAIN_LINE_REINSTALL_CAPTION), "Reinstall Required");
+  EXPECT_STREQ(vnLOCALE_GetLine(1), "");
 }
 
 TEST_F(Locale, SwitchingAndFreeingReturnTheMemory) {
