@@ -26,7 +26,9 @@ struct VNLOCALE_LANGUAGE {
   char** ppszLines;  // dwNumLines entries in SPW_ObjsMem, none while not loaded
 };
 
-// Selects language 0 and loads it; 1 on success, 0 when its file could not be loaded.
+// Selects language 0 and loads it; 1 on success, 0 when its file could not be loaded. A file
+// that is missing, or that lacks lines or had lines cut, is traced once, with the count and the
+// first line of each.
 int vnLOCALE_Init();
 // Makes index current and loads its file (the previous language's lines are freed).
 // Result: the previous index, or -1 when the file cannot be loaded or the index is unknown.
