@@ -43,7 +43,9 @@ const char* vnLOCALE_GetLine(int index);
 const char* vnLOCALE_GetString(int base, int offset);
 // The line into out, cut at its size, each "%d" or "%s" in turn standing for the next value and
 // "%%" for "%": a line comes from a file, so it is never used as a format. A marker past the
-// last value stays as it is.
+// last value stays as written: a line with more markers than its caller has values is a
+// translator's slip, and the marker on the screen shows where it lies while the words about it
+// still read; taking it out would hide the slip and close up the words around a gap.
 void vnLOCALE_Fill(char* out, size_t size, const char* line,
                    std::initializer_list<std::string_view> values);
 VNLOCALE_LANGUAGE* vnLOCALE_GetCurrent();
