@@ -50,12 +50,17 @@ constexpr int32_t VNUI_LINE_OPEN_GROUND = 1026;
 constexpr int32_t VNUI_LINE_COMPASS = 1027;
 // The HUD: an artillery order refused, the selection's launchers out of shells.
 constexpr int32_t VNHUD_LINE_NO_SHELLS = 1035;
-// C3M2's lines that name soldiers: those a pad left behind, those the boat still waits for, each
-// "<name> (<island> <n>)", or the nameless one's word for a soldier the platoon has no name for.
+// C3M2's notices: those a pad left behind, those the boat still waits for ("%s" the soldiers);
+// one soldier and the island he stands on ("%s" his name, "%d" the island); the word for a
+// soldier the platoon has no name for; two parts of a list ("%s" each, the list so far first);
+// the gongs still to ring and the islands still to clear ("%s" their numbers).
 constexpr int32_t VNC3M2_LINE_LEFT_BEHIND = 1050;
 constexpr int32_t VNC3M2_LINE_BOAT_WAITS = 1051;
 constexpr int32_t VNC3M2_LINE_ISLAND = 1052;
 constexpr int32_t VNC3M2_LINE_NAMELESS = 1053;
+constexpr int32_t VNC3M2_LINE_LIST = 1054;
+constexpr int32_t VNC3M2_LINE_GONGS_LEFT = 1055;
+constexpr int32_t VNC3M2_LINE_ISLANDS_LEFT = 1056;
 // The options screen: its title and its sound title; the five quality labels in the screen's
 // order (texture, terrain, effects, terrain noise, sound quality); the colour depth, texture
 // depth and hardware sound labels; the three volume labels (effects, music, speech); a depth
@@ -144,10 +149,13 @@ inline constexpr VNLOCALE_OWNLINE VN_LOCALE_OWN_LINES[] = {
     {VNUI_LINE_COMPASS + 6, "south"},
     {VNUI_LINE_COMPASS + 7, "south-east"},
     {VNHUD_LINE_NO_SHELLS, "Artillery refused: the launchers are out of shells."},
-    {VNC3M2_LINE_LEFT_BEHIND, "Left behind by the pad:"},
-    {VNC3M2_LINE_BOAT_WAITS, "The boat waits for:"},
-    {VNC3M2_LINE_ISLAND, "island"},
+    {VNC3M2_LINE_LEFT_BEHIND, "Left behind by the pad: %s."},
+    {VNC3M2_LINE_BOAT_WAITS, "The boat waits for: %s."},
+    {VNC3M2_LINE_ISLAND, "%s (island %d)"},
     {VNC3M2_LINE_NAMELESS, "a soldier"},
+    {VNC3M2_LINE_LIST, "%s, %s"},
+    {VNC3M2_LINE_GONGS_LEFT, "Gongs to ring: %s."},
+    {VNC3M2_LINE_ISLANDS_LEFT, "Islands to clear: %s."},
     {VNFE_LINE_OPTIONS_TITLE, "Options"},
     {VNFE_LINE_OPTIONS_SOUND_TITLE, "Sound"},
     {VNFE_LINE_OPTIONS_QUALITY0, "Texture detail"},

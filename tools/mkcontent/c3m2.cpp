@@ -233,13 +233,11 @@ VNMKCONTENT_CONTENT Content() {
   return c;
 }
 
-// The lines its script shows, by number in the locale table; those that name soldiers are own
-// lines, written with the others.
+// The lines its script shows, by number in the locale table; its notices of what is left and of
+// the soldiers it names are own lines, written with the others.
 constexpr VNMKCONTENT_LINE kLines[] = {
-    {832, "Gongs to ring:"},
     {833, "Ring the gongs and clear the islands."},
     {834, "The islands are clear: call the retrieval boat."},
-    {920, "Islands to clear:"},
 };
 
 }  // namespace
