@@ -108,6 +108,14 @@ constexpr int32_t VNMAIN_LINE_REINSTALL_CAPTION = 1152;
 constexpr int32_t VNMAIN_LINE_NO_DRIVER = 1153;
 constexpr int32_t VNMAIN_LINE_DRIVER_NOT_LOADED = 1155;
 constexpr int32_t VNMAIN_LINE_NO_TERRAIN_DRAWING = 1157;
+// The HUD's portrait tool tip: the line a specialist's ends with, engineer, medic, sniper,
+// psychic.
+constexpr int32_t VNHUD_LINE_SPECIALIST0 = 1160;
+// Ctrl+Insert: a platoon leader's saying, "%s" his name and then his line; the lines, one for
+// each name the user input knows, in its order.
+constexpr int32_t VNUI_LINE_SPEAKER = 1164;
+constexpr int32_t VNUI_LINE_SPEAKER0 = 1165;
+
 struct VNLOCALE_OWNLINE {
   int32_t nLine;
   const char* pszWords;
@@ -234,6 +242,30 @@ inline constexpr VNLOCALE_OWNLINE VN_LOCALE_OWN_LINES[] = {
     {VNMAIN_LINE_DRIVER_NOT_LOADED + 1, "Driver File Load Error"},
     {VNMAIN_LINE_NO_TERRAIN_DRAWING, "This driver does not support terrains rendering! Please re-install this package."},
     {VNMAIN_LINE_NO_TERRAIN_DRAWING + 1, "Fatal Setup Error"},
+    {VNHUD_LINE_SPECIALIST0, "COMBAT ENGINEER"},
+    {VNHUD_LINE_SPECIALIST0 + 1, "MEDIC"},
+    {VNHUD_LINE_SPECIALIST0 + 2, "SNIPER"},
+    {VNHUD_LINE_SPECIALIST0 + 3, "PSYCHIC"},
+    {VNUI_LINE_SPEAKER, "%s: %s"},
+    {VNUI_LINE_SPEAKER0, "Stay sharp, the ground is moving."},
+    {VNUI_LINE_SPEAKER0 + 1, "Squads, check your spacing."},
+    {VNUI_LINE_SPEAKER0 + 2, "Hold the line until I say otherwise."},
+    {VNUI_LINE_SPEAKER0 + 3, "Nobody gets left out here."},
+    {VNUI_LINE_SPEAKER0 + 4, "Eyes up. They come from below."},
+    {VNUI_LINE_SPEAKER0 + 5, "Short bursts, people. Make them count."},
+    {VNUI_LINE_SPEAKER0 + 6, "Medic to the front, now."},
+    {VNUI_LINE_SPEAKER0 + 7, "Quiet. Listen to the ridge."},
+    {VNUI_LINE_SPEAKER0 + 8, "We dig in at the next rise."},
+    {VNUI_LINE_SPEAKER0 + 9, "Ammunition check, sound off."},
+    {VNUI_LINE_SPEAKER0 + 10, "Keep moving, do not bunch up."},
+    {VNUI_LINE_SPEAKER0 + 11, "The retrieval boat will not wait."},
+    {VNUI_LINE_SPEAKER0 + 12, "Mark the holes and burn them."},
+    {VNUI_LINE_SPEAKER0 + 13, "Flank left, I have the right."},
+    {VNUI_LINE_SPEAKER0 + 14, "Steady. Let them come to us."},
+    {VNUI_LINE_SPEAKER0 + 15, "Every soldier home tonight."},
+    {VNUI_LINE_SPEAKER0 + 16, "Signal is weak, stay close."},
+    {VNUI_LINE_SPEAKER0 + 17, "Tag it, bag it, move on."},
+    {VNUI_LINE_SPEAKER0 + 18, "Good work. Now do it again."},
 };
 
 // Rows in rising order, so that a number is given once and found by halves; every one past the

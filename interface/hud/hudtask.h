@@ -151,7 +151,8 @@ using VNHUD_CALLBACK = void (*)(int32_t);
 constexpr uint32_t VNHUD_HOOK_ON = 0x1;
 constexpr uint32_t VNHUD_HOOK_OPENING_STATES = 0x4;
 
-// Its own locale line, VNHUD_LINE_NO_SHELLS, is in shell/ownlines.h.
+// Its own locale lines, VNHUD_LINE_NO_SHELLS and the specialists' from VNHUD_LINE_SPECIALIST0, are
+// in shell/ownlines.h.
 
 // Aggression levels, from holding fire to attacking at will; a button each.
 constexpr int32_t VNHUD_AGGRESSION_LEVELS = 4;
