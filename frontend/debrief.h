@@ -18,6 +18,7 @@
 #include "frontend/frontend.h"
 #include "frontend/screens.h"
 #include "frontend/speech.h"
+#include "shell/ownlines.h"
 
 struct VNMISSION_TEXT;
 
@@ -30,10 +31,7 @@ constexpr int32_t VNDEBRIEF_CONTINUE = VNFE_DEBRIEF_CONTINUE;
 // Shop texts from this line on: the title with the platoon's name, the item and cost headers,
 // the line without retries.
 constexpr int32_t VNDEBRIEF_LINE_SHOP_TITLE = 487;
-// The game's own lines: the shop's line with the retries used ("%d" the count), and a soldier's
-// tally as it counts up (the experience he earned, then his kills).
-constexpr int32_t VNDEBRIEF_LINE_RETRIES_USED = 1003;
-constexpr int32_t VNDEBRIEF_LINE_TALLY = 1004;
+// The shop's retries used and a soldier's tally are own lines (VNDEBRIEF_LINE_*, shell/ownlines.h).
 
 // The reveal's states and timing.
 constexpr int32_t VNDEBRIEF_WAITING = 0;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/kernel/kernel.h"
+#include "shell/ownlines.h"
 
 // Results of the settings panel.
 constexpr int32_t VNINGAME_SETTINGS_RESUME = 0;
@@ -34,8 +35,7 @@ constexpr int32_t VNINGAME_LINE_LOST_TITLE = 465;
 constexpr int32_t VNINGAME_LINE_RETRIES = 466;  // "%d" stands for the retries left
 constexpr int32_t VNINGAME_LINE_LT_BODY = 467;
 constexpr int32_t VNINGAME_LINE_LOST_BODY = 468;
-// The game's own lines: the settings panel's volume labels, effects, music and speech.
-constexpr int32_t VNINGAME_LINE_VOLUME0 = 1011;
+// The settings panel's volume labels are own lines from VNINGAME_LINE_VOLUME0 (shell/ownlines.h).
 constexpr int32_t VNINGAME_TOOLTIP_TABLE = 492;
 
 // Registers types 52 and 53; 1 when the kernel took both.

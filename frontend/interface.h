@@ -4,6 +4,8 @@
 // give the screens their places.
 #include <cstdint>
 
+#include "shell/ownlines.h"
+
 constexpr char VNFE_INTERFACE_FILE[] = "Interface/Interface.b2d";
 
 constexpr int32_t VNFE_INTERFACE_SETS = 40;
@@ -431,48 +433,9 @@ constexpr int32_t VNFE_LINE_WON_MISSION_LOST = 484;
 constexpr int32_t VNFE_LINE_PLATOON_GONE = 485;
 // The training courses' names, one line each.
 constexpr int32_t VNFE_LINE_COURSE0 = 472;
-// The game's own lines, which no table numbers: the mission screen's text when no type is
-// mandatory; the campaign map's reason for a mission the data lacks ("%s" its name); the tool
-// tip of an empty strike-team position; the training screen's title and its second line, to
-// choose a course and after one was passed; the new platoon screen's title ("%s" the
-// lieutenant's name) and its four labels (platoon, insignia, lieutenant, face); the unit stats
-// panel's title.
-constexpr int32_t VNFE_LINE_NONE_MANDATORY = 1005;
-constexpr int32_t VNFE_LINE_MISSION_ABSENT = 1006;
-constexpr int32_t VNFE_LINE_EMPTY_POSITION = 1007;
-constexpr int32_t VNFE_LINE_TRAINING_TITLE = 1008;
-constexpr int32_t VNFE_LINE_TRAINING_CHOOSE = 1009;
-constexpr int32_t VNFE_LINE_TRAINING_PASSED = 1010;
-constexpr int32_t VNFE_LINE_NEW_PLATOON_TITLE = 1014;
-constexpr int32_t VNFE_LINE_NEW_PLATOON_LABEL0 = 1015;
-constexpr int32_t VNFE_LINE_STATS_TITLE = 1019;
-// The options screen's own lines: its title and its sound title; the five quality labels in the
-// screen's order (texture, terrain, effects, terrain noise, sound quality); the colour depth,
-// texture depth and hardware sound labels; the three volume labels (effects, music, speech); a
-// depth ("%d" its bits); hardware sound off, then on; the quality names, lowest first.
-constexpr int32_t VNFE_LINE_OPTIONS_TITLE = 1080;
-constexpr int32_t VNFE_LINE_OPTIONS_SOUND_TITLE = 1081;
-constexpr int32_t VNFE_LINE_OPTIONS_QUALITY0 = 1082;
-constexpr int32_t VNFE_LINE_OPTIONS_COLOUR_DEPTH = 1087;
-constexpr int32_t VNFE_LINE_OPTIONS_TEXTURE_DEPTH = 1088;
-constexpr int32_t VNFE_LINE_OPTIONS_HARDWARE_SOUND = 1089;
-constexpr int32_t VNFE_LINE_OPTIONS_VOLUME0 = 1090;
-constexpr int32_t VNFE_LINE_OPTIONS_BITS = 1093;
-constexpr int32_t VNFE_LINE_OPTIONS_SOUND_OFF = 1094;
-constexpr int32_t VNFE_LINE_OPTIONS_LEVEL0 = 1096;
-// The unit stats panel's twelve labels, rank first, in the panel's order.
-constexpr int32_t VNFE_LINE_STATS_LABEL0 = 1100;
-// The platoon files screen: an empty slot's name and tool tip (save mode); the word a saved slot
-// shows; the titles and prompts of load and save mode; a slot's tool tip ("%s" the lieutenant,
-// the platoon, the title of its next mission).
-constexpr int32_t VNFE_LINE_FILES_EMPTY_NAME = 1112;
-constexpr int32_t VNFE_LINE_FILES_EMPTY_TEXT = 1113;
-constexpr int32_t VNFE_LINE_FILES_SAVED = 1114;
-constexpr int32_t VNFE_LINE_FILES_LOAD_TITLE = 1115;
-constexpr int32_t VNFE_LINE_FILES_SAVE_TITLE = 1116;
-constexpr int32_t VNFE_LINE_FILES_LOAD_PROMPT = 1117;
-constexpr int32_t VNFE_LINE_FILES_SAVE_PROMPT = 1118;
-constexpr int32_t VNFE_LINE_FILES_DESCRIPTION = 1119;
+// The front end's own lines (VNFE_LINE_NONE_MANDATORY and the rest of VNFE_LINE_*) are in
+// shell/ownlines.h with their words.
+static_assert(vnLOCALE_OwnWords(VNFE_LINE_STATS_LABEL0 + VNFE_STATS_LINES - 1), "a stats label without words");
 // Training (set 32): frames 1, 3, 5, 7 the courses' icons (frames 1-4 of set 33), 2, 4, 6, 8
 // their names, 9 the second title line.
 constexpr int32_t VNFE_TRAINING_COURSES = 4;

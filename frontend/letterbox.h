@@ -7,6 +7,7 @@
 
 #include "engine/kernel/kernel.h"
 #include "frontend/surface.h"
+#include "shell/ownlines.h"
 
 // p1 a VNLETTERBOX_REQUEST: the bars out (taking the interface away at once) or in.
 constexpr int32_t SGM_LETTERBOX_SET = 4627;
@@ -42,9 +43,8 @@ SGE_RESULT vnLETTERBOX_TaskHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t ms
 // Moves the running mission's bars out (on 1) or in over the seconds; nothing without a
 // mission's letterbox.
 void vnLETTERBOX_Set(int32_t on, float seconds);
-// The locale line the HUD shows once the interface is back when keys or clicks were pressed while
-// it was away: none of them was taken. The first of the game's own lines, which no table numbers.
-constexpr int32_t VNLETTERBOX_LINE_REFUSED = 1002;
+// The HUD's line once the interface is back after keys or clicks: VNLETTERBOX_LINE_REFUSED, an own
+// line (shell/ownlines.h).
 // 0: a cut-scene starts and the player's interface goes away; 1: it comes back. Either way
 // every unit of both players is told to hold (0) or go on (1).
 void vnLETTERBOX_EnableGameInterface(int32_t flag);

@@ -107,6 +107,11 @@ void RefreshQualities(VNFE_SCREEN* screen) {
     GUI_SetActive(Control(screen, q.nMinus), v > 0 ? 1 : 0);
     GUI_SetActive(Control(screen, q.nPlus), v < VN_OPTIONS_MAX_LEVEL ? 1 : 0);
   }
+  // The log says what the rows show: a name the locale lacks would leave a row blank.
+  std::string names;
+  for (const Quality& q : kQualities)
+    names += (names.empty() ? "" : ", ") + std::string(vnFEOPTIONS_QualityName(o.*q.field));
+  PLAT_Trace("FEOPTIONS: qualities %s\n", names.c_str());
   GUI_SetActive(Control(screen, VNFE_OPTIONS_SOFTWARE_SOUND), o.dwHardwareSound == kHardwareSoundOn ? 1 : 0);
   GUI_SetActive(Control(screen, VNFE_OPTIONS_HARDWARE_SOUND), o.dwHardwareSound == 0 ? 1 : 0);
   for (const Volume& v : kVolumes)

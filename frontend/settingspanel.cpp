@@ -1,5 +1,7 @@
 // The in-game settings panel: resume, quit or restart the mission, and the three volumes, each
 // change saved with the options at once and heard at once.
+#include <string>
+
 #include "engine/gui/gui.h"
 #include "frontend/ingame_internal.h"
 #include "frontend/options.h"
@@ -26,6 +28,13 @@ constexpr Volume kVolumeRows[kVolumes] = {
      VNINGAME_LINE_VOLUME0 + 2},
 };
 
+// The labels of the panel's three buttons, on their frames.
+constexpr struct {
+  int32_t frame, line;
+} kLabels[] = {{VNGAMESCREEN_FRAME_RESUME_LABEL, VNINGAME_LINE_RESUME},
+               {VNGAMESCREEN_FRAME_RESTART_LABEL, VNINGAME_LINE_RESTART},
+               {VNGAMESCREEN_FRAME_QUIT_LABEL, VNINGAME_LINE_QUIT}};
+
 void ShowVolume(VNINGAME_PANEL* panel, const Volume& v) {
   vnFEOPTIONS_ClampVolume(&(vnOPTIONS_Get()->*v.field), vnINGAME_Button(panel, v.nDown),
                           vnINGAME_Button(panel, v.nUp));
@@ -33,6 +42,11 @@ void ShowVolume(VNINGAME_PANEL* panel, const Volume& v) {
 
 void Open(VNINGAME_PANEL* panel, SGE_PARAM) {
   for (const Volume& v : kVolumeRows) ShowVolume(panel, v);
+  // The log says what the buttons read: a label the locale lacks would leave a button blank.
+  std::string labels;
+  for (const auto& l : kLabels)
+    labels += (labels.empty() ? "\"" : "\", \"") + std::string(vnLOCALE_GetLine(l.line));
+  PLAT_Trace("INGAME: the settings panel's buttons read %s\"\n", labels.c_str());
 }
 
 // The player's volumes are his: on disk as soon as he changes them.
@@ -61,12 +75,7 @@ int32_t Button(VNINGAME_PANEL* panel, int32_t id) {
 }
 
 void Draw(const VNINGAME_PANEL* panel, SPW_DISPLAYNODE* node, const SPW_B2DSET* set) {
-  const struct {
-    int32_t frame, line;
-  } labels[] = {{VNGAMESCREEN_FRAME_RESUME_LABEL, VNINGAME_LINE_RESUME},
-                {VNGAMESCREEN_FRAME_RESTART_LABEL, VNINGAME_LINE_RESTART},
-                {VNGAMESCREEN_FRAME_QUIT_LABEL, VNINGAME_LINE_QUIT}};
-  for (const auto& l : labels)
+  for (const auto& l : kLabels)
     vnINGAME_TextOnFrame(panel, node, vnINGAME_Frame(set, l.frame), vnLOCALE_GetLine(l.line),
                          VNINGAME_TEXT_COLOUR, true);
   const VNOPTIONS* options = vnOPTIONS_Get();

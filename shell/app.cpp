@@ -31,6 +31,7 @@
 #include "shell/frame.h"
 #include "shell/locale.h"
 #include "shell/options.h"
+#include "shell/ownlines.h"
 #include "shell/roottask.h"
 #include "shell/sound/sound.h"
 #include "shell/state.h"
@@ -267,10 +268,8 @@ void vnMAIN_DeinitGame() {
 }
 
 void vnMAIN_ShowReinstallBox() {
-  PLAT_MessageBox(SGE_GetWindow(),
-                  vnLOCALE_GetLineOr(VNMAIN_LINE_REINSTALL, "Please uninstall and then reinstall Vantoria"),
-                  vnLOCALE_GetLineOr(VNMAIN_LINE_REINSTALL_CAPTION, "Reinstall Required"), PLAT_MsgBoxButtons::Ok,
-                  PLAT_MsgBoxIcon::None);
+  PLAT_MessageBox(SGE_GetWindow(), vnLOCALE_GetLine(VNMAIN_LINE_REINSTALL),
+                  vnLOCALE_GetLine(VNMAIN_LINE_REINSTALL_CAPTION), PLAT_MsgBoxButtons::Ok, PLAT_MsgBoxIcon::None);
 }
 
 void vnMAIN_RunSetup() {

@@ -31,9 +31,6 @@ int32_t vnMAIN_InitGame();
 void vnMAIN_DeinitGame();
 int32_t vnMAIN_CreateWindow();
 void vnMAIN_DestroyWindow();
-// The reinstall box's locale lines: its text and its caption.
-constexpr int32_t VNMAIN_LINE_REINSTALL = 1151;
-constexpr int32_t VNMAIN_LINE_REINSTALL_CAPTION = 1152;
 // Replaces the program with Setup; when that cannot be done, the reinstall box.
 void vnMAIN_RunSetup();
 void vnMAIN_ShowReinstallBox();

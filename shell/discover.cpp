@@ -10,21 +10,22 @@
 #include "platform/trace.h"
 #include "platform/window/msgbox.h"
 #include "shell/locale.h"
+#include "shell/ownlines.h"
 #include "shell/state.h"
 
 namespace {
 
-// The box of a locale line and the caption on the line after it, each with the words it has when
-// the locale has none.
-void Warn(int32_t line, const char* text, const char* caption) {
-  text = vnLOCALE_GetLineOr(line, text);
-  caption = vnLOCALE_GetLineOr(line + 1, caption);
+// The box of a locale line and the caption on the line after it: own lines, whose words stand
+// where the locale file is broken or gone.
+void Warn(int32_t line) {
+  const char* text = vnLOCALE_GetLine(line);
+  const char* caption = vnLOCALE_GetLine(line + 1);
   PLAT_Trace("VNMAIN: %s: %s\n", caption, text);
   PLAT_MessageBox(nullptr, text, caption, PLAT_MsgBoxButtons::Ok, PLAT_MsgBoxIcon::Warning);
 }
 
 void DriverNotFound() {
-  Warn(VNMAIN_LINE_NO_DRIVER, "Unable to find the Korrath GFXDRV driver!", "GFXDRV Driver not found");
+  Warn(VNMAIN_LINE_NO_DRIVER);
 }
 
 }  // namespace
@@ -77,8 +78,7 @@ int32_t vnMAIN_LoadDriverByGuid(const PLAT_GUID* guid, PLAT_Library** out) {
       return 1;
     }
   }
-  Warn(VNMAIN_LINE_DRIVER_NOT_LOADED, "There was an error loading driver file! Please check file permissions.",
-       "Driver File Load Error");
+  Warn(VNMAIN_LINE_DRIVER_NOT_LOADED);
   return -1;
 }
 
@@ -95,8 +95,7 @@ PLAT_Library* vnMAIN_LoadDriver() {
   auto setup = reinterpret_cast<SPPD_PFN_TERRAIN_RenderTerrainDataSetup>(
       PLAT_FindSymbol(lib.get(), "SPPD_TERRAIN_RenderTerrainDataSetup"));
   if (!render || !setup) {
-    Warn(VNMAIN_LINE_NO_TERRAIN_DRAWING,
-         "This driver does not support terrains rendering! Please re-install this package.", "Fatal Setup Error");
+    Warn(VNMAIN_LINE_NO_TERRAIN_DRAWING);
     return nullptr;
   }
   // Refuse a library that lacks any table entry now, before a null slot can be called.

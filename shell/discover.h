@@ -7,12 +7,6 @@
 #include "engine/driver/sppd.h"
 #include "platform/guid.h"
 
-// The driver boxes' locale lines, each a text and then its caption: no usable driver file; the
-// driver file does not load; the driver cannot draw terrain.
-constexpr int32_t VNMAIN_LINE_NO_DRIVER = 1153;
-constexpr int32_t VNMAIN_LINE_DRIVER_NOT_LOADED = 1155;
-constexpr int32_t VNMAIN_LINE_NO_TERRAIN_DRAWING = 1157;
-
 struct PLAT_Library;
 
 // Finds, loads and checks the driver library (identity, terrain entries, all 60 table names).

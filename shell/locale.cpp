@@ -6,6 +6,7 @@
 #include "engine/memory/memblock.h"
 #include "platform/ini.h"
 #include "platform/trace.h"
+#include "shell/ownlines.h"
 #include "shell/util.h"
 
 namespace {
@@ -36,7 +37,6 @@ void FreeLines(VNLOCALE_LANGUAGE* language) {
 int StoreLine(const char* value, void* output, void* /*user*/) {
   auto* load = static_cast<LineLoad*>(output);
   VNLOCALE_LANGUAGE* language = load->pLanguage;
-  if (load->dwNext >= language->dwNumLines) return 0;
   const size_t length = strnlen(value, VN_LOCALE_MAX_LINE_CHARS);
   auto* line = static_cast<char*>(SGE_MemAlloc(SPW_ObjsMem, static_cast<uint32_t>(length + 1)));
   if (!line) {
@@ -47,7 +47,19 @@ int StoreLine(const char* value, void* output, void* /*user*/) {
   std::memcpy(line, value, length);
   line[length] = '\0';
   language->ppszLines[load->dwNext++] = line;
-  return 1;
+  // The read ends with the last line, so that the keys past it are not counted as missing.
+  return load->dwNext < language->dwNumLines ? 1 : 0;
+}
+
+// One line for a file that does not give every line whole: how many it lacks and the first,
+// how many were cut and the first. The game goes on with what it has.
+void TraceDamage(const char* opening, const char* path, int32_t lines, const VNUTIL_INIREPORT& r) {
+  if (r.nMissing == 0 && r.nCut == 0) return;
+  char missing[48] = "", cut[48] = "";
+  if (r.nMissing > 0) snprintf(missing, sizeof missing, ", the first line%d", r.nFirstMissing);
+  if (r.nCut > 0) snprintf(cut, sizeof cut, ", the first line%d", r.nFirstCut);
+  PLAT_Trace("[LOCALE]: %s%s: %d of %d lines missing%s; %d cut at %d characters or a NUL%s\n", opening, path,
+             r.nMissing, lines, missing, r.nCut, VN_LOCALE_MAX_LINE_CHARS, cut);
 }
 
 // Loads the current language; on failure it stays unloaded.
@@ -57,7 +69,7 @@ bool LoadCurrent() {
   char path[64];
   snprintf(path, sizeof path, VN_LOCALE_PATH_FORMAT, language->pszCode);
   if (!vnUTIL_FileExists(path)) {
-    PLAT_Trace("[LOCALE]: Can't open locale file!!\n");
+    TraceDamage("Can't open locale file!! ", path, language->dwNumLines, {language->dwNumLines, 0, 0, -1});
     return false;
   }
   language->ppszLines = static_cast<char**>(SGE_MemCalloc(
@@ -67,13 +79,15 @@ bool LoadCurrent() {
     return false;
   }
   LineLoad load{language, 0, false};
+  VNUTIL_INIREPORT report;
   // The table is read key by key; one parse of the file answers every key.
   PLAT_IniHold hold(path);
-  vnUTIL_ReadIniLines(path, VN_LOCALE_SECTION, StoreLine, &load, nullptr, VN_UTIL_INI_NO_LIMIT);
+  vnUTIL_ReadIniLines(path, VN_LOCALE_SECTION, StoreLine, &load, nullptr, VN_UTIL_INI_NO_LIMIT, &report);
   if (load.bFailed) {
     FreeLines(language);
     return false;
   }
+  TraceDamage("", path, language->dwNumLines, report);
   return true;
 }
 
@@ -97,14 +111,11 @@ void vnLOCALE_Free() { FreeLines(&g_languages[g_current]); }
 
 const char* vnLOCALE_GetLine(int index) {
   const VNLOCALE_LANGUAGE& language = g_languages[g_current];
-  if (!language.ppszLines || index < 0 || index >= language.dwNumLines) return "";
-  const char* line = language.ppszLines[index];
-  return line ? line : "";
-}
-
-const char* vnLOCALE_GetLineOr(int index, const char* fallback) {
-  const char* line = vnLOCALE_GetLine(index);
-  return *line || !fallback ? line : fallback;
+  if (index < 0 || index >= language.dwNumLines) return "";
+  const char* line = language.ppszLines ? language.ppszLines[index] : nullptr;
+  if (line && *line) return line;
+  const char* own = vnLOCALE_OwnWords(index);
+  return own ? own : "";
 }
 
 const char* vnLOCALE_GetString(int base, int offset) {

@@ -1,5 +1,6 @@
 #include "shell/util.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -34,16 +35,31 @@ void vnUTIL_LineKey(int32_t line, char (&key)[VN_UTIL_LINE_KEY_SIZE]) {
   *std::to_chars(key + 4, key + VN_UTIL_LINE_KEY_SIZE - 1, line).ptr = '\0';
 }
 
+namespace {
+
+// The default of every look-up: no value holds a line break, so it comes back only for a key
+// the section lacks, which an empty default could not tell from an empty value.
+constexpr char kMissingKey[] = "\n";
+
+void Note(int32_t line, int32_t* count, int32_t* first) {
+  if ((*count)++ == 0) *first = line;
+}
+
+}  // namespace
+
 int vnUTIL_ReadIniLines(const char* file, const char* section, VNUTIL_LINEFUNC callback,
-                        void* output, void* user, int mode) {
+                        void* output, void* user, int mode, VNUTIL_INIREPORT* report) {
   if (!file || !section || !callback) {
     PLAT_Trace("UTIL: vnUTIL_ReadIniLines(): missing file, section or callback\n");
     return 0;
   }
   g_iniReadMode = mode;
+  if (report) *report = {};
   const std::string path = PLAT_ResolvePath(file);
-  char value[VN_UTIL_INI_VALUE_SIZE];
+  // A character more than a value keeps, so that a longer value shows that it was cut.
+  char value[VN_UTIL_INI_VALUE_SIZE + 1];
   char key[VN_UTIL_LINE_KEY_SIZE];
+  VNUTIL_INIREPORT found;
   int missing = 0;
   int passed = 0;
   for (int line = 0;; ++line) {
@@ -53,13 +69,21 @@ int vnUTIL_ReadIniLines(const char* file, const char* section, VNUTIL_LINEFUNC c
       break;
     }
     vnUTIL_LineKey(line, key);
-    PLAT_IniGetString(section, key, "", value, sizeof value, path.c_str());
-    // With an empty default a missing key and an empty value read the same; both count.
+    const uint32_t got = PLAT_IniGetString(section, key, kMissingKey, value, sizeof value, path.c_str());
+    if (std::strcmp(value, kMissingKey) == 0) {
+      Note(line, &found.nMissing, &found.nFirstMissing);
+      value[0] = '\0';
+    } else if (const size_t length = strnlen(value, got); length < got || length >= VN_UTIL_INI_VALUE_SIZE) {
+      Note(line, &found.nCut, &found.nFirstCut);
+      value[std::min<size_t>(length, VN_UTIL_INI_VALUE_SIZE - 1)] = '\0';
+    }
+    // For the limit a missing key and an empty value count alike.
     if (value[0] == '\0') {
       ++missing;
       if (mode != VN_UTIL_INI_NO_LIMIT && missing > VN_UTIL_MAX_MISSING_KEYS) break;
     }
     ++passed;
+    if (report) *report = found;
     if (callback(value, output, user) == 0) break;
   }
   return passed;

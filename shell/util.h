@@ -30,11 +30,22 @@ struct VNUTIL_TEXT {
 // 1 when the path names a file that opens for reading, else 0.
 int vnUTIL_FileExists(const char* path);
 
+// What a read of numbered lines found wanting, each with the first line it befell (-1 none): keys
+// the section lacks (all of them when the file or the section is missing, an empty value is no
+// lack), and values cut at VN_UTIL_INI_VALUE_SIZE - 1 characters or at a NUL they hold.
+struct VNUTIL_INIREPORT {
+  int32_t nMissing = 0;
+  int32_t nFirstMissing = -1;
+  int32_t nCut = 0;
+  int32_t nFirstCut = -1;
+};
+
 // Passes the values of "line0", "line1", ... of the section to the callback, missing keys as
 // empty values. Unless mode is VN_UTIL_INI_NO_LIMIT the read ends, without a call, at the
-// eleventh missing key. Result: the number of values passed on, 0 for bad arguments.
+// eleventh missing key or empty value. Result: the number of values passed on, 0 for bad
+// arguments. The report, when given, counts the lines passed on.
 int vnUTIL_ReadIniLines(const char* file, const char* section, VNUTIL_LINEFUNC callback,
-                        void* output, void* user, int mode);
+                        void* output, void* user, int mode, VNUTIL_INIREPORT* report = nullptr);
 // The mode of the read in progress (the last read's mode afterwards).
 int vnUTIL_GetIniReadMode();
 

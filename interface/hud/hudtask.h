@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/kernel/kernel.h"
+#include "shell/ownlines.h"
 #include "world/mission/missionevents.h"
 
 constexpr int32_t SGM_VN_HUD_SHOW_PANEL = 1811;
@@ -150,9 +151,8 @@ using VNHUD_CALLBACK = void (*)(int32_t);
 constexpr uint32_t VNHUD_HOOK_ON = 0x1;
 constexpr uint32_t VNHUD_HOOK_OPENING_STATES = 0x4;
 
-// The HUD's own locale line (tools/mkcontent/locale.cpp writes the demo's): an artillery order
-// refused, the selection's launchers out of shells.
-constexpr int32_t VNHUD_LINE_NO_SHELLS = 1035;
+// Its own locale lines, VNHUD_LINE_NO_SHELLS and the specialists' from VNHUD_LINE_SPECIALIST0, are
+// in shell/ownlines.h.
 
 // Aggression levels, from holding fire to attacking at will; a button each.
 constexpr int32_t VNHUD_AGGRESSION_LEVELS = 4;

@@ -8,6 +8,7 @@
 #include "interface/hud/commands.h"
 #include "interface/hud/hudinternal.h"
 #include "shell/locale.h"
+#include "shell/ownlines.h"
 #include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
@@ -42,11 +43,14 @@ void Join(char* out, size_t size, const char* a, const char* b) {
 // The line a specialist's tool tip ends with, a caption in the game font's own letters; none
 // for the others.
 const char* SpecialistLine(int32_t type) {
-  if (vnHUD_IsEngineer(type)) return "COMBAT ENGINEER";
-  if (vnHUD_IsMedic(type)) return "MEDIC";
-  if (type == VN_UNIT_TYPE_TERRAN_MIST || type == VN_UNIT_TYPE_TERRAN_MIST_FEM) return "SNIPER";
-  if (vnHUD_IsPsychic(type)) return "PSYCHIC";
-  return nullptr;
+  enum : int32_t { kEngineer, kMedic, kSniper, kPsychic };
+  static_assert(vnLOCALE_OwnWords(VNHUD_LINE_SPECIALIST0 + kPsychic), "a specialist without words");
+  int32_t specialist = -1;
+  if (vnHUD_IsEngineer(type)) specialist = kEngineer;
+  else if (vnHUD_IsMedic(type)) specialist = kMedic;
+  else if (type == VN_UNIT_TYPE_TERRAN_MIST || type == VN_UNIT_TYPE_TERRAN_MIST_FEM) specialist = kSniper;
+  else if (vnHUD_IsPsychic(type)) specialist = kPsychic;
+  return specialist < 0 ? nullptr : vnLOCALE_GetLine(VNHUD_LINE_SPECIALIST0 + specialist);
 }
 
 // A launcher is fired by the artillery key, which has no button of its own: its name says the

@@ -1,7 +1,7 @@
 // The game keys of the user-input task: the camera keys, the command keys that press the HUD's
 // buttons, groups, formations, aggression and the panels.
-#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "engine/input/koinput.h"
@@ -11,6 +11,7 @@
 #include "interface/hud/services.h"
 #include "interface/input/internal.h"
 #include "platform/text.h"
+#include "shell/ownlines.h"
 #include "shell/sound/sound.h"
 #include "world/mission/misscont.h"
 #include "world/platoon/platman.h"
@@ -31,32 +32,15 @@ constexpr int32_t kAggressionKeys[4] = {47, 46, 45, 44};  // V, C, X, Z
 
 constexpr int32_t kSoundClick = 59;
 
-// Ctrl+Insert: what a platoon leader of one of these names says, shown for a few seconds.
-struct SpeakerLine {
-  const char* name;
-  const char* line;
-};
-constexpr SpeakerLine kSpeakerLines[] = {
-    {"Harlan", "Stay sharp, the ground is moving."},
-    {"Okafor", "Squads, check your spacing."},
-    {"Brandt", "Hold the line until I say otherwise."},
-    {"Mireles", "Nobody gets left out here."},
-    {"Castell", "Eyes up. They come from below."},
-    {"Dunmore", "Short bursts, people. Make them count."},
-    {"Teague", "Medic to the front, now."},
-    {"Lindqvist", "Quiet. Listen to the ridge."},
-    {"Parrish", "We dig in at the next rise."},
-    {"Adeyemi", "Ammunition check, sound off."},
-    {"Voss", "Keep moving, do not bunch up."},
-    {"Renner", "The retrieval boat will not wait."},
-    {"Halloran", "Mark the holes and burn them."},
-    {"Kessler", "Flank left, I have the right."},
-    {"Moravec", "Steady. Let them come to us."},
-    {"Quint", "Every soldier home tonight."},
-    {"Sorensen", "Signal is weak, stay close."},
-    {"Tobin", "Tag it, bag it, move on."},
-    {"Whitlock", "Good work. Now do it again."},
-};
+// Ctrl+Insert: a platoon leader of one of these names has his locale line, from
+// VNUI_LINE_SPEAKER0 in this order, shown for a few seconds. The names are matched, not shown
+// in words of their own: they stay as typed in every language.
+constexpr const char* kSpeakerNames[] = {"Harlan",  "Okafor",   "Brandt",   "Mireles", "Castell",
+                                         "Dunmore", "Teague",   "Lindqvist", "Parrish", "Adeyemi",
+                                         "Voss",    "Renner",   "Halloran", "Kessler", "Moravec",
+                                         "Quint",   "Sorensen", "Tobin",    "Whitlock"};
+static_assert(vnLOCALE_OwnWords(VNUI_LINE_SPEAKER0 + int32_t(std::size(kSpeakerNames)) - 1),
+              "a speaker without a line");
 constexpr float kSpeakerSeconds = 3.0f;
 
 // The commands Escape cancels (and clears the HUD's pressed button); any other sends the
@@ -196,11 +180,12 @@ void SpeakerLineOf() {
   const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
   if (!platoon) return;
   const std::string_view leader(platoon->szLtName, strnlen(platoon->szLtName, sizeof platoon->szLtName));
-  for (const SpeakerLine& entry : kSpeakerLines) {
-    const std::string_view name(entry.name);
+  for (int32_t i = 0; i < int32_t(std::size(kSpeakerNames)); ++i) {
+    const std::string_view name(kSpeakerNames[i]);
     if (leader.size() < name.size() || !PLAT_EqualNoCase(leader.substr(0, name.size()), name)) continue;
     char text[2 * VNHUD_MESSAGE_SIZE];
-    std::snprintf(text, sizeof text, "%s: %s", entry.name, entry.line);
+    vnLOCALE_Fill(text, sizeof text, vnLOCALE_GetLine(VNUI_LINE_SPEAKER),
+                  {name, vnLOCALE_GetLine(VNUI_LINE_SPEAKER0 + i)});
     vnHUD_TimedMessage(text, kSpeakerSeconds);
   }
 }

@@ -2,9 +2,7 @@
 // the reason, and how far and which way from there the nearest ground lies that the team can
 // reach from where it stands. The path search answers both, by the rule its walks follow.
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 
 #include "interface/hud/services.h"
@@ -136,25 +134,6 @@ int32_t WhyLine(VNUI_REFUSAL why) {
   }
 }
 
-// The format with each %s and %d taking the next text in turn and %% a percent sign: a locale
-// line is read as words, and a conversion it holds past the texts takes nothing.
-void Compose(char* out, size_t size, const char* format, std::initializer_list<const char*> texts) {
-  std::string line;
-  const char* const* next = texts.begin();
-  for (const char* f = format; *f; ++f) {
-    if (f[0] == '%' && (f[1] == 's' || f[1] == 'd')) {
-      if (next != texts.end()) line += *next++;
-      ++f;
-    } else if (f[0] == '%' && f[1] == '%') {
-      line += '%';
-      ++f;
-    } else {
-      line += *f;
-    }
-  }
-  std::snprintf(out, size, "%s", line.c_str());
-}
-
 }  // namespace
 
 VNUI_REFUSAL vnUI_RefusalAt(const SPW_VECTOR* point) {
@@ -193,10 +172,10 @@ int32_t vnUI_RefusalLine(VNUI_REFUSAL why, const SPW_VECTOR* point, char* out, s
     metres = std::lround(std::hypot(near.x - point->x, near.y - point->y));
   }
   if (metres > 0)
-    Compose(out, size, vnLOCALE_GetLine(VNUI_LINE_OPEN_GROUND),
-            {vnLOCALE_GetLine(line), std::to_string(metres).c_str(), Compass(*point, near)});
+    vnLOCALE_Fill(out, size, vnLOCALE_GetLine(VNUI_LINE_OPEN_GROUND),
+                  {vnLOCALE_GetLine(line), std::to_string(metres), Compass(*point, near)});
   else
-    Compose(out, size, "%s", {vnLOCALE_GetLine(line)});
+    vnLOCALE_Fill(out, size, vnLOCALE_GetLine(line), {});
   return static_cast<int32_t>(std::strlen(out));
 }
 

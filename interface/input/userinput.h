@@ -8,7 +8,7 @@
 
 #include "engine/kernel/kernel.h"
 #include "engine/math/vecmath.h"
-#include "shell/locale.h"
+#include "shell/ownlines.h"
 
 struct KOINPUT_DEVICE;
 struct SPW_DISPLAYCB;
@@ -97,21 +97,10 @@ constexpr int32_t VNUI_GROUND_NONE = 0;
 constexpr int32_t VNUI_GROUND_REACHABLE = 1;
 constexpr int32_t VNUI_GROUND_UNREACHABLE = 2;
 
-// The refusals' lines, the game's own (tools/mkcontent/locale.cpp writes the demo's): why an
-// order to a point is refused, and where the team can go instead.
-constexpr int32_t VNUI_LINE_NO_GROUND = 1020;    // no ground there
-constexpr int32_t VNUI_LINE_CLOSED = 1021;       // every way there is closed
-constexpr int32_t VNUI_LINE_TOO_ROUGH = 1022;    // no way there admits the team
-constexpr int32_t VNUI_LINE_CUT_OFF = 1023;      // no way leads there from where the team stands
-constexpr int32_t VNUI_LINE_PADS_ONLY = 1024;    // only a teleporter's pads lead there
-constexpr int32_t VNUI_LINE_NOBODY = 1025;       // nobody is selected to go
-// The reason's line, the metres and the way to the nearest ground the team reaches, each "%s"
-// or "%d" taking the next of the three in turn.
-constexpr int32_t VNUI_LINE_OPEN_GROUND = 1026;
-// Eight ways from east, counter-clockwise: east, north-east, north ... south-east.
-constexpr int32_t VNUI_LINE_COMPASS = 1027;
+// The refusals' lines are own lines (VNUI_LINE_*, shell/ownlines.h): why an order to a point is
+// refused, and where the team can go instead, one of eight ways from VNUI_LINE_COMPASS.
 constexpr int32_t VNUI_COMPASS_WAYS = 8;
-static_assert(VNUI_LINE_NO_GROUND >= VN_LOCALE_FIRST_OWN_LINE);
+static_assert(vnLOCALE_OwnWords(VNUI_LINE_COMPASS + VNUI_COMPASS_WAYS - 1), "a way without words");
 
 // Pick kinds: a unit's answer to SGM_UNIT_GET_CLASS, for the pointer and for clicks.
 constexpr int32_t VNUI_KIND_NONE = 0;

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "creatures/bugai.h"
 #include "creatures/bughole.h"
@@ -14,6 +16,7 @@
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/sprite/sprite.h"
+#include "interface/hud/hudtask.h"
 #include "interface/hud/services.h"
 #include "interface/tactmap/mappointer.h"
 #include "interface/tactmap/tactmap.h"
@@ -44,7 +47,6 @@ static_assert(VN_UNIT_TYPE_BUG_CORTEX == 13 && VN_UNIT_TYPE_BUG_BLISTERBOMBER ==
               VN_UNIT_TYPE_PE_TELEPORTER == 63);
 static_assert(VNC3M2_SEQUENCES <= VNMISSION_SEQUENCES);
 static_assert(VNC3M2_CORTEX_POINTER + VNC3M2_ISLANDS <= VNMISSION_POINTERS);
-static_assert(VNC3M2_LINE_LEFT_BEHIND >= VN_LOCALE_FIRST_OWN_LINE && VNC3M2_LINE_NAMELESS < VN_LOCALE_NUM_LINES);
 
 namespace {
 
@@ -68,8 +70,8 @@ constexpr VNMISSION_MARK kGongMark{0, 0.0f, 15, 0x400, 0xFFFFC020u, true};
 // The violet pointer that follows a living Cortex, ringed: the bugs about it are red dots.
 constexpr int32_t kCortexKind = 13;
 constexpr VNMISSION_MARK kCortexMark{0, 0.0f, kCortexKind, VNTACTMAP_POINTER_PULSE, 0xFFA800FFu, true};
-// The HUD's line of the soldiers a pad left behind also covers the message line this long: the
-// retrieval zone's line may follow in the same frame as the team comes home.
+// The HUD's line of the soldiers a pad left behind covers the message line this long: the
+// retrieval zone's line may follow on the message line in the same frame as the team comes home.
 constexpr float kSoldiersLineSeconds = 8.0f;
 
 constexpr const char* kSequenceFiles[VNC3M2_SEQUENCES] = {"Export/SSE/c3m2/c3m2_dropship.SSE",
@@ -150,17 +152,24 @@ int32_t IslandOf(const VNC3M2_STATE* s, const VNUNIT* u) {
   return best;
 }
 
-// The line's text and the numbers of the bits set among the three from `first`: "<text> 1, 3."
-void AppendNumbers(std::string* out, int32_t line, uint32_t bits, uint32_t first) {
-  if (!out->empty()) *out += ' ';
-  *out += vnLOCALE_GetLine(line);
-  const char* comma = " ";
+// The locale's line filled with the values, as long as the HUD shows a line.
+std::string Filled(int32_t line, std::initializer_list<std::string_view> values) {
+  char text[VNHUD_MESSAGE_SIZE];
+  vnLOCALE_Fill(text, sizeof text, vnLOCALE_GetLine(line), values);
+  return text;
+}
+
+// A part added to a list as the locale joins two parts, the list so far first.
+void AddToList(std::string* list, const std::string& part) {
+  *list = list->empty() ? part : Filled(VNC3M2_LINE_LIST, {*list, part});
+}
+
+// The notice of that line naming the numbers of the bits set among the three from `first`.
+std::string Numbers(int32_t line, uint32_t bits, uint32_t first) {
+  std::string numbers;
   for (int32_t i = 0; i < VNC3M2_ISLANDS; ++i)
-    if (bits & first << i) {
-      *out += comma + std::to_string(i + 1);
-      comma = ", ";
-    }
-  *out += '.';
+    if (bits & first << i) AddToList(&numbers, std::to_string(i + 1));
+  return Filled(line, {numbers});
 }
 
 SGE_TASK* ControllerOf(uint32_t id) {
@@ -586,27 +595,29 @@ void vnC3M2_ShowWhatIsLeft(VNC3M2_STATE* s) {
   s->dwLeft = left;
   if (!left) return;
   std::string line;
-  if (left & VNC3M2_LEFT_GONGS) AppendNumbers(&line, VNC3M2_LINE_GONGS_LEFT, left, VNC3M2_LEFT_GONG_1);
-  if (left & VNC3M2_LEFT_ISLANDS) AppendNumbers(&line, VNC3M2_LINE_ISLANDS_LEFT, left, VNC3M2_LEFT_ISLAND_1);
+  if (left & VNC3M2_LEFT_GONGS) line = Numbers(VNC3M2_LINE_GONGS_LEFT, left, VNC3M2_LEFT_GONG_1);
+  if (left & VNC3M2_LEFT_ISLANDS)
+    line += (line.empty() ? "" : " ") + Numbers(VNC3M2_LINE_ISLANDS_LEFT, left, VNC3M2_LEFT_ISLAND_1);
   std::snprintf(s->szLeft, sizeof s->szLeft, "%s", line.c_str());
   vnMISSION_HudLine(s, s->szLeft);
 }
 
 int32_t vnC3M2_NameSoldiers(const VNC3M2_STATE* s, int32_t line, std::span<const uint32_t> ids,
                             std::string* out) {
-  *out = vnLOCALE_GetLine(line);
+  std::string names;
   int32_t named = 0;
   for (const uint32_t id : ids) {
     const VNUNIT* unit = vnUNITMAN_GetUnit(id);
     if (!unit) continue;
     const VNPLATOON_UNIT* soldier =
         vnPLATMAN_FindStrikeTeamUnit(vnMISSCONT_GetPlatoon(), static_cast<int32_t>(id));
-    *out += named++ ? ", " : " ";
-    *out += soldier && soldier->szName[0] ? soldier->szName : vnLOCALE_GetLine(VNC3M2_LINE_NAMELESS);
-    if (const int32_t island = IslandOf(s, unit); island >= 0)
-      *out += std::string(" (") + vnLOCALE_GetLine(VNC3M2_LINE_ISLAND) + " " + std::to_string(island + 1) + ")";
+    const char* name =
+        soldier && soldier->szName[0] ? soldier->szName : vnLOCALE_GetLine(VNC3M2_LINE_NAMELESS);
+    const int32_t island = IslandOf(s, unit);
+    AddToList(&names, island >= 0 ? Filled(VNC3M2_LINE_ISLAND, {name, std::to_string(island + 1)}) : name);
+    ++named;
   }
-  *out += '.';
+  *out = named ? Filled(line, {names}) : std::string();
   return named;
 }
 
@@ -615,7 +626,6 @@ void vnC3M2_LeftBehind(const VNC3M2_STATE* s, const VNTELEPORTER_LEFT* left) {
   const auto count = static_cast<size_t>(std::min(left->nCount, VNTELEPORTER_MAX_UNITS));
   std::string line;
   if (!vnC3M2_NameSoldiers(s, VNC3M2_LINE_LEFT_BEHIND, {left->adwUnits, count}, &line)) return;
-  vnMISSION_HudLine(s, line.c_str());
   vnMISSION_TimedHudLine(s, line.c_str(), kSoldiersLineSeconds);
 }
 

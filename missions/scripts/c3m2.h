@@ -11,6 +11,7 @@
 #include "engine/math/vecmath.h"
 #include "effects/setpieces/effectsprite.h"
 #include "missions/scripts/frame.h"
+#include "shell/ownlines.h"
 #include "world/platoon/platman.h"
 
 struct BSTAR_Node;
@@ -67,8 +68,6 @@ constexpr int32_t VNC3M2_LINE_ALL_DEAD = 834;
 // The islands' clear line covers the message line this long: the retrieval zone's own line,
 // set as the zone closes, would replace it before it was drawn.
 constexpr float VNC3M2_ALL_DEAD_LINE_SECONDS = 6.0f;
-constexpr int32_t VNC3M2_LINE_GONGS_LEFT = 832;
-constexpr int32_t VNC3M2_LINE_ISLANDS_LEFT = 920;
 // What is left: bit n a gong not yet rung, bit 3 + n an island with a bug that counts.
 constexpr uint32_t VNC3M2_LEFT_GONG_1 = 0x1, VNC3M2_LEFT_GONGS = 0x7;
 constexpr uint32_t VNC3M2_LEFT_ISLAND_1 = 0x8, VNC3M2_LEFT_ISLANDS = 0x38;
@@ -77,13 +76,8 @@ constexpr uint32_t VNC3M2_LEFT_ISLAND_1 = 0x8, VNC3M2_LEFT_ISLANDS = 0x38;
 // big map tells a Cortex from the bugs about it.
 constexpr int32_t VNC3M2_GONG_POINTER = 1;
 constexpr int32_t VNC3M2_CORTEX_POINTER = VNC3M2_GONG_POINTER + VNC3M2_ISLANDS;
-// The HUD's lines that name soldiers: those a pad left behind, those the boat still waits for,
-// each "<name> (<island> <n>)", or the nameless one's word for a soldier the platoon has no name
-// for.
-constexpr int32_t VNC3M2_LINE_LEFT_BEHIND = 1050;
-constexpr int32_t VNC3M2_LINE_BOAT_WAITS = 1051;
-constexpr int32_t VNC3M2_LINE_ISLAND = 1052;
-constexpr int32_t VNC3M2_LINE_NAMELESS = 1053;
+// The notices of what is left and of the soldiers a pad left behind or the boat waits for are
+// own lines (VNC3M2_LINE_*, shell/ownlines.h).
 // Once some of the team is aboard, the boat names those still out when none has come in for
 // this long: while the team walks in, the line would change at every soldier.
 constexpr float VNC3M2_WAIT_LINE_SECONDS = 3.0f;
@@ -143,12 +137,12 @@ uint32_t vnC3M2_WhatIsLeft(const VNC3M2_STATE* s);
 void vnC3M2_ShowWhatIsLeft(VNC3M2_STATE* s);
 // The pad table of every teleporter, the Cortexes and the bug hole of the computer player.
 void vnC3M2_FindSpecialUnits(VNC3M2_STATE* s);
-// "<line> <name> (<island> <n>), ...": the soldiers by name and the island each stands on, into
-// out; how many of the ids were units to name.
+// The notice of that line naming the soldiers, each with the island he stands on, into out
+// (nothing when none is named); how many of the ids were units to name.
 int32_t vnC3M2_NameSoldiers(const VNC3M2_STATE* s, int32_t line, std::span<const uint32_t> ids,
                             std::string* out);
-// A pad left soldiers behind: the HUD names them and where they stand, on the message line and
-// over it for a while.
+// A pad left soldiers behind: the HUD names them and where they stand, over the message line for
+// a while.
 void vnC3M2_LeftBehind(const VNC3M2_STATE* s, const VNTELEPORTER_LEFT* left);
 // While the boat waits for the team, those out once some are aboard, named when they have stood
 // so for VNC3M2_WAIT_LINE_SECONDS.

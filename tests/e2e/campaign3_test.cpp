@@ -328,12 +328,13 @@ TEST_F(PlayerTest, C3M2IsPlayedFromLaunchToItsWinIslandByIsland) {
             std::string::npos)
       << game.log();
   // The HUD's first line of that head names soldiers on the third island, him last; with `alone`
-  // him only.
+  // him only. A timed line's trace goes on after its text with its seconds.
   const auto hudNames = [&](const std::string& head, bool alone) {
     const std::string log = game.log(), sign = "C3M2: HUD \"" + head + " ", tail = " (island 3).\"";
     const size_t at = log.find(sign), end = at == std::string::npos ? at : log.find('\n', at);
-    return end != std::string::npos && end >= at + sign.size() + tail.size() &&
-           log.compare(end - tail.size(), tail.size(), tail) == 0 && (!alone || log.find(',', at) > end);
+    const size_t close = end == std::string::npos ? end : log.find(tail, at + sign.size());
+    return close < end && (close + tail.size() == end || log.compare(close + tail.size(), 4, " for") == 0) &&
+           (!alone || log.find(',', at) > close);
   };
   EXPECT_TRUE(hudNames("Left behind by the pad:", false)) << game.log();
   // Beside the zone, north of it, the lieutenant near and nobody inside: Ctrl+R calls the boat;

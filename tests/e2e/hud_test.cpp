@@ -355,21 +355,70 @@ TEST_F(PlayerTest, InTheMissionTheHudRingsTheSquadLeadersPortraitsUnderTheRainAn
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 
-// In the demo platoon's mission Escape brings up the settings panel, centred over the game's
-// picture; its quit button ends the mission and goes back to the start screen, whose quit ends the
-// game with 0.
-TEST_F(PlayerTest, EscapeShowsTheSettingsPanelAndItsQuitGoesBackToTheStartScreen) {
+// The demo's locale file cut to the original table's lines, 0 to 1001, as a file made for the
+// original game holds them: the game says so as it starts, and its own words read all the same.
+// The options screen names the qualities "Hi", "med" and, after a click on the terrain detail's
+// minus, "low". In the demo platoon's mission a click on ground beyond the team's reach is
+// refused in words. Escape brings up the settings panel, centred over the game's picture, its
+// buttons in words; its quit button ends the mission and goes back to the start screen, whose quit
+// ends the game with 0.
+TEST_F(PlayerTest, OnTheOriginalLinesAloneTheGamesOwnWordsReadAndEscapesSettingsPanelQuitsToTheStart) {
+  const std::string locale = dir.file("Locale/LocaleData.eng");
+  std::istringstream whole(vntest::readFile(locale));
+  std::string cut;
+  for (std::string line; std::getline(whole, line);) {
+    int number = 0;
+    if (std::sscanf(line.c_str(), "line%d=", &number) != 1 || number < VN_LOCALE_FIRST_OWN_LINE)
+      cut += line + "\n";
+  }
+  fs::remove(locale);
+  std::ofstream(locale) << cut;
   Game game(dir, kWindow);
   // The game's time goes on by a step at each picture: a loaded machine's frames of more than a
   // second would each count a millisecond, and the darkening under the panel would stand still
   // half way, through the steel's colour, in two pictures in a row.
   game.send("step " + std::to_string(kGameStepMs));
+  WaitForScreen(game, VNTT_FE_START, true);
+  if (HasFatalFailure()) return;
+  EXPECT_NE(game.log().find("[LOCALE]: Locale/LocaleData.eng: 198 of 1200 lines missing, the first line1002;"),
+            std::string::npos) << game.log();
+  ClickUntil(game, kWindow, {StartMenuEntry(VNFE_START_OPTIONS)}, {ScreenShows(VNTT_FE_OPTIONS)});
+  if (HasFatalFailure()) return;
+  EXPECT_NE(game.log().find("FEOPTIONS: qualities Hi, med, Hi, Hi, med\n"), std::string::npos) << game.log();
+  // The terrain detail's minus, the fourth row of the display's settings.
+  constexpr int kMinusX = kOptionsPanelX + 390 + 14, kTerrainY = kOptionsPanelY + VNMKCONTENT_OPTIONS_FIRST_Y +
+                                                                 3 * VNMKCONTENT_OPTIONS_ROW_STEP + 14;
+  ClickUntil(game, kWindow, {{kMinusX, kTerrainY}}, {"FEOPTIONS: qualities Hi, low, Hi, Hi, med\n"});
+  if (HasFatalFailure()) return;
+  ClickUntil(game, kWindow, {{kOptionsPanelX + 16 + 100, kOptionsPanelY + VNMKCONTENT_OPTIONS_ACTION_Y + 14}},
+             {ScreenShows(VNTT_FE_START)});
+  if (HasFatalFailure()) return;
   EnterMission(game);
   if (HasFatalFailure()) return;
   std::optional<Picture> shown;
   WaitForLitMission(game, &shown);
   if (HasFatalFailure()) return;
   ASSERT_FALSE(FindPanel(*shown)) << "a panel before Escape";
+  // The player has the game once the mission's opening has handed it over: until then a click
+  // does nothing, so it is clicked again a second of the game's time later. Below the view's
+  // middle lies ground off the network the team walks.
+  const auto refusal = [&] {
+    const std::string log = game.log();
+    const size_t at = log.rfind("refused: ");
+    return at == std::string::npos ? std::string() : log.substr(at + 9, log.find('\n', at) - at - 9);
+  };
+  for (const Game::Deadline end(game, std::chrono::seconds(60)); !end.over() && refusal().empty();) {
+    ClickPicture(game, kWindow, kPictureWidth / 2, kHudTop - 60);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(game.presentedAfter(1000 / kGameStepMs, std::chrono::seconds(30))) << game.log();
+  }
+  const std::string refused = refusal();
+  bool reasoned = false;
+  for (int32_t why = VNUI_LINE_NO_GROUND; why <= VNUI_LINE_NOBODY; ++why)
+    reasoned = reasoned || refused.rfind(vnLOCALE_OwnWords(why), 0) == 0;
+  EXPECT_TRUE(reasoned) << "the refusal is not in words: \"" << refused << "\"\n" << game.log();
+  // The panel's buttons are found from the corner, where the mouse stood without the click.
+  MoveTo(game, 0, 0);
   // The player has the game once the mission's opening has handed it over: until then Escape
   // does nothing, so it is pressed again a second of the game's time later.
   std::optional<Point> panel;
@@ -382,10 +431,13 @@ TEST_F(PlayerTest, EscapeShowsTheSettingsPanelAndItsQuitGoesBackToTheStartScreen
   }
   ASSERT_TRUE(panel) << "no settings panel on screen\n" << game.log();
   ExpectCentred(*panel);
+  EXPECT_NE(game.log().find("INGAME: the settings panel's buttons read \"Resume\", \"Restart\", \"Quit\"\n"),
+            std::string::npos) << game.log();
   Point mouse{0, 0};
+  const size_t starts = Count(game.log(), ScreenShows(VNTT_FE_START));
   ClickPanelButton(game, *panel, VNMKCONTENT_SETTINGS_PANEL, VNMKCONTENT_SETTINGS_QUIT, &mouse);
   if (HasFatalFailure()) return;
-  WaitForScreen(game, VNTT_FE_START, false, 2);
+  WaitForScreen(game, VNTT_FE_START, false, starts + 1);
   if (HasFatalFailure()) return;
   ClickPicture(game, kWindow, StartMenuEntry(VNFE_START_QUIT));
   EXPECT_EQ(game.exitCode(std::chrono::seconds(30)), 0) << "the start screen's quit did not end the game\n"

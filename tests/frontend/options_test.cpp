@@ -241,7 +241,8 @@ TEST_F(OptionsScreen, QualitiesAreClampedAndVolumesStepByTenths) {
 }
 
 // A depth reads as the locale's line gives it, the bits where its marker stands; a line with
-// markers past the bits, or none, is shown as it is and never read as a format.
+// markers past the bits, or none, is shown as it is and never read as a format; an empty line
+// reads as the game's own words.
 TEST_F(OptionsScreen, ADepthIsTheLocalesLineWithItsBits) {
   vntest::ScopedWorkingDir wd{dir.path()};
   const struct {
@@ -249,7 +250,7 @@ TEST_F(OptionsScreen, ADepthIsTheLocalesLineWithItsBits) {
     int32_t bits;
     const char* shown;
   } cases[] = {{"%d Bit", 16, "16 Bit"}, {"Bits: %d", 32, "Bits: 32"}, {"%d %s %d", 32, "32 %s %d"},
-               {"Deep colour", 32, "Deep colour"}, {"", 16, ""}};
+               {"Deep colour", 32, "Deep colour"}, {"", 16, "16 Bit"}};
   for (const auto& c : cases) {
     ASSERT_TRUE(vnWRITE_LocaleFileKeys(dir.path(), VNWRITE_LOCALE_CODES[0], {{VNFE_LINE_OPTIONS_BITS, c.line}}));
     ASSERT_EQ(vnLOCALE_Init(), 1);

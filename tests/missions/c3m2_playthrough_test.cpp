@@ -43,9 +43,11 @@ class C3M2Playthrough : public Playthrough {
     const auto* h = hud ? SGE_TaskData<VNHUD_DATA>(hud) : nullptr;
     return !h ? "" : h->fMessageTime > 0.0f ? h->szTimedMessage : h->szMessage;
   }
-  // Every line the HUD shows, every bug seen alive, and the most the spawn stack held.
+  // Every line the HUD shows, on its message line or timed over it, every bug seen alive, and the
+  // most the spawn stack held.
   void Watch() override {
     lines.insert(HudLine());
+    lines.insert(HudShown());
     VNUNIT_FUNC seen = [](VNUNIT* unit, SGE_PARAM user) -> int32_t {
       if (IsBug(unit)) SGE_ParamPtr<std::set<uint32_t>>(user)->insert(unit->dwId);
       return 1;
@@ -288,9 +290,8 @@ TEST_F(C3M2Playthrough, IsPlayedIslandByIslandAndHomeToItsWinAndTheFirstIslandsK
   EXPECT_FALSE(home->pads.aPads[0].dwFlags & VNTELEPORTER_PAD_ENABLED) << "on after one gong";
   EXPECT_EQ(s->nPhase, VN_C3M2_STATE_WAIT_ALL_BUGS_DEAD) << "the other islands' bugs live";
   EXPECT_EQ(lines.count(vnLOCALE_GetLine(VNC3M2_LINE_DEPLOYED)), 1u);
-  const std::string gongsLeft = std::string(vnLOCALE_GetLine(VNC3M2_LINE_GONGS_LEFT)) + " 2, 3. " +
-                                vnLOCALE_GetLine(VNC3M2_LINE_ISLANDS_LEFT) + " 2, 3.";
-  EXPECT_EQ(lines.count(gongsLeft), 1u) << "the HUD never named the gongs and islands left";
+  EXPECT_EQ(lines.count("Gongs to ring: 2, 3. Islands to clear: 2, 3."), 1u)
+      << "the HUD never named the gongs and islands left";
   // On round the ring: the second island, the third.
   constexpr VNMKCONTENT_ISLE_PLACE kArrivals[] = {{1, 0, 2}, {2, 4, 2}};
   constexpr const char* kPads[] = {"TP3", "TP6"};
@@ -314,7 +315,7 @@ TEST_F(C3M2Playthrough, IsPlayedIslandByIslandAndHomeToItsWinAndTheFirstIslandsK
   const VNPLATOON_UNIT* soldier =
       vnPLATMAN_FindStrikeTeamUnit(vnMISSCONT_GetPlatoon(), static_cast<int32_t>(stays->dwId));
   ASSERT_NE(soldier, nullptr);
-  const std::string named = std::string(" ") + soldier->szName + " (" + vnLOCALE_GetLine(VNC3M2_LINE_ISLAND) + " 3).";
+  const std::string named = std::string(" ") + soldier->szName + " (island 3).";
   // The team gathers beside the pad; he stays there, Ctrl and his portrait leaving him out of the
   // orders that take the others onto it.
   const SPW_VECTOR aside = Aside(VNMKCONTENT_ISLE_ONWARD_PADS[2]);
@@ -322,7 +323,7 @@ TEST_F(C3M2Playthrough, IsPlayedIslandByIslandAndHomeToItsWinAndTheFirstIslandsK
   ASSERT_TRUE(TeamWithin(aside, kHalfCell)) << "the team never gathered beside the pad";
   Cross("TP9", VNMKCONTENT_ISLE_ONWARD_PADS[2], {0, 2, 0}, stays);
   if (HasFatalFailure()) return;
-  EXPECT_EQ(lines.count(vnLOCALE_GetLine(VNC3M2_LINE_LEFT_BEHIND) + named), 1u)
+  EXPECT_EQ(lines.count("Left behind by the pad:" + named), 1u)
       << "the pad left a soldier behind without a word";
   // Beside the zone, north of it, Ctrl+R calls the boat; once it is down, ` and R walk everybody
   // in who can walk there, and the boat waits for the one on the third island, saying so.
@@ -335,7 +336,7 @@ TEST_F(C3M2Playthrough, IsPlayedIslandByIslandAndHomeToItsWinAndTheFirstIslandsK
   ASSERT_TRUE(CallBoat([&] { return (s->dwFlags & VNC3M2_F_RETRIEVAL_CALLED) != 0; })) << "Ctrl+R called no boat";
   ASSERT_TRUE(Until([&] { return s->nPhase == VN_C3M2_STATE_WAIT_RETRIEVAL_ALL_INSIDE; }, 300))
       << "the boat never came";
-  const std::string waits = vnLOCALE_GetLine(VNC3M2_LINE_BOAT_WAITS) + named;
+  const std::string waits = "The boat waits for:" + named;
   for (int32_t order = 0; order < 4 && !lines.count(waits); ++order) {
     Tap(kBackquoteKey);
     Tap(kRKey);

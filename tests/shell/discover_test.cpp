@@ -20,6 +20,7 @@
 #include "platform/registry.h"
 #include "recdrv/recdrv.h"
 #include "shell/locale.h"
+#include "shell/ownlines.h"
 #include "shell/state.h"
 #include "tests/support/support.h"
 #include "tools/writers/locale_writer.h"

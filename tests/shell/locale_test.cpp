@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/memory/memblock.h"
 #include "platform/ini.h"
+#include "shell/ownlines.h"
 #include "tests/support/support.h"
 #include "tools/writers/locale_writer.h"
 
@@ -156,6 +160,99 @@ TEST_F(Locale, FailedAllocationFailsTheLoad) {
     if (p) SGE_MemFree(p);
   EXPECT_EQ(vnLOCALE_SetLanguage(0), 0);
   EXPECT_STREQ(vnLOCALE_GetLine(1001), "l 1001");
+}
+
+// The English file as the text of a file: the section line, then "line<n>=<text>" for each line.
+std::string FileText(const std::vector<std::string>& lines, const std::string& section = "[LocaleStrings]") {
+  std::string text = section + "\n";
+  for (size_t i = 0; i < lines.size(); ++i) text += "line" + std::to_string(i) + "=" + lines[i] + "\n";
+  return text;
+}
+
+// A file that does not give every line whole is said once as it loads: how many lines it lacks
+// and the first, how many were cut and the first; a whole one, an empty line in it or not, is
+// not said at all. The game goes on with what the file gives.
+TEST_F(Locale, ADamagedFileIsTracedOnceWithTheCountAndTheFirstOfItsLacks) {
+  const std::string whole = FileText(Lines("l", VN_LOCALE_NUM_LINES));
+  // Cut in half: the key of the last line it keeps, whose value may be cut short, is there.
+  const std::string half = whole.substr(0, whole.size() / 2);
+  const size_t lastKey = half.rfind("\nline") + 5;
+  const int kept = std::stoi(half.substr(lastKey, half.find('=', lastKey) - lastKey)) + 1;
+  std::vector<std::string> longLine = Lines("l", VN_LOCALE_NUM_LINES), nulLine = longLine, emptyLine = longLine;
+  emptyLine[5] = "";
+  longLine[7] = std::string(1200, 'w');
+  nulLine[9] = std::string("ab\0cd", 5);
+  const auto said = [](int missing, int firstMissing, int cut, int firstCut) {
+    std::string line = "Locale/LocaleData.eng: " + std::to_string(missing) + " of " +
+                       std::to_string(VN_LOCALE_NUM_LINES) + " lines missing";
+    if (missing) line += ", the first line" + std::to_string(firstMissing);
+    line += "; " + std::to_string(cut) + " cut at 999 characters or a NUL";
+    if (cut) line += ", the first line" + std::to_string(firstCut);
+    return line + "\n";
+  };
+  const struct Case {
+    const char* what;
+    std::optional<std::string> file;  // none: no file
+    std::string trace;                // after "[LOCALE]: "; empty: none
+  } cases[] = {
+      {"whole", whole, ""},
+      {"whole with an empty line", FileText(emptyLine), ""},
+      {"missing", std::nullopt, "Can't open locale file!! " + said(VN_LOCALE_NUM_LINES, 0, 0, 0)},
+      {"empty", "", said(VN_LOCALE_NUM_LINES, 0, 0, 0)},
+      {"cut in half", half, said(VN_LOCALE_NUM_LINES - kept, kept, 0, 0)},
+      {"cut after its section line", "[LocaleStrings]\n", said(VN_LOCALE_NUM_LINES, 0, 0, 0)},
+      {"without its section", FileText(Lines("l", VN_LOCALE_NUM_LINES), "[Strings]"),
+       said(VN_LOCALE_NUM_LINES, 0, 0, 0)},
+      {"the original table's lines alone", FileText(Lines("l", VN_LOCALE_FIRST_OWN_LINE)),
+       said(VN_LOCALE_NUM_LINES - VN_LOCALE_FIRST_OWN_LINE, VN_LOCALE_FIRST_OWN_LINE, 0, 0)},
+      {"a line of 1200 characters", FileText(longLine), said(0, 0, 1, 7)},
+      {"a line holding a NUL", FileText(nulLine), said(0, 0, 1, 9)},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir.file("Locale/LocaleData.eng");
+    std::filesystem::remove(path);
+    if (c.file) {
+      std::filesystem::create_directories(dir.file("Locale"));
+      std::ofstream(path, std::ios::binary) << *c.file;
+    }
+    PLAT_IniFlushCache();
+    vntest::TraceCapture trace;
+    EXPECT_EQ(vnLOCALE_Init(), c.file ? 1 : 0) << c.what;
+    std::vector<std::string> traced;
+    for (const std::string& line : trace.lines())
+      if (line.rfind("[LOCALE]: ", 0) == 0) traced.push_back(line.substr(10));
+    const std::vector<std::string> want = c.trace.empty() ? std::vector<std::string>{} : std::vector{c.trace};
+    EXPECT_EQ(traced, want) << c.what;
+    vnLOCALE_Free();
+  }
+  // What was kept of the cut lines reads on.
+  std::ofstream(dir.file("Locale/LocaleData.eng"), std::ios::binary) << FileText(nulLine);
+  PLAT_IniFlushCache();
+  vntest::TraceCapture trace;
+  ASSERT_EQ(vnLOCALE_Init(), 1);
+  EXPECT_STREQ(vnLOCALE_GetLine(9), "ab");
+  EXPECT_STREQ(vnLOCALE_GetLine(10), "l 10");
+}
+
+// The game's own lines read as their words where the file lacks them or leaves them empty, and
+// where no file loaded; a line the file gives wins, and a line of the original table stays empty.
+TEST_F(Locale, AnOwnLineTheFileLacksOrLeavesEmptyReadsAsItsWords) {
+  std::map<int, std::string> lines;
+  for (int i = 0; i < VN_LOCALE_FIRST_OWN_LINE; ++i) lines[i] = "l " + std::to_string(i);
+  lines.erase(17);
+  lines[VNFE_LINE_OPTIONS_LEVEL0] = "";
+  lines[VNFE_LINE_OPTIONS_LEVEL0 + 1] = "moyen";
+  ASSERT_TRUE(vnWRITE_LocaleFileKeys(dir.path(), "eng", lines));
+  vntest::TraceCapture trace;
+  ASSERT_EQ(vnLOCALE_Init(), 1);
+  EXPECT_STREQ(vnLOCALE_GetLine(VNFE_LINE_OPTIONS_LEVEL0), "low");
+  EXPECT_STREQ(vnLOCALE_GetLine(VNFE_LINE_OPTIONS_LEVEL0 + 1), "moyen");
+  EXPECT_STREQ(vnLOCALE_GetLine(VNFE_LINE_OPTIONS_LEVEL0 + 2), "Hi");
+  EXPECT_STREQ(vnLOCALE_GetLine(17), "");
+  EXPECT_STREQ(vnLOCALE_GetLine(VN_LOCALE_NUM_LINES - 1), "");
+  EXPECT_EQ(vnLOCALE_SetLanguage(1), -1) << "a German file";
+  EXPECT_STREQ(vnLOCALE_GetLine(VNMAIN_LINE_REINSTALL_CAPTION), "Reinstall Required");
+  EXPECT_STREQ(vnLOCALE_GetLine(1), "");
 }
 
 TEST_F(Locale, SwitchingAndFreeingReturnTheMemory) {

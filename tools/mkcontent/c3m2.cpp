@@ -233,19 +233,11 @@ VNMKCONTENT_CONTENT Content() {
   return c;
 }
 
-// The lines its script shows, by number in the locale table. The game's own, from 1050: the
-// heads of the lines that name soldiers, a pad's left behind and those the boat waits for, each
-// followed by "<name> (<island> <n>)" for every soldier; the word before an island's number; the
-// word for a soldier the platoon has no name for.
+// The lines its script shows, by number in the locale table; its notices of what is left and of
+// the soldiers it names are own lines, written with the others.
 constexpr VNMKCONTENT_LINE kLines[] = {
-    {832, "Gongs to ring:"},
     {833, "Ring the gongs and clear the islands."},
     {834, "The islands are clear: call the retrieval boat."},
-    {920, "Islands to clear:"},
-    {VNC3M2_LINE_LEFT_BEHIND, "Left behind by the pad:"},
-    {VNC3M2_LINE_BOAT_WAITS, "The boat waits for:"},
-    {VNC3M2_LINE_ISLAND, "island"},
-    {VNC3M2_LINE_NAMELESS, "a soldier"},
 };
 
 }  // namespace

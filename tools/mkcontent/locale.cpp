@@ -3,26 +3,49 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/debrief.h"
-#include "frontend/ingame.h"
 #include "frontend/interface.h"
-#include "frontend/letterbox.h"
-#include "interface/hud/hudtask.h"
-#include "interface/input/userinput.h"
-#include "missions/control/controller/controller.h"
 #include "missions/control/endgame/endseq.h"
-#include "shell/app.h"
-#include "shell/discover.h"
+#include "platform/trace.h"
+#include "shell/ownlines.h"
 #include "tools/mkcontent/missionrow.h"
 #include "tools/writers/locale_writer.h"
-#include "world/mission/missiondef.h"
 #include "world/unittype/unittype.h"
 
 namespace {
 
-// A few lines per language; the rest of the table reads as empty lines.
+// The English table as it is gathered, each line given once and within the file's reach: a line
+// given again, or out of reach, is traced and refuses the table; the first text stays.
+struct VNMKCONTENT_LOCALE {
+  std::map<int, std::string> lines;
+  bool bRefused = false;
+
+  void Put(int line, std::string text) {
+    if (line < 0 || line >= VN_LOCALE_NUM_LINES) {
+      PLAT_Trace("mkcontent: locale line %d is past the file's %d lines: \"%s\"\n", line, VN_LOCALE_NUM_LINES,
+                 text.c_str());
+      bRefused = true;
+      return;
+    }
+    const auto [at, fresh] = lines.try_emplace(line, std::move(text));
+    if (fresh) return;
+    PLAT_Trace("mkcontent: locale line %d given twice: \"%s\" and \"%s\"\n", line, at->second.c_str(), text.c_str());
+    bRefused = true;
+  }
+};
+
+// Every line of the file's reach, empty where the table gives none: a file that lacks lines is
+// said to be damaged as the game loads it.
+std::vector<std::string> EveryLine(const std::map<int, std::string>& lines) {
+  std::vector<std::string> every(VN_LOCALE_NUM_LINES);
+  for (const auto& [line, text] : lines) every[static_cast<size_t>(line)] = text;
+  return every;
+}
+
+// A few lines per language; the rest of the table is empty lines.
 const std::map<int, std::string> kLines[4] = {
     {{0, "Vantoria"}, {1, "Loading..."}, {2, "Mission complete"}, {3, "Mission failed"}},
     {{0, "Vantoria"}, {1, "Laden..."}, {2, "Einsatz erfuellt"}, {3, "Einsatz gescheitert"}},
@@ -31,14 +54,14 @@ const std::map<int, std::string> kLines[4] = {
 };
 
 // A table as the game reads it: its heading line at the base, entry i on base + i + 1.
-void Table(std::map<int, std::string>* lines, int base, const std::vector<std::string>& entries) {
-  (*lines)[base] = "";
-  for (size_t i = 0; i < entries.size(); ++i) (*lines)[base + 1 + static_cast<int>(i)] = entries[i];
+void Table(VNMKCONTENT_LOCALE* lines, int base, const std::vector<std::string>& entries) {
+  lines->Put(base, "");
+  for (size_t i = 0; i < entries.size(); ++i) lines->Put(base + 1 + static_cast<int>(i), entries[i]);
 }
 
 // The HUD's English names: ranks (423), its controls (515), the standard commands (575, 586)
 // and the special ones (590), and the weapons its portraits show (unit type names, 0).
-void HudLines(std::map<int, std::string>* lines) {
+void HudLines(VNMKCONTENT_LOCALE* lines) {
   // Rank 4 is the lieutenant's: the one soldier of a platoon that may hold it.
   Table(lines, 423, {"Private", "Corporal", "Sergeant", "Staff Sergeant", "Lieutenant", "Captain",
                      "Major", "Colonel", "General"});
@@ -65,51 +88,51 @@ void HudLines(std::map<int, std::string>* lines) {
                      "Artillery"});
   // Weapon names only: the low lines of table 0 carry the loading screen's texts. Each names one
   // item: the mission screen adds an "s" where a mission asks for other than one of a type.
-  (*lines)[1 + VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0] = "Smart rifle";
-  (*lines)[1 + VN_UNIT_TYPE_WEAPON_SMARTRIFLE_1] = "Smart rifle II";
-  (*lines)[1 + VN_UNIT_TYPE_WEAPON_REVOLVER] = "Revolver";
-  (*lines)[1 + VN_UNIT_TYPE_WEAPON_SNIPER] = "Sniper rifle";
+  lines->Put(1 + VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0, "Smart rifle");
+  lines->Put(1 + VN_UNIT_TYPE_WEAPON_SMARTRIFLE_1, "Smart rifle II");
+  lines->Put(1 + VN_UNIT_TYPE_WEAPON_REVOLVER, "Revolver");
+  lines->Put(1 + VN_UNIT_TYPE_WEAPON_SNIPER, "Sniper rifle");
   // And the outfitting view's lists.
-  (*lines)[1 + VN_UNIT_TYPE_WEAPON_CHAINCANNON_0] = "Chain cannon";
-  (*lines)[1 + VN_UNIT_TYPE_WEAPON_FLAME_0] = "Flamer";
-  (*lines)[1 + VN_UNIT_TYPE_WEAPON_GRENADE_0] = "Grenade launcher";
-  (*lines)[1 + VN_UNIT_TYPE_WEAPON_SHOTGUN_0] = "Shotgun";
-  (*lines)[1 + VN_UNIT_TYPE_WEAPON_LIGHTRIFLE_0] = "Light rifle";
-  (*lines)[1 + VN_UNIT_TYPE_TECH_COMBAT_HARNESS] = "Combat harness";
-  (*lines)[1 + VN_UNIT_TYPE_TECH_COMBAT_BOOSTER_1] = "Combat booster";
+  lines->Put(1 + VN_UNIT_TYPE_WEAPON_CHAINCANNON_0, "Chain cannon");
+  lines->Put(1 + VN_UNIT_TYPE_WEAPON_FLAME_0, "Flamer");
+  lines->Put(1 + VN_UNIT_TYPE_WEAPON_GRENADE_0, "Grenade launcher");
+  lines->Put(1 + VN_UNIT_TYPE_WEAPON_SHOTGUN_0, "Shotgun");
+  lines->Put(1 + VN_UNIT_TYPE_WEAPON_LIGHTRIFLE_0, "Light rifle");
+  lines->Put(1 + VN_UNIT_TYPE_TECH_COMBAT_HARNESS, "Combat harness");
+  lines->Put(1 + VN_UNIT_TYPE_TECH_COMBAT_BOOSTER_1, "Combat booster");
   // And the rest of the upgrade shop's rows.
-  (*lines)[1 + VN_UNIT_TYPE_WEAPON_LIGHTCANNON_0] = "Light cannon";
-  (*lines)[1 + VN_UNIT_TYPE_WEAPON_MISSILE_0] = "Missile launcher";
-  (*lines)[1 + VN_UNIT_TYPE_WEAPON_NUKEMISSILE_0] = "Nuke launcher";
-  (*lines)[1 + VN_UNIT_TYPE_WEAPON_PLASMACANNON_0] = "Plasma cannon";
-  (*lines)[1 + VN_UNIT_TYPE_WEAPON_PLASMAGUN_0] = "Plasma gun";
-  (*lines)[1 + VN_UNIT_TYPE_TECH_FIELD_BINOCULARS_1] = "Field binoculars";
+  lines->Put(1 + VN_UNIT_TYPE_WEAPON_LIGHTCANNON_0, "Light cannon");
+  lines->Put(1 + VN_UNIT_TYPE_WEAPON_MISSILE_0, "Missile launcher");
+  lines->Put(1 + VN_UNIT_TYPE_WEAPON_NUKEMISSILE_0, "Nuke launcher");
+  lines->Put(1 + VN_UNIT_TYPE_WEAPON_PLASMACANNON_0, "Plasma cannon");
+  lines->Put(1 + VN_UNIT_TYPE_WEAPON_PLASMAGUN_0, "Plasma gun");
+  lines->Put(1 + VN_UNIT_TYPE_TECH_FIELD_BINOCULARS_1, "Field binoculars");
 }
 
 // The hub's unit names: the types the demo missions ask for, and the bugs the briefing shows
 // as "name:description".
-void HubLines(std::map<int, std::string>* lines) {
-  (*lines)[1 + VN_UNIT_TYPE_TERRAN_MEDIC] = "Medic";
-  (*lines)[1 + VN_UNIT_TYPE_TERRAN_MEDIC_FEM] = "Medic";
-  (*lines)[1 + VN_UNIT_TYPE_TECH_TARGETING_SYSTEM_1] = "Targeting system";
-  (*lines)[1 + VN_UNIT_TYPE_BUG_WARRIOR] = "Warrior:The swarm's foot soldier, quick and many.";
-  (*lines)[1 + VN_UNIT_TYPE_BUG_HOPPER] = "Hopper:It leaps the ridges and strikes from above.";
+void HubLines(VNMKCONTENT_LOCALE* lines) {
+  lines->Put(1 + VN_UNIT_TYPE_TERRAN_MEDIC, "Medic");
+  lines->Put(1 + VN_UNIT_TYPE_TERRAN_MEDIC_FEM, "Medic");
+  lines->Put(1 + VN_UNIT_TYPE_TECH_TARGETING_SYSTEM_1, "Targeting system");
+  lines->Put(1 + VN_UNIT_TYPE_BUG_WARRIOR, "Warrior:The swarm's foot soldier, quick and many.");
+  lines->Put(1 + VN_UNIT_TYPE_BUG_HOPPER, "Hopper:It leaps the ridges and strikes from above.");
 }
 
 // The tactical maps' tool tips by button index: the small map's (505), the big map's (511).
-void MapLines(std::map<int, std::string>* lines) {
+void MapLines(VNMKCONTENT_LOCALE* lines) {
   Table(lines, 505, {"Pan", "Timer only", "Big map", "Small map", "Big map"});
   Table(lines, 511, {"Map", "Hide the map", "Small map"});
 }
 
 // The in-game panels' English texts: the mission-failed panel's titles and bodies, and the
 // table of the panels' button names (their labels and tool tips, by button id).
-void PanelLines(std::map<int, std::string>* lines) {
-  (*lines)[464] = "Lieutenant killed";
-  (*lines)[465] = "Mission failed";
-  (*lines)[466] = "Retries left: %d";
-  (*lines)[467] = "The lieutenant has fallen. Without him the platoon cannot go on.";
-  (*lines)[468] = "The mission's objectives were not met.";
+void PanelLines(VNMKCONTENT_LOCALE* lines) {
+  lines->Put(464, "Lieutenant killed");
+  lines->Put(465, "Mission failed");
+  lines->Put(466, "Retries left: %d");
+  lines->Put(467, "The lieutenant has fallen. Without him the platoon cannot go on.");
+  lines->Put(468, "The mission's objectives were not met.");
   Table(lines, 492, {"Resume", "Quit", "Restart", "SFX down", "SFX up", "Music down", "Music up",
                      "Dialogue down", "Dialogue up", "Restart", "Retry", "Accept"});
 }
@@ -118,17 +141,17 @@ void PanelLines(std::map<int, std::string>* lines) {
 // soldiers inside or without, locked, its door open. Each says what the player does next: the
 // boat is called with the lieutenant beside the green zone and nobody in it, and boarded by
 // walking in once it is down.
-void RetrievalLines(std::map<int, std::string>* lines) {
-  (*lines)[476] = "Bring the lieutenant beside the green retrieval zone";
-  (*lines)[477] = "Clear the green zone: the boat lands only when nobody stands in it";
-  (*lines)[478] = "Call the retrieval boat: CR or Ctrl+R";
-  (*lines)[479] = "The boat is coming: keep out of the green zone";
-  (*lines)[480] = "The boat is down: walk everyone into the green zone, or press R";
+void RetrievalLines(VNMKCONTENT_LOCALE* lines) {
+  lines->Put(476, "Bring the lieutenant beside the green retrieval zone");
+  lines->Put(477, "Clear the green zone: the boat lands only when nobody stands in it");
+  lines->Put(478, "Call the retrieval boat: CR or Ctrl+R");
+  lines->Put(479, "The boat is coming: keep out of the green zone");
+  lines->Put(480, "The boat is down: walk everyone into the green zone, or press R");
 }
 
 // The front end's English texts: the tool tips of its controls (line 217 plus the control's
 // id), the insignias' platoon names and the start screen's greetings.
-void FrontEndLines(std::map<int, std::string>* lines) {
+void FrontEndLines(VNMKCONTENT_LOCALE* lines) {
   std::vector<std::string> tips(VNFE_OPTIONS_BACK + 1);
   const char* start[] = {"Continue the campaign", "Name a new platoon", "Load or save a platoon",
                          "Options", "Leave the game", "Training"};
@@ -192,13 +215,13 @@ void FrontEndLines(std::map<int, std::string>* lines) {
   // The unit stats panel's rank titles and level line.
   Table(lines, 433, {"Private", "Corporal", "Sergeant", "Staff Sergeant", "Lieutenant", "Captain",
                      "Major", "Colonel", "General", "Level %d"});
-  (*lines)[VNFE_LINE_PLATOON_NOT_SAVED] = "The platoon was not saved: the disk refused it";
-  (*lines)[VNFE_LINE_OPTIONS_NOT_SAVED] = "The options were not saved: the disk refused them";
-  (*lines)[VNFE_LINE_PLATOON_DAMAGED] = "The platoon in play is damaged and cannot be continued";
-  (*lines)[VNFE_LINE_PLATOON_GONE] = "The platoon in play is gone: its file was removed";
-  (*lines)[VNFE_LINE_WON_MISSION_LOST] = "The won mission is not saved: leave again and it is lost";
-  (*lines)[VNFE_LINE_GREETING] = "Welcome, recruit";
-  (*lines)[VNFE_LINE_GREETING_LT] = "Welcome, Lieutenant %s";
+  lines->Put(VNFE_LINE_PLATOON_NOT_SAVED, "The platoon was not saved: the disk refused it");
+  lines->Put(VNFE_LINE_OPTIONS_NOT_SAVED, "The options were not saved: the disk refused them");
+  lines->Put(VNFE_LINE_PLATOON_DAMAGED, "The platoon in play is damaged and cannot be continued");
+  lines->Put(VNFE_LINE_PLATOON_GONE, "The platoon in play is gone: its file was removed");
+  lines->Put(VNFE_LINE_WON_MISSION_LOST, "The won mission is not saved: leave again and it is lost");
+  lines->Put(VNFE_LINE_GREETING, "Welcome, recruit");
+  lines->Put(VNFE_LINE_GREETING_LT, "Welcome, Lieutenant %s");
   Table(lines, VNFE_LINE_COURSE0 - 1, {"Movement", "Weapons", "Squad Tactics", "Specialists"});
   // The debriefing's upgrade shop: its title with the platoon's name, headers, no retries.
   Table(lines, VNDEBRIEF_LINE_SHOP_TITLE - 1, {"Upgrades for %s", "Upgrade", "Cost", "No retries used"});
@@ -208,156 +231,46 @@ void FrontEndLines(std::map<int, std::string>* lines) {
                      "Field Honour"});
 }
 
-// The game's own lines for orders refused, 1020 to 1049, above the original table's:
-// - 1020-1025, why no selected soldier walks to the ground clicked: none there; every way there
-//   closed; no way there the team may take; no way from where it stands; only the teleporter
-//   pads lead there; nobody selected to go;
-// - 1026, such a reason followed by the way to the nearest ground the team reaches: each "%s" or
-//   "%d" takes the next of the reason, the metres and the way, in that order;
-// - 1027-1034, the eight ways, from east counter-clockwise;
-// - 1035, an artillery order refused, the selection's launchers out of shells.
-void OrderLines(std::map<int, std::string>* lines) {
-  (*lines)[VNUI_LINE_NO_GROUND] = "No ground to walk on there.";
-  (*lines)[VNUI_LINE_CLOSED] = "The way there is closed.";
-  (*lines)[VNUI_LINE_TOO_ROUGH] = "The team cannot cross that ground.";
-  (*lines)[VNUI_LINE_CUT_OFF] = "No way leads there from where the team stands.";
-  (*lines)[VNUI_LINE_PADS_ONLY] = "Only the teleporter pads lead there: walk onto a pad and click its pole.";
-  (*lines)[VNUI_LINE_NOBODY] = "Nobody is selected to take the order.";
-  (*lines)[VNUI_LINE_OPEN_GROUND] = "%s Open ground %d m %s.";
-  const char* ways[VNUI_COMPASS_WAYS] = {"east", "north-east", "north", "north-west",
-                                         "west", "south-west", "south", "south-east"};
-  for (int32_t i = 0; i < VNUI_COMPASS_WAYS; ++i) (*lines)[VNUI_LINE_COMPASS + i] = ways[i];
-  (*lines)[VNHUD_LINE_NO_SHELLS] = "Artillery refused: the launchers are out of shells.";
-}
-
 // The credits' headings: who made the game (942 to 953) and, scrolling faster, whom it thanks
 // (954 to 1000); then the closing line (1001).
-void CreditLines(std::map<int, std::string>* lines) {
+void CreditLines(VNMKCONTENT_LOCALE* lines) {
   const char* makers[] = {"Direction",       "Game Design",    "Engine Programming",
                           "Game Programming", "Tools",          "Art",
                           "Animation",        "Sound",          "Music",
                           "Writing",          "Quality",        "Production"};
   int line = VNENDSEQ_FAST_HEADING - static_cast<int>(std::size(makers)) + 1;
-  for (const char* heading : makers) (*lines)[line++] = heading;
+  for (const char* heading : makers) lines->Put(line++, heading);
   const char* thanks[] = {"Thanks", "Playtesters", "Friends", "Families", "Patience",
                           "Coffee", "Night Shift", "Support"};
   for (int i = 0; line < VNENDSEQ_CLOSING_LINE; ++i, ++line)
-    (*lines)[line] = thanks[static_cast<size_t>(i) % std::size(thanks)];
-  (*lines)[VNENDSEQ_CLOSING_LINE] = "The war is over. Thank you for playing.";
-}
-
-// Lines in a row from the first, with no heading.
-void Run(std::map<int, std::string>* lines, int first, const std::vector<std::string>& entries) {
-  for (size_t i = 0; i < entries.size(); ++i) (*lines)[first + static_cast<int>(i)] = entries[i];
-}
-
-// The lines the game shows that the original table has no number for, from 1002 on. Each reads
-// right whatever the number put into it.
-void OwnLines(std::map<int, std::string>* lines) {
-  // The HUD's line after a cut-scene in which the player pressed keys or clicked.
-  (*lines)[VNLETTERBOX_LINE_REFUSED] = "Orders given during the scene were not taken: give them again";
-  // The debriefing's shop: the retries used ("%d"), in red; a soldier's tally as it counts up,
-  // the experience he earned, then his kills.
-  (*lines)[VNDEBRIEF_LINE_RETRIES_USED] = "Retries used, Lieutenant: %d";
-  (*lines)[VNDEBRIEF_LINE_TALLY] = "XP +%d   Kills: %d";
-  // The mission screen's panel when the mission makes no type mandatory.
-  (*lines)[VNFE_LINE_NONE_MANDATORY] = "Any strike team may go";
-  // The campaign map's reason for a mission the demo tree lacks ("%s" its name).
-  (*lines)[VNFE_LINE_MISSION_ABSENT] = "Mission %s cannot be played: it is not in the game's data.";
-  // The tool tip of a strike-team position nobody holds.
-  (*lines)[VNFE_LINE_EMPTY_POSITION] = "Empty position";
-  // The training screen's title, and its second line before and after a course was passed.
-  (*lines)[VNFE_LINE_TRAINING_TITLE] = "Training";
-  (*lines)[VNFE_LINE_TRAINING_CHOOSE] = "Choose a course";
-  (*lines)[VNFE_LINE_TRAINING_PASSED] = "Course passed. Choose the next course";
-  // The settings panel's volume labels: effects, music, speech.
-  (*lines)[VNINGAME_LINE_VOLUME0] = "SFX";
-  (*lines)[VNINGAME_LINE_VOLUME0 + 1] = "MUSIC";
-  (*lines)[VNINGAME_LINE_VOLUME0 + 2] = "DIALOGUE";
-  // The new platoon screen's title ("%s" the lieutenant's name as typed) and its labels.
-  (*lines)[VNFE_LINE_NEW_PLATOON_TITLE] = "NEW PLATOON FOR LIEUTENANT %s";
-  const char* labels[] = {"PLATOON", "INSIGNIA", "LIEUTENANT", "FACE"};
-  for (int i = 0; i < 4; ++i) (*lines)[VNFE_LINE_NEW_PLATOON_LABEL0 + i] = labels[i];
-  // The unit stats panel's title, drawn down its side.
-  (*lines)[VNFE_LINE_STATS_TITLE] = "Unit Stats";
-  // The options screen: its title and sound title; its labels; a depth ("%d" its bits); hardware
-  // sound off and on; the three quality names, lowest first.
-  (*lines)[VNFE_LINE_OPTIONS_TITLE] = "Options";
-  (*lines)[VNFE_LINE_OPTIONS_SOUND_TITLE] = "Sound";
-  Run(lines, VNFE_LINE_OPTIONS_QUALITY0,
-        {"Texture detail", "Terrain detail", "Effects detail", "Terrain noise", "Sound quality"});
-  (*lines)[VNFE_LINE_OPTIONS_COLOUR_DEPTH] = "Colour depth";
-  (*lines)[VNFE_LINE_OPTIONS_TEXTURE_DEPTH] = "Texture depth";
-  (*lines)[VNFE_LINE_OPTIONS_HARDWARE_SOUND] = "Hardware sound";
-  Run(lines, VNFE_LINE_OPTIONS_VOLUME0, {"Effects volume", "Music volume", "Speech volume"});
-  (*lines)[VNFE_LINE_OPTIONS_BITS] = "%d Bit";
-  Run(lines, VNFE_LINE_OPTIONS_SOUND_OFF, {"Off", "On"});
-  Run(lines, VNFE_LINE_OPTIONS_LEVEL0, {"low", "med", "Hi"});
-  // The unit stats panel's labels, in the panel's order.
-  Run(lines, VNFE_LINE_STATS_LABEL0,
-        {"Rank", "Level", "Kills", "Missions", "Experience", "Health", "Accuracy", "Range", "Speed", "Armour",
-         "Reflex", "Courage"});
-  // The platoon files screen: an empty slot's name and tool tip; a saved slot's word; the titles
-  // and prompts of load and save; a slot's tool tip ("%s" the lieutenant, the platoon, the title
-  // of its next mission).
-  (*lines)[VNFE_LINE_FILES_EMPTY_NAME] = "EMPTY SLOT";
-  (*lines)[VNFE_LINE_FILES_EMPTY_TEXT] = "NO PLATOON IS SAVED HERE";
-  (*lines)[VNFE_LINE_FILES_SAVED] = "PLATOON SAVED";
-  (*lines)[VNFE_LINE_FILES_LOAD_TITLE] = "LOAD PLATOON";
-  (*lines)[VNFE_LINE_FILES_SAVE_TITLE] = "SAVE PLATOON";
-  (*lines)[VNFE_LINE_FILES_LOAD_PROMPT] = "CHOOSE A PLATOON";
-  (*lines)[VNFE_LINE_FILES_SAVE_PROMPT] = "CHOOSE A SLOT";
-  (*lines)[VNFE_LINE_FILES_DESCRIPTION] = "LT %s, %s: %s";
-  // The missions' titles, in the mission table's order: the loading screen, the campaign map,
-  // the mission screen and the platoon files' tool tips show them.
-  Run(lines, VNMISSION_LINE_TITLE0,
-        {"Training I", "Training IV", "Training II", "Training III", "First Landing", "Night Watch",
-         "Homestead", "Dry Wells", "Sand Wall", "Below", "White Out", "Red Dust", "Canopy", "Harvest",
-         "Glacier", "Pickup", "Green Hell", "Tunnels", "Cold Front", "Deep Green", "Hive Road",
-         "Blue Hour", "Last Ridge", "The Pit", "Aftermath"});
-  // Why a mission could not be built, on the campaign map: the platoon file does not read; the
-  // next mission is not in the table ("%s" its name); no memory for it, or for its scene; its
-  // terrain, or its path network, did not load ("%s" its name).
-  (*lines)[VNMISSCONT_LINE_NO_PLATOON] = "The platoon file cannot be read.";
-  (*lines)[VNMISSCONT_LINE_UNKNOWN_MISSION] = "Mission %s is unknown.";
-  (*lines)[VNMISSCONT_LINE_NO_MEMORY] = "There is no memory for the mission.";
-  (*lines)[VNMISSCONT_LINE_NO_SCENE_MEMORY] = "There is no memory for the mission's scene.";
-  (*lines)[VNMISSCONT_LINE_NO_TERRAIN] = "Mission %s cannot be played: its terrain did not load.";
-  (*lines)[VNMISSCONT_LINE_NO_PATHS] = "Mission %s cannot be played: its path network did not load.";
-  // The start-up's boxes, each its text, then its caption: the installation is broken; no usable
-  // driver file; the driver file does not load; the driver cannot draw terrain. The game keeps
-  // these words for a locale file it cannot read.
-  Run(lines, VNMAIN_LINE_REINSTALL, {"Please uninstall and then reinstall Vantoria", "Reinstall Required"});
-  Run(lines, VNMAIN_LINE_NO_DRIVER, {"Unable to find the Korrath GFXDRV driver!", "GFXDRV Driver not found"});
-  Run(lines, VNMAIN_LINE_DRIVER_NOT_LOADED,
-        {"There was an error loading driver file! Please check file permissions.", "Driver File Load Error"});
-  Run(lines, VNMAIN_LINE_NO_TERRAIN_DRAWING,
-        {"This driver does not support terrains rendering! Please re-install this package.", "Fatal Setup Error"});
-}
-
-// The English table: the game's own lines, then the lines each mission's script shows.
-std::map<int, std::string> EnglishLines() {
-  std::map<int, std::string> lines = kLines[0];
-  HudLines(&lines);
-  PanelLines(&lines);
-  MapLines(&lines);
-  HubLines(&lines);
-  RetrievalLines(&lines);
-  FrontEndLines(&lines);
-  CreditLines(&lines);
-  OwnLines(&lines);
-  OrderLines(&lines);
-  for (const VNMKCONTENT_MISSIONROW* row : vnMKCONTENT_MissionRows())
-    for (const VNMKCONTENT_LINE& line : row->lines) lines[line.number] = line.text;
-  return lines;
+    lines->Put(line, thanks[static_cast<size_t>(i) % std::size(thanks)]);
+  lines->Put(VNENDSEQ_CLOSING_LINE, "The war is over. Thank you for playing.");
 }
 
 }  // namespace
 
+bool vnMKCONTENT_EnglishLines(std::span<const VNMKCONTENT_MISSIONROW* const> rows,
+                              std::map<int, std::string>* out) {
+  VNMKCONTENT_LOCALE english;
+  for (const auto& [line, text] : kLines[0]) english.Put(line, text);
+  HudLines(&english);
+  PanelLines(&english);
+  MapLines(&english);
+  HubLines(&english);
+  RetrievalLines(&english);
+  FrontEndLines(&english);
+  CreditLines(&english);
+  for (const VNLOCALE_OWNLINE& own : VN_LOCALE_OWN_LINES) english.Put(own.nLine, own.pszWords);
+  for (const VNMKCONTENT_MISSIONROW* row : rows)
+    for (const VNMKCONTENT_LINE& line : row->lines) english.Put(line.number, line.text);
+  *out = std::move(english.lines);
+  return !english.bRefused;
+}
+
 bool vnMKCONTENT_Locale(const std::string& root) {
-  for (int i = 0; i < 4; ++i) {
-    const std::map<int, std::string> lines = i == 0 ? EnglishLines() : kLines[i];
-    if (!vnWRITE_LocaleFileKeys(root, VNWRITE_LOCALE_CODES[i], lines)) return false;
-  }
+  std::map<int, std::string> english;
+  if (!vnMKCONTENT_EnglishLines(vnMKCONTENT_MissionRows(), &english)) return false;
+  for (int i = 0; i < 4; ++i)
+    if (!vnWRITE_LocaleFile(root, VNWRITE_LOCALE_CODES[i], EveryLine(i == 0 ? english : kLines[i]))) return false;
   return true;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/kernel/kernel.h"
+#include "shell/ownlines.h"
 
 // One mission of the campaigns; the controller copies the chosen record and reads the copy.
 struct VNMISSION_DEF {
@@ -55,8 +56,8 @@ struct VNMISSION_DEF {
 constexpr int32_t VNMISSION_UNLIMITED = -1;
 constexpr int32_t VNMISSION_NO_MUSIC = -1;
 constexpr int32_t VNMISSION_DEFS = 25;
-// The titles of the records, in the table's order, are the game's own locale lines from here.
-constexpr int32_t VNMISSION_LINE_TITLE0 = 1120;
+// The titles of the records, in the table's order, are own lines from VNMISSION_LINE_TITLE0.
+static_assert(vnLOCALE_OwnWords(VNMISSION_LINE_TITLE0 + VNMISSION_DEFS - 1), "a mission without a title");
 // Makes the search-light command available.
 constexpr uint32_t VNMISSION_FLAG_SEARCHLIGHT = 0x80;
 

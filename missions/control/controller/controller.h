@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/kernel/kernel.h"
+#include "shell/ownlines.h"
 #include "world/mission/missionevents.h"
 
 // Exit codes: the result values of SGM_VN_MISSCONT_RESULT and the controller's end.
@@ -52,15 +53,7 @@ struct VNMISSCONT_DATA {
 
 // Why the last mission could not be built, for the player; empty when it was.
 constexpr int32_t VNMISSCONT_LOAD_FAILURE_SIZE = 128;
-// Its locale lines: the platoon file does not read; the next mission is not in the table ("%s"
-// its name); no memory for the mission; none for its scene; its terrain, then its path network,
-// did not load ("%s" the mission's name).
-constexpr int32_t VNMISSCONT_LINE_NO_PLATOON = 1145;
-constexpr int32_t VNMISSCONT_LINE_UNKNOWN_MISSION = 1146;
-constexpr int32_t VNMISSCONT_LINE_NO_MEMORY = 1147;
-constexpr int32_t VNMISSCONT_LINE_NO_SCENE_MEMORY = 1148;
-constexpr int32_t VNMISSCONT_LINE_NO_TERRAIN = 1149;
-constexpr int32_t VNMISSCONT_LINE_NO_PATHS = 1150;
+// Its words are own lines (VNMISSCONT_LINE_*, shell/ownlines.h).
 const char* vnMISSCONT_GetLoadFailure();
 
 // Type 4 alone.

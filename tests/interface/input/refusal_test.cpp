@@ -207,14 +207,14 @@ TEST_F(Refusal, GroundOnlyATeleportersPadsLeadToIsRefusedNamingThePads) {
   EXPECT_EQ(vnUI_RefusalAt(&home), VNUI_REFUSAL::None);
 }
 
-// The line's format comes from a locale file a translator or a player may write: conversions
-// beyond its three texts take nothing, and no other conversion is ever handed to the formatter.
-TEST_F(Refusal, ALocaleFormatWithMoreConversionsThanTextsReadsNoFurther) {
-  LoadLocale(VNUI_LINE_OPEN_GROUND, "%s|%d|%s|%s|%d|%n|%x|%%");
+// The line's format comes from a locale file a translator or a player may write: its markers take
+// the three texts in its own order, and no other conversion is ever handed to a formatter.
+TEST_F(Refusal, ALocaleFormatIsFilledAsWordsAndNeverFormatted) {
+  LoadLocale(VNUI_LINE_OPEN_GROUND, "%d m %s|%s|%n|%x|%%");
   if (HasFatalFailure()) return;
   Open();
   Select(true);
-  EXPECT_EQ(Line(VNUI_REFUSAL::NoGround, {5, 25, 0}), "No ground to walk on there.|15|south|||%n|%x|%");
+  EXPECT_EQ(Line(VNUI_REFUSAL::NoGround, {5, 25, 0}), "No ground to walk on there. m 15|south|%n|%x|%");
 }
 
 }  // namespace

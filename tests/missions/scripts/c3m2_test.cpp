@@ -88,13 +88,15 @@ class Islands : public vnscripttest::ScriptTest {
     EXPECT_TRUE(vnWRITE_LocaleFileKeys(w.content().path(), VNWRITE_LOCALE_CODES[0], lines));
     EXPECT_EQ(vnLOCALE_Init(), 1);
   }
-  // The lines that name soldiers, short so that the cases read; the temples within the network's
-  // row, at 0, 40 and 70; the script; then a strike team of the names, a soldier at each point.
+  // The lines that name soldiers, short so that the cases read, and a list's own joint; the
+  // temples within the network's row, at 0, 40 and 70; the script; then a strike team of the
+  // names, a soldier at each point.
   VNC3M2_STATE* StartWithTeam(const std::vector<SPW_VECTOR>& places, const std::vector<const char*>& names) {
-    Lines({{VNC3M2_LINE_LEFT_BEHIND, "Left:"},
-           {VNC3M2_LINE_BOAT_WAITS, "Waits for:"},
-           {VNC3M2_LINE_ISLAND, "isle"},
-           {VNC3M2_LINE_NAMELESS, "someone"}});
+    Lines({{VNC3M2_LINE_LEFT_BEHIND, "Left: %s."},
+           {VNC3M2_LINE_BOAT_WAITS, "Waits for: %s!"},
+           {VNC3M2_LINE_ISLAND, "%s (isle %d)"},
+           {VNC3M2_LINE_NAMELESS, "someone"},
+           {VNC3M2_LINE_LIST, "%s & %s"}});
     Place("TEMP2", 40.0f);
     Place("TEMP3", 70.0f);
     VNC3M2_STATE* s = Start();
@@ -278,8 +280,8 @@ TEST_F(Islands, EachRetrievalCallWhileTheBoatFliesMakesNoSecondBoat) {
 TEST_F(Islands, TheHudSaysWhichGongsAndIslandsAreLeftAsTheyChange) {
   Lines({{VNC3M2_LINE_DEPLOYED, "Ring the gongs."},
          {VNC3M2_LINE_ALL_DEAD, "Clear."},
-         {VNC3M2_LINE_GONGS_LEFT, "Gongs:"},
-         {VNC3M2_LINE_ISLANDS_LEFT, "Islands:"}});
+         {VNC3M2_LINE_GONGS_LEFT, "Gongs: %s."},
+         {VNC3M2_LINE_ISLANDS_LEFT, "Islands: %s."}});
   if (HasFailure()) return;
   Place("TEMP2", 400.0f);
   PointerList pointers;
@@ -353,8 +355,9 @@ TEST_F(Islands, EachLivingCortexHasAMapPointerOfItsOwnUntilItFalls) {
 }
 
 // A pad that left soldiers of the team by it: the HUD names each, by the platoon's name or the
-// word for one it has none for, and the island of the temple nearest him, on the message line and
-// over it; a unit gone since is left out, and a record with none to name shows nothing.
+// word for one it has none for, and the island of the temple nearest him, in one sentence of the
+// locale's, over the message line; a unit gone since is left out, and a record with none to name
+// shows nothing.
 TEST_F(Islands, APadsLeftBehindAreNamedWithTheIslandsTheyStandOn) {
   // By the third temple, the first two.
   ASSERT_NE(StartWithTeam({{70, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {"Dorn", ""}), nullptr);
@@ -366,10 +369,10 @@ TEST_F(Islands, APadsLeftBehindAreNamedWithTheIslandsTheyStandOn) {
     std::vector<std::string> hud;
   } cases[] = {
       {"two and one gone", {"TP9", 4, 3, {dorn, nameless, gone}},
-       {"Left: Dorn (isle 3), someone (isle 1).", "Left: Dorn (isle 3), someone (isle 1)."}},
+       {"Left: Dorn (isle 3) & someone (isle 1)."}},
       {"only one gone", {"TP9", 4, 1, {gone}}, {}},
       {"a count below none", {"TP9", 4, -1, {dorn}}, {}},
-      {"a count past the record", {"TP9", 4, 99, {dorn}}, {"Left: Dorn (isle 3).", "Left: Dorn (isle 3)."}},
+      {"a count past the record", {"TP9", 4, 99, {dorn}}, {"Left: Dorn (isle 3)."}},
   };
   vntest::TraceCapture traces;
   for (const Case& c : cases) {
@@ -407,12 +410,12 @@ TEST_F(Islands, TheBoatNamesWhomItStillWaitsForOnceTheOthersAreAboard) {
   RunSeconds(2.0f);
   EXPECT_TRUE(waits().empty()) << "named two seconds after the last came in";
   RunSeconds(1.5f);
-  EXPECT_EQ(waits(), (std::vector<std::string>{"Waits for: Cole (isle 2), Dorn (isle 3)."}));
+  EXPECT_EQ(waits(), (std::vector<std::string>{"Waits for: Cole (isle 2) & Dorn (isle 3)!"}));
   RunSeconds(5.0f);
   EXPECT_TRUE(waits().empty()) << "named again with nobody come in";
   vnMISSCONT_RetrieveUnit(team[2]);
   RunSeconds(3.5f);
-  EXPECT_EQ(waits(), (std::vector<std::string>{"Waits for: Dorn (isle 3)."}));
+  EXPECT_EQ(waits(), (std::vector<std::string>{"Waits for: Dorn (isle 3)!"}));
   EXPECT_EQ(s->nPhase, VN_C3M2_STATE_WAIT_RETRIEVAL_ALL_INSIDE);
   vnMISSCONT_RetrieveUnit(team[3]);
   RunSeconds(0.5f);

@@ -1,34 +1,30 @@
 // The demo's locale. The lines that carry a count, composed by the game's own code: exactly as
 // their formats give them, whatever words a locale file holds there, and with the demo's lines
-// reading right at every count the format can take. The game's own lines, past the table's.
+// reading right at every count the format can take. The game's own lines, past the table's, and
+// a line two writers give.
 #include <gtest/gtest.h>
 
 #include <iterator>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/memory/memblock.h"
-#include "frontend/debrief.h"
 #include "frontend/hub.h"
 #include "frontend/ingame.h"
-#include "frontend/interface.h"
 #include "frontend/letterbox.h"
 #include "frontend/missioninterface.h"
-#include "missions/control/controller/controller.h"
 #include "missions/scripts/c2m2.h"
 #include "missions/scripts/c2m4.h"
 #include "missions/scripts/c3m7.h"
 #include "platform/ini.h"
-#include "shell/app.h"
-#include "shell/discover.h"
 #include "shell/locale.h"
+#include "shell/ownlines.h"
 #include "tests/support/support.h"
 #include "tools/mkcontent/locale.h"
+#include "tools/mkcontent/missionrow.h"
 #include "tools/writers/locale_writer.h"
-#include "world/mission/missiondef.h"
 #include "world/unittype/unittype.h"
 
 namespace VN_UNITY_ID {
@@ -144,49 +140,56 @@ TEST_F(DemoLocale, CountLinesAreComposedAsTheirFormatsSayAndTheDemosReadRightAtE
   }
 }
 
-// Every line the game reads that no table numbers lies past the table, in the file's reach, and
-// the demo writes it.
-TEST_F(DemoLocale, TheGamesOwnLinesArePastTheTableAndWrittenByTheDemo) {
+// Every own line lies past the original table and in the file's reach, and the demo's file
+// gives it the words the game keeps for it.
+TEST_F(DemoLocale, TheDemoWritesEveryOwnLineWithItsWords) {
   Load({});
   if (HasFatalFailure()) return;
-  const int32_t own[] = {VNLETTERBOX_LINE_REFUSED,     VNDEBRIEF_LINE_RETRIES_USED,
-                         VNDEBRIEF_LINE_TALLY,         VNFE_LINE_NONE_MANDATORY,
-                         VNFE_LINE_MISSION_ABSENT,     VNFE_LINE_EMPTY_POSITION,
-                         VNFE_LINE_TRAINING_TITLE,     VNFE_LINE_TRAINING_CHOOSE,
-                         VNFE_LINE_TRAINING_PASSED,    VNINGAME_LINE_VOLUME0,
-                         VNINGAME_LINE_VOLUME0 + 1,    VNINGAME_LINE_VOLUME0 + 2,
-                         VNFE_LINE_NEW_PLATOON_TITLE,  VNFE_LINE_NEW_PLATOON_LABEL0,
-                         VNFE_LINE_NEW_PLATOON_LABEL0 + 1, VNFE_LINE_NEW_PLATOON_LABEL0 + 2,
-                         VNFE_LINE_NEW_PLATOON_LABEL0 + 3, VNFE_LINE_STATS_TITLE,
-                         VNFE_LINE_OPTIONS_TITLE,      VNFE_LINE_OPTIONS_SOUND_TITLE,
-                         VNFE_LINE_OPTIONS_COLOUR_DEPTH, VNFE_LINE_OPTIONS_TEXTURE_DEPTH,
-                         VNFE_LINE_OPTIONS_HARDWARE_SOUND, VNFE_LINE_OPTIONS_BITS,
-                         VNFE_LINE_OPTIONS_SOUND_OFF,  VNFE_LINE_OPTIONS_SOUND_OFF + 1,
-                         VNFE_LINE_FILES_EMPTY_NAME,   VNFE_LINE_FILES_EMPTY_TEXT,
-                         VNFE_LINE_FILES_SAVED,        VNFE_LINE_FILES_LOAD_TITLE,
-                         VNFE_LINE_FILES_SAVE_TITLE,   VNFE_LINE_FILES_LOAD_PROMPT,
-                         VNFE_LINE_FILES_SAVE_PROMPT,  VNFE_LINE_FILES_DESCRIPTION,
-                         VNMISSCONT_LINE_NO_PLATOON,   VNMISSCONT_LINE_UNKNOWN_MISSION,
-                         VNMISSCONT_LINE_NO_MEMORY,    VNMISSCONT_LINE_NO_SCENE_MEMORY,
-                         VNMISSCONT_LINE_NO_TERRAIN,   VNMISSCONT_LINE_NO_PATHS,
-                         VNMAIN_LINE_REINSTALL,        VNMAIN_LINE_REINSTALL_CAPTION,
-                         VNMAIN_LINE_NO_DRIVER,        VNMAIN_LINE_NO_DRIVER + 1,
-                         VNMAIN_LINE_DRIVER_NOT_LOADED, VNMAIN_LINE_DRIVER_NOT_LOADED + 1,
-                         VNMAIN_LINE_NO_TERRAIN_DRAWING, VNMAIN_LINE_NO_TERRAIN_DRAWING + 1};
-  std::vector<int32_t> lines(std::begin(own), std::end(own));
-  // The lines that come in runs: the options' labels and quality names, the stats panel's labels
-  // and every mission's title.
-  for (int32_t i = 0; i < 5; ++i) lines.push_back(VNFE_LINE_OPTIONS_QUALITY0 + i);
-  for (int32_t i = 0; i < 3; ++i) lines.push_back(VNFE_LINE_OPTIONS_VOLUME0 + i);
-  for (int32_t i = 0; i < 3; ++i) lines.push_back(VNFE_LINE_OPTIONS_LEVEL0 + i);
-  for (int32_t i = 0; i < VNFE_STATS_LINES; ++i) lines.push_back(VNFE_LINE_STATS_LABEL0 + i);
-  for (int32_t i = 0; i < VNMISSION_DEFS; ++i) lines.push_back(vnMISSCONT_GetMissionDefByIndex(i)->nTitleLine);
-  std::set<int32_t> seen;
-  for (const int32_t line : lines) {
-    EXPECT_GE(line, VN_LOCALE_FIRST_OWN_LINE);
-    EXPECT_LT(line, VN_LOCALE_NUM_LINES);
-    EXPECT_TRUE(seen.insert(line).second) << line << " twice";
-    EXPECT_STRNE(vnLOCALE_GetLine(line), "") << line;
+  const std::string file = dir.file("Locale/LocaleData.eng");
+  for (const VNLOCALE_OWNLINE& own : VN_LOCALE_OWN_LINES) {
+    EXPECT_GE(own.nLine, VN_LOCALE_FIRST_OWN_LINE);
+    EXPECT_LT(own.nLine, VN_LOCALE_NUM_LINES);
+    char value[VN_LOCALE_MAX_LINE_CHARS + 1];
+    PLAT_IniGetString(VN_LOCALE_SECTION, ("line" + std::to_string(own.nLine)).c_str(), "", value, sizeof value,
+                      file.c_str());
+    EXPECT_STREQ(value, own.pszWords) << own.nLine;
+  }
+}
+
+// A line that two writers of the demo's table give (a mission's and a panel's, a mission's and
+// an own line, two missions') is refused, said with its number and both texts, as is a line past
+// the file's reach; a line nobody else gives is taken.
+TEST(DemoLocaleRows, ALineTwoWritersGiveIsRefusedAndSaid) {
+  std::map<int, std::string> lines;
+  ASSERT_TRUE(vnMKCONTENT_EnglishLines(vnMKCONTENT_MissionRows(), &lines));
+  int free = 0;
+  while (lines.count(free)) ++free;
+  const VNMKCONTENT_LINE panel[] = {{VNINGAME_LINE_RESUME, "Go on"}}, own[] = {{VNLETTERBOX_LINE_REFUSED, "Mine"}},
+                         other[] = {{free, "First"}}, again[] = {{free, "Second"}},
+                         past[] = {{VN_LOCALE_NUM_LINES, "Far"}};
+  const VNMKCONTENT_MISSIONROW rows[] = {{.code = "PANEL", .lines = panel}, {.code = "OWN", .lines = own},
+                                         {.code = "OTHER", .lines = other}, {.code = "AGAIN", .lines = again},
+                                         {.code = "PAST", .lines = past}};
+  const struct Case {
+    const char* what;
+    std::vector<const VNMKCONTENT_MISSIONROW*> rows;
+    std::string said;  // empty: taken
+  } cases[] = {
+      {"a panel's line", {&rows[0]}, "locale line 493 given twice: \"Resume\" and \"Go on\""},
+      {"an own line", {&rows[1]},
+       "locale line 1002 given twice: \"" + std::string(vnLOCALE_OwnWords(VNLETTERBOX_LINE_REFUSED)) + "\" and \"Mine\""},
+      {"two missions' line", {&rows[2], &rows[3]},
+       "locale line " + std::to_string(free) + " given twice: \"First\" and \"Second\""},
+      {"a line past the file", {&rows[4]}, "locale line 1200 is past the file's 1200 lines: \"Far\""},
+      {"a line of its own", {&rows[2]}, ""},
+  };
+  static_assert(VNINGAME_LINE_RESUME == 493 && VNLETTERBOX_LINE_REFUSED == 1002);
+  for (const Case& c : cases) {
+    vntest::TraceCapture traces;
+    std::map<int, std::string> out;
+    EXPECT_EQ(vnMKCONTENT_EnglishLines(c.rows, &out), c.said.empty()) << c.what;
+    EXPECT_EQ(c.said.empty() || traces.contains(c.said), true) << c.what;
+    EXPECT_EQ(traces.lines().size(), c.said.empty() ? 0u : 1u) << c.what;
   }
 }
 
