@@ -38,12 +38,6 @@ void PLAT_GetDesktopSize(int* width, int* height);
 void* PLAT_NativeWindow(PLAT_Window* w);
 PLAT_Window* PLAT_MainWindow();  // the first window created and not yet destroyed
 
-// An end-to-end test's stepped clock from the program's start: with VANTORIA_TEST_STEP_MS=MS
-// the clock reads a fixed second now and goes on by MS at each presented picture; with
-// VANTORIA_TEST_TIME_SCALE=K the clock that is not stepped goes K times as fast as real time.
-// Called before anything reads the clock; a malformed value is traced and the clock runs.
-void PLAT_TakeTestClock();
-
 // Takes the next pending event; false when none is pending.
 bool PLAT_PollEvent(PLAT_Event* ev);
 void PLAT_PostQuit(int code);

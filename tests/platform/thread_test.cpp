@@ -6,7 +6,7 @@
 
 #include "tests/support/support.h"
 
-namespace {
+namespace VN_UNITY_ID {
 
 // A refusal is taken by one start each, in order, and named in the trace; a holder that still
 // holds a thread, or nothing to run, is refused without touching the holder.
@@ -34,4 +34,4 @@ TEST(Thread, RefusalsAreFailuresOfTheStartThatMetThem) {
   PLAT_RefuseThreads(0);
 }
 
-}  // namespace
+}  // namespace VN_UNITY_ID
