@@ -1,23 +1,15 @@
 #include "platform/thread.h"
 
-#include <atomic>
 #include <exception>
 #include <new>
 #include <system_error>
 
+#include "platform/refusals.h"
 #include "platform/trace.h"
 
 namespace {
 
-std::atomic<int> g_refusals{0};
-
-// Takes one refusal, if a test left any.
-bool Refused() {
-  int left = g_refusals.load();
-  while (left > 0 && !g_refusals.compare_exchange_weak(left, left - 1)) {
-  }
-  return left > 0;
-}
+PLAT_TestRefusals g_threadRefusals;
 
 }  // namespace
 
@@ -28,7 +20,7 @@ bool PLAT_StartThread(std::thread* thread, const char* what, std::function<void(
     return false;
   }
   try {
-    if (Refused()) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    if (g_threadRefusals.Take()) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     *thread = std::thread(std::move(body));
     return true;
   } catch (const std::system_error& e) {
@@ -39,4 +31,4 @@ bool PLAT_StartThread(std::thread* thread, const char* what, std::function<void(
   return false;
 }
 
-void PLAT_RefuseThreads(int count) { g_refusals.store(count > 0 ? count : 0); }
+void PLAT_RefuseThreads(int count) { g_threadRefusals.Set(count); }

@@ -96,6 +96,14 @@ void LoadPackedTables() {
   if (!SPW_GetMaterialCount()) PLAT_Trace("VNMAIN: textures named by materials stay unresolved\n");
 }
 
+// No window can be made: Setup, which makes windows too, could only meet the same refusal, and
+// the installation is not at fault. The box gives the system's words, and the start ends.
+int32_t WindowFails() {
+  vnMAIN_StartBox(VNMAIN_LINE_NO_WINDOW, "Vantoria cannot open its window: %s", "Window Error",
+                  {PLAT_WindowError()});
+  return 0;
+}
+
 }  // namespace
 
 // The scene passes run in every unpaused frame, in this order; the time scale follows the frame.
@@ -119,6 +127,18 @@ KOPROFILE_GROUP* vnMAIN_GetProfileGroup(int32_t index) {
   return (index >= 0 && index < 2) ? g_profileGroups[index] : nullptr;
 }
 
+namespace {
+
+// The engine did not start: the log says which part, the box says so to the player.
+int32_t EngineFails(const char* part) {
+  PLAT_Trace("SPW_InitEngine: %s start failed\n", part);
+  vnMAIN_StartBox(VNMAIN_LINE_ENGINE_FAILED, "Vantoria's engine did not start; its log names the part that failed.",
+                  "Engine Start Error");
+  return 0;
+}
+
+}  // namespace
+
 int32_t SPW_InitEngine() {
   PLAT_SRand(PLAT_CalendarSeconds());
   SGE_ClearQuit();
@@ -126,23 +146,20 @@ int32_t SPW_InitEngine() {
   PLAT_Trace("VNMAIN: Initialising engine...\n");
   if (!SGE_InitMemoryAndKernel(0)) {
     PLAT_Trace("SPW_InitEngine: memory start failed\n");
+    vnMAIN_StartBox(VNMAIN_LINE_NO_MEMORY, "Vantoria cannot start: the system refused the %s bytes of memory it needs.",
+                    "Not Enough Memory", {std::to_string(SGE_SYSBLOCK_SIZE)});
     return 0;
   }
-  if (!SPW_CreateEngineBlocks()) {
-    PLAT_Trace("SPW_InitEngine: engine blocks failed\n");
-    return 0;
-  }
-  if (!SPW_ResetObjectTypes()) return 0;
+  if (!SPW_CreateEngineBlocks()) return EngineFails("engine blocks");
+  if (!SPW_ResetObjectTypes()) return EngineFails("object type table");
   vnMAIN_StartScenePasses();
   SGE_SetWindow(nullptr);
-  if (!KOPROFILE_Init() || !CreateProfileGroups()) {
-    PLAT_Trace("SPW_InitEngine: profiler start failed\n");
-    return 0;
-  }
+  if (!KOPROFILE_Init() || !CreateProfileGroups()) return EngineFails("profiler");
   KOINPUT_SetCooperative(vnMAIN_GetSwitches()->bNonExclusive ? 0 : 1);
+  // The devices need the video system: without one there is no window either.
   if (!KOINPUT_Init()) {
     PLAT_Trace("SPW_InitEngine: input start failed\n");
-    return 0;
+    return WindowFails();
   }
   SGE_InitFrameTiming();
   return 1;
@@ -209,7 +226,12 @@ int32_t vnMAIN_PrecacheTerrain(const char* terrainName) {
 
 int32_t vnMAIN_InitGame() {
   if (!vnLOCALE_Init()) PLAT_Trace("vnMAIN_InitGame: locale strings not loaded\n");
-  if (!vnMAIN_CreateWindow()) return FailToSetup();
+  if (!vnMAIN_CreateWindow()) {
+    WindowFails();
+    vnMAIN_DestroyWindow();
+    vnLOCALE_Free();
+    return 0;
+  }
   // The trial: a sound start that fails ends the game here, with no hand-over to Setup.
   if (!vnSOUND_Init()) {
     vnMAIN_DestroyWindow();
@@ -218,7 +240,14 @@ int32_t vnMAIN_InitGame() {
   }
   vnSOUND_Close();
 
-  g_driverModule = vnMAIN_LoadDriver();
+  int32_t refused = 0;
+  g_driverModule = vnMAIN_LoadDriver(&refused);
+  if (!g_driverModule && refused) {
+    // The box named the library and the loader's words: no choice of Setup's mends that.
+    vnMAIN_DestroyWindow();
+    vnLOCALE_Free();
+    return 0;
+  }
   if (!g_driverModule) return FailToSetup();
   SPW_DISPLAY* display = SPW_BindDriver(SGE_GetWindow(), g_driverModule);
   if (!display) return FailToSetup();
@@ -264,6 +293,15 @@ void vnMAIN_DeinitGame() {
   ReleaseDriver();
   vnMAIN_DestroyWindow();
   vnLOCALE_Free();
+}
+
+void vnMAIN_StartBox(int32_t line, const char* text, const char* caption,
+                     std::initializer_list<std::string_view> values) {
+  char filled[2048];
+  vnLOCALE_Fill(filled, sizeof filled, vnLOCALE_GetLineOr(line, text), values);
+  caption = vnLOCALE_GetLineOr(line + 1, caption);
+  PLAT_Trace("VNMAIN: %s: %s\n", caption, filled);
+  PLAT_MessageBox(nullptr, filled, caption, PLAT_MsgBoxButtons::Ok, PLAT_MsgBoxIcon::Warning);
 }
 
 void vnMAIN_ShowReinstallBox() {

@@ -1,6 +1,8 @@
 #pragma once
 // The program's shell: engine start and stop, game start and stop, and the hand-over to Setup.
 #include <cstdint>
+#include <initializer_list>
+#include <string_view>
 
 #include "engine/driver/sppd.h"
 
@@ -34,6 +36,16 @@ void vnMAIN_DestroyWindow();
 // The reinstall box's locale lines: its text and its caption.
 constexpr int32_t VNMAIN_LINE_REINSTALL = 1151;
 constexpr int32_t VNMAIN_LINE_REINSTALL_CAPTION = 1152;
+// The start's boxes of what the system refused, each a text and then its caption: the engine's
+// memory ("%s" the bytes); a part of the engine, which the log names; the window ("%s" the
+// system's words).
+constexpr int32_t VNMAIN_LINE_NO_MEMORY = 1159;
+constexpr int32_t VNMAIN_LINE_ENGINE_FAILED = 1161;
+constexpr int32_t VNMAIN_LINE_NO_WINDOW = 1163;
+// A start's box, owned by no window: the locale line filled with the values, under the caption
+// on the line after it, each with the words given where the locale has none; traced as well.
+void vnMAIN_StartBox(int32_t line, const char* text, const char* caption,
+                     std::initializer_list<std::string_view> values = {});
 // Replaces the program with Setup; when that cannot be done, the reinstall box.
 void vnMAIN_RunSetup();
 void vnMAIN_ShowReinstallBox();

@@ -9,22 +9,14 @@
 #include "platform/text.h"
 #include "platform/trace.h"
 #include "platform/window/msgbox.h"
+#include "shell/app.h"
 #include "shell/locale.h"
 #include "shell/state.h"
 
 namespace {
 
-// The box of a locale line and the caption on the line after it, each with the words it has when
-// the locale has none.
-void Warn(int32_t line, const char* text, const char* caption) {
-  text = vnLOCALE_GetLineOr(line, text);
-  caption = vnLOCALE_GetLineOr(line + 1, caption);
-  PLAT_Trace("VNMAIN: %s: %s\n", caption, text);
-  PLAT_MessageBox(nullptr, text, caption, PLAT_MsgBoxButtons::Ok, PLAT_MsgBoxIcon::Warning);
-}
-
 void DriverNotFound() {
-  Warn(VNMAIN_LINE_NO_DRIVER, "Unable to find the Korrath GFXDRV driver!", "GFXDRV Driver not found");
+  vnMAIN_StartBox(VNMAIN_LINE_NO_DRIVER, "Unable to find the Korrath GFXDRV driver!", "GFXDRV Driver not found");
 }
 
 }  // namespace
@@ -39,20 +31,33 @@ int32_t vnMAIN_ReadDriverGuid(PLAT_GUID* out, int32_t* created) {
   return choice == SPW_DriverChoice::Ok ? 1 : -1;
 }
 
-int32_t vnMAIN_FindDriverFile(int32_t /*mode*/, int32_t /*flag*/, PLAT_GUID* out) {
+int32_t vnMAIN_FindDriverFile(int32_t /*mode*/, int32_t /*flag*/, PLAT_GUID* out, int32_t* refused) {
   const std::string driverFile = PLAT_LibraryFileName(VN_DRIVER_BASENAME);
   bool found = false;
   PLAT_GUID guid{};
+  std::string refusedFile, why;  // the last driver file the loader refused, and its words
+  if (refused) *refused = 0;
   for (const PLAT_FindEntry& e : PLAT_FindFiles(PLAT_LibraryPattern())) {
     if (e.isDirectory || !PLAT_EqualNoCase(e.name, driverFile)) continue;
-    PLAT_LibraryHandle lib(PLAT_LoadLibrary(e.name.c_str()));
+    PLAT_LibraryHandle lib(PLAT_LoadLibrary(e.name.c_str(), &why));
+    if (!lib) {
+      refusedFile = e.name;
+      continue;
+    }
     PLAT_GUID candidate{};
     char description[SPPD_DESCRIPTION_SIZE] = {};
-    if (!lib || !SPW_ProbeDriverLibrary(lib.get(), description, &candidate)) continue;
+    if (!SPW_ProbeDriverLibrary(lib.get(), description, &candidate)) continue;
     // The last candidate found wins.
     guid = candidate;
     found = true;
     PLAT_Trace("VNMAIN: driver file %s: %s\n", e.name.c_str(), description);
+  }
+  if (!found && !refusedFile.empty()) {
+    // The file is there: "not found" would send the player looking for it.
+    vnMAIN_StartBox(VNMAIN_LINE_LIBRARY_NOT_LOADED, "The library %s cannot be loaded: %s", "Library Load Error",
+                    {refusedFile, why});
+    if (refused) *refused = 1;
+    return -1;
   }
   if (!found) {
     DriverNotFound();
@@ -77,16 +82,17 @@ int32_t vnMAIN_LoadDriverByGuid(const PLAT_GUID* guid, PLAT_Library** out) {
       return 1;
     }
   }
-  Warn(VNMAIN_LINE_DRIVER_NOT_LOADED, "There was an error loading driver file! Please check file permissions.",
+  vnMAIN_StartBox(VNMAIN_LINE_DRIVER_NOT_LOADED, "There was an error loading driver file! Please check file permissions.",
        "Driver File Load Error");
   return -1;
 }
 
-PLAT_Library* vnMAIN_LoadDriver() {
+PLAT_Library* vnMAIN_LoadDriver(int32_t* refused) {
+  if (refused) *refused = 0;
   PLAT_GUID guid{};
   if (vnMAIN_ReadDriverGuid(&guid, nullptr) != 1) return nullptr;  // Setup takes over
   // The driver file's own identity replaces the recorded one.
-  if (vnMAIN_FindDriverFile(0, 0, &guid) != 1) return nullptr;
+  if (vnMAIN_FindDriverFile(0, 0, &guid, refused) != 1) return nullptr;
   PLAT_Library* raw = nullptr;
   if (vnMAIN_LoadDriverByGuid(&guid, &raw) != 1) return nullptr;
   PLAT_LibraryHandle lib(raw);
@@ -95,7 +101,7 @@ PLAT_Library* vnMAIN_LoadDriver() {
   auto setup = reinterpret_cast<SPPD_PFN_TERRAIN_RenderTerrainDataSetup>(
       PLAT_FindSymbol(lib.get(), "SPPD_TERRAIN_RenderTerrainDataSetup"));
   if (!render || !setup) {
-    Warn(VNMAIN_LINE_NO_TERRAIN_DRAWING,
+    vnMAIN_StartBox(VNMAIN_LINE_NO_TERRAIN_DRAWING,
          "This driver does not support terrains rendering! Please re-install this package.", "Fatal Setup Error");
     return nullptr;
   }

@@ -8,25 +8,28 @@
 #include "platform/guid.h"
 
 // The driver boxes' locale lines, each a text and then its caption: no usable driver file; the
-// driver file does not load; the driver cannot draw terrain.
+// driver file does not load; the driver cannot draw terrain; the loader refuses the driver file
+// ("%s" the file, "%s" the loader's words).
 constexpr int32_t VNMAIN_LINE_NO_DRIVER = 1153;
 constexpr int32_t VNMAIN_LINE_DRIVER_NOT_LOADED = 1155;
 constexpr int32_t VNMAIN_LINE_NO_TERRAIN_DRAWING = 1157;
+constexpr int32_t VNMAIN_LINE_LIBRARY_NOT_LOADED = 1165;
 
 struct PLAT_Library;
 
 // Finds, loads and checks the driver library (identity, terrain entries, all 60 table names).
-// None after a message box (or silently when no driver was ever chosen).
-PLAT_Library* vnMAIN_LoadDriver();
+// None after a message box (or silently when no driver was ever chosen); *refused then 1 when
+// the driver file is there and the loader refuses it, which no choice in Setup mends.
+PLAT_Library* vnMAIN_LoadDriver(int32_t* refused = nullptr);
 int32_t vnMAIN_UnloadDriver(PLAT_Library* module);  // 1
 
 // The recorded driver GUID (zeroed first). 1, or -1 when the keys cannot be opened, when the
 // "General" key had to be created (*created then 1) or the value is missing or malformed.
 int32_t vnMAIN_ReadDriverGuid(PLAT_GUID* out, int32_t* created = nullptr);
 // The identifying scan over the working directory: 1 with the GUID of the driver file, or -1
-// after the "GFXDRV Driver not found" box. The game passes mode 0 and flag 0. A library that
-// is not a whole shared object is skipped like any other non-driver.
-int32_t vnMAIN_FindDriverFile(int32_t mode, int32_t flag, PLAT_GUID* out);
+// after the "GFXDRV Driver not found" box, or after a box that names the driver file and the
+// loader's words when the loader refuses it (*refused then 1). The game passes mode 0 and flag 0.
+int32_t vnMAIN_FindDriverFile(int32_t mode, int32_t flag, PLAT_GUID* out, int32_t* refused = nullptr);
 // The loading scan: the first library (directory order, no "_debug"/"_release" names) whose
 // SPPD_GUID equals guid. 1 with the module kept loaded, or -1 after the "Driver File Load
 // Error" box.

@@ -24,6 +24,9 @@ bool PLAT_InitVideo();  // brings up SDL's video; idempotent
 void PLAT_ShutdownVideo();
 bool PLAT_IsHeadless();
 
+// Why the last PLAT_InitVideo or PLAT_CreateWindow that failed was refused, in the system's
+// words ("" before any failure).
+const char* PLAT_WindowError();
 // Creates a hidden pop-up window of the given client size; none on failure (with a trace).
 // flags: PLAT_WINDOW_OPENGL asks for a window that a GL context can use.
 constexpr uint32_t PLAT_WINDOW_OPENGL = 1;

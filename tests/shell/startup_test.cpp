@@ -6,13 +6,16 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/driver/choice.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/program.h"
+#include "engine/memory/memblock.h"
 #include "platform/dynlib.h"
+#include "platform/pages.h"
 #include "platform/registry.h"
 #include "shell/app.h"
 #include "shell/discover.h"
@@ -155,6 +158,43 @@ TEST_F(GameRun, RegistryGuidIsReplacedByTheDriverFilesOwn) {
   SPW_ShutdownEngine();
 }
 
+// What the system refuses the start is a box of its own that says what and why, and the start
+// ends there: no hand-over to Setup, which could mend none of it, and no reinstall box, whose
+// advice would be wrong.
+TEST_F(GameRun, AStartTheSystemRefusesShowsItsBoxWithItsReason) {
+  const struct {
+    const char* name;
+    std::function<void(const vntest::TempDir&)> refuse;
+    const char* caption;
+    std::string words;
+  } cases[] = {
+      {"the engine's main block", [](const vntest::TempDir&) { PLAT_RefusePages(1); }, "Not Enough Memory",
+       "the system refused the " + std::to_string(SGE_SYSBLOCK_SIZE) + " bytes of memory it needs"},
+      {"the driver file",
+       [](const vntest::TempDir& in) {
+         // A new file: the recording driver's stays mapped, held by the test.
+         fs::remove(in.file("libgfxdrv.so"));
+         fs::copy_file(VN_DYNLIB_UNRESOLVED, in.file("libgfxdrv.so"));
+       },
+       "Library Load Error", "undefined symbol: vnfixture_nowhere"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prepare(RECDRV_GUID_TEXT);
+    if (HasFatalFailure()) return;
+    c.refuse(dir);
+    vntest::BoxCapture boxes;
+    EXPECT_EQ(vnMAIN_Start(""), 0);
+    PLAT_RefusePages(0);
+    ASSERT_EQ(boxes.boxes().size(), 1u) << boxes.captions();
+    EXPECT_EQ(boxes.boxes()[0].caption, c.caption);
+    EXPECT_NE(boxes.boxes()[0].text.find(c.words), std::string::npos) << boxes.boxes()[0].text;
+    EXPECT_EQ(SGE_GetWindow(), nullptr) << "the window outlived the failed start";
+    TearDown();
+    lib = nullptr;
+  }
+}
+
 // Runs the game in the folder as a child process (with extra environment settings, if any);
 // its standard error and exit code.
 struct ChildRun {
@@ -225,6 +265,10 @@ TEST(GameExitStatus, AFailedEngineStartExitsWithTheFailureStatusAndStartsNothing
   ChildRun run = RunGame(dir, "SDL_VIDEODRIVER=none-such");
   EXPECT_EQ(run.code, VN_EXIT_START_FAILED) << run.err;
   EXPECT_NE(run.err.find("SPW_InitEngine: input start failed"), std::string::npos) << run.err;
+  // The box gives the system's words.
+  EXPECT_NE(run.err.find("Window Error: Vantoria cannot open its window: none-such not available"),
+            std::string::npos)
+      << run.err;
   EXPECT_FALSE(fs::exists(dir.file("setup-ran.txt")));
 }
 

@@ -172,7 +172,11 @@ TEST_F(DemoLocale, TheGamesOwnLinesArePastTheTableAndWrittenByTheDemo) {
                          VNMAIN_LINE_REINSTALL,        VNMAIN_LINE_REINSTALL_CAPTION,
                          VNMAIN_LINE_NO_DRIVER,        VNMAIN_LINE_NO_DRIVER + 1,
                          VNMAIN_LINE_DRIVER_NOT_LOADED, VNMAIN_LINE_DRIVER_NOT_LOADED + 1,
-                         VNMAIN_LINE_NO_TERRAIN_DRAWING, VNMAIN_LINE_NO_TERRAIN_DRAWING + 1};
+                         VNMAIN_LINE_NO_TERRAIN_DRAWING, VNMAIN_LINE_NO_TERRAIN_DRAWING + 1,
+                         VNMAIN_LINE_NO_MEMORY,        VNMAIN_LINE_NO_MEMORY + 1,
+                         VNMAIN_LINE_ENGINE_FAILED,    VNMAIN_LINE_ENGINE_FAILED + 1,
+                         VNMAIN_LINE_NO_WINDOW,        VNMAIN_LINE_NO_WINDOW + 1,
+                         VNMAIN_LINE_LIBRARY_NOT_LOADED, VNMAIN_LINE_LIBRARY_NOT_LOADED + 1};
   std::vector<int32_t> lines(std::begin(own), std::end(own));
   // The lines that come in runs: the options' labels and quality names, the stats panel's labels
   // and every mission's title.
