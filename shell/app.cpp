@@ -96,6 +96,13 @@ void LoadPackedTables() {
   if (!SPW_GetMaterialCount()) PLAT_Trace("VNMAIN: textures named by materials stay unresolved\n");
 }
 
+// The driver refused the display: the box gives its words, and Setup, where the player may
+// choose another device or mode, takes over.
+int32_t DisplayFails(const char* why) {
+  vnMAIN_StartBox(VNMAIN_LINE_NO_DISPLAY, "Vantoria cannot make its display: %s", "Display Error", {why});
+  return FailToSetup();
+}
+
 // No window can be made: Setup, which makes windows too, could only meet the same refusal, and
 // the installation is not at fault. The box gives the system's words, and the start ends.
 int32_t WindowFails() {
@@ -249,8 +256,9 @@ int32_t vnMAIN_InitGame() {
     return 0;
   }
   if (!g_driverModule) return FailToSetup();
-  SPW_DISPLAY* display = SPW_BindDriver(SGE_GetWindow(), g_driverModule);
-  if (!display) return FailToSetup();
+  std::string why;
+  SPW_DISPLAY* display = SPW_BindDriver(SGE_GetWindow(), g_driverModule, &why);
+  if (!display) return DisplayFails(why.c_str());
   vnMAIN_SetDisplay(display);
 
   SPPD_MODE mode{};
@@ -260,7 +268,7 @@ int32_t vnMAIN_InitGame() {
   if (!drv->SPPD_Modify ||
       drv->SPPD_Modify(display, &mode, SGE_GetWindow(), VN_FRONTEND_MODE_MASK) != 1) {
     PLAT_Trace("vnMAIN_InitGame: front-end display mode refused\n");
-    return FailToSetup();
+    return DisplayFails(drv->SPPD_GetLastErrorString ? drv->SPPD_GetLastErrorString() : "");
   }
   SPW_FitMouseToDisplay(display);
   vnUTIL_CentreWindow();

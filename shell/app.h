@@ -38,10 +38,11 @@ constexpr int32_t VNMAIN_LINE_REINSTALL = 1151;
 constexpr int32_t VNMAIN_LINE_REINSTALL_CAPTION = 1152;
 // The start's boxes of what the system refused, each a text and then its caption: the engine's
 // memory ("%s" the bytes); a part of the engine, which the log names; the window ("%s" the
-// system's words).
+// system's words); the display ("%s" the driver's words).
 constexpr int32_t VNMAIN_LINE_NO_MEMORY = 1159;
 constexpr int32_t VNMAIN_LINE_ENGINE_FAILED = 1161;
 constexpr int32_t VNMAIN_LINE_NO_WINDOW = 1163;
+constexpr int32_t VNMAIN_LINE_NO_DISPLAY = 1167;
 // A start's box, owned by no window: the locale line filled with the values, under the caption
 // on the line after it, each with the words given where the locale has none; traced as well.
 void vnMAIN_StartBox(int32_t line, const char* text, const char* caption,

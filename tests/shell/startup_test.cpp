@@ -195,6 +195,22 @@ TEST_F(GameRun, AStartTheSystemRefusesShowsItsBoxWithItsReason) {
   }
 }
 
+// A display the driver refuses is told in its box with the driver's words before Setup, where
+// the player may choose another device, takes over (here there is none: the reinstall box).
+TEST_F(GameRun, ADisplayTheDriverRefusesIsToldWithTheDriversWords) {
+  Prepare(RECDRV_GUID_TEXT);
+  if (HasFatalFailure()) return;
+  auto failCall = reinterpret_cast<RecDrv_FailCallFn>(PLAT_FindSymbol(lib, "RecDrv_FailCall"));
+  ASSERT_NE(failCall, nullptr);
+  failCall("SPPD_Create");
+  vntest::BoxCapture boxes;
+  EXPECT_EQ(vnMAIN_Start(""), 0);
+  ASSERT_EQ(boxes.boxes().size(), 2u) << boxes.captions();
+  EXPECT_EQ(boxes.boxes()[0].caption, "Display Error");
+  EXPECT_EQ(boxes.boxes()[0].text, "Vantoria cannot make its display: recorded failure");
+  EXPECT_EQ(boxes.boxes()[1].caption, "Reinstall Required");
+}
+
 // Runs the game in the folder as a child process (with extra environment settings, if any);
 // its standard error and exit code.
 struct ChildRun {

@@ -335,13 +335,14 @@ void OwnLines(std::map<int, std::string>* lines) {
         {"This driver does not support terrains rendering! Please re-install this package.", "Fatal Setup Error"});
   // What the system refused the start: the engine's memory ("%s" the bytes), a part of the
   // engine, the window ("%s" the system's words), the driver file ("%s" the file, "%s" the
-  // loader's words).
+  // loader's words), the display ("%s" the driver's words).
   Run(lines, VNMAIN_LINE_NO_MEMORY,
       {"Vantoria cannot start: the system refused the %s bytes of memory it needs.", "Not Enough Memory"});
   Run(lines, VNMAIN_LINE_ENGINE_FAILED,
       {"Vantoria's engine did not start; its log names the part that failed.", "Engine Start Error"});
   Run(lines, VNMAIN_LINE_NO_WINDOW, {"Vantoria cannot open its window: %s", "Window Error"});
   Run(lines, VNMAIN_LINE_LIBRARY_NOT_LOADED, {"The library %s cannot be loaded: %s", "Library Load Error"});
+  Run(lines, VNMAIN_LINE_NO_DISPLAY, {"Vantoria cannot make its display: %s", "Display Error"});
 }
 
 // The English table: the game's own lines, then the lines each mission's script shows.

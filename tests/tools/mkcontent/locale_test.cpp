@@ -176,7 +176,8 @@ TEST_F(DemoLocale, TheGamesOwnLinesArePastTheTableAndWrittenByTheDemo) {
                          VNMAIN_LINE_NO_MEMORY,        VNMAIN_LINE_NO_MEMORY + 1,
                          VNMAIN_LINE_ENGINE_FAILED,    VNMAIN_LINE_ENGINE_FAILED + 1,
                          VNMAIN_LINE_NO_WINDOW,        VNMAIN_LINE_NO_WINDOW + 1,
-                         VNMAIN_LINE_LIBRARY_NOT_LOADED, VNMAIN_LINE_LIBRARY_NOT_LOADED + 1};
+                         VNMAIN_LINE_LIBRARY_NOT_LOADED, VNMAIN_LINE_LIBRARY_NOT_LOADED + 1,
+                         VNMAIN_LINE_NO_DISPLAY,       VNMAIN_LINE_NO_DISPLAY + 1};
   std::vector<int32_t> lines(std::begin(own), std::end(own));
   // The lines that come in runs: the options' labels and quality names, the stats panel's labels
   // and every mission's title.
