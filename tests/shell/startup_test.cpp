@@ -2,12 +2,16 @@
 // when no usable driver is there (the game runs as a child process for those).
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/driver/choice.h"
@@ -269,6 +273,48 @@ TEST(GameHandOver, WithoutSetupTheReinstallBoxIsShown) {
   EXPECT_EQ(run.code, VN_EXIT_START_FAILED);
   EXPECT_NE(run.err.find("Reinstall Required"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("Please uninstall and then reinstall Vantoria"), std::string::npos);
+}
+
+// A control file that never ends a line (a device, a pipe) is given up at once, and the game
+// runs on and ends cleanly on SIGTERM: the reader once read /dev/zero for ever, growing, deaf to
+// the signal.
+TEST(GameControl, AnEndlessControlFileIsGivenUpAndSigtermEndsTheGame) {
+  using namespace std::chrono;
+  vntest::ScopedRegistry registry;
+  vntest::TempDir dir;
+  InstallDriver(dir, "recdrv");
+  RecordDriverChoice(RECDRV_GUID_TEXT);
+  ASSERT_TRUE(vntest::WriteCompleteSoundDef(dir.path()));
+  const std::string log = dir.file("stderr.txt");
+  const pid_t game = fork();
+  ASSERT_GE(game, 0);
+  if (game == 0) {
+    if (chdir(dir.path().c_str()) != 0 || !freopen(log.c_str(), "w", stderr)) _exit(126);
+    setenv("VANTORIA_TEST_CONTROL", "/dev/zero", 1);
+    execl(VN_GAME_PATH, "Vantoria", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Generous outer limits: the game's own log says when each step is done.
+  const auto waitFor = [&](const char* words) {
+    for (const auto end = steady_clock::now() + seconds(60); steady_clock::now() < end;) {
+      if (vntest::readFile(log).find(words) != std::string::npos) return true;
+      std::this_thread::sleep_for(milliseconds(20));
+    }
+    return false;
+  };
+  EXPECT_TRUE(waitFor("/dev/zero is no regular file; the test control is given up")) << vntest::readFile(log);
+  kill(game, SIGTERM);
+  int status = 0;
+  pid_t ended = 0;
+  for (const auto end = steady_clock::now() + seconds(60); steady_clock::now() < end && ended == 0;) {
+    ended = waitpid(game, &status, WNOHANG);
+    if (ended == 0) std::this_thread::sleep_for(milliseconds(20));
+  }
+  if (ended == 0) kill(game, SIGKILL), waitpid(game, &status, 0);
+  ASSERT_EQ(ended, game) << "SIGTERM did not end the game";
+  ASSERT_TRUE(WIFEXITED(status)) << vntest::readFile(log);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(vntest::readFile(log).find("VNMAIN: Shutting down"), std::string::npos);
 }
 
 // A quit ends with 0 (the real driver's run shows it); a start that fails must not look like one.
