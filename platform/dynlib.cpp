@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "platform/files.h"
@@ -145,8 +147,12 @@ PLAT_Library* PLAT_LoadLibrary(const char* path, std::string* why) {
     PLAT_Trace("PLAT_LoadLibrary: no path\n");
     return nullptr;
   }
-  std::string real = PLAT_ResolvePath(path);
-  // Without a slash dlopen would search the system folders instead of the working directory.
+  // Absolute: without a slash dlopen would search the system folders instead of the working
+  // directory, and a relative name is matched against the names libraries still loaded were
+  // opened by, so that another folder's library of the same name could come back instead.
+  std::error_code error;
+  std::string real = std::filesystem::absolute(PLAT_ResolvePath(path), error).string();
+  if (error) real = PLAT_ResolvePath(path);
   if (real.find('/') == std::string::npos) real = "./" + real;
   if (!CheckLoadable(real, why)) return nullptr;
   dlerror();

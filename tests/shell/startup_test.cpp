@@ -176,26 +176,26 @@ TEST_F(GameRun, AStartTheSystemRefusesShowsItsBoxWithItsReason) {
        "the system refused the " + std::to_string(SGE_SYSBLOCK_SIZE) + " bytes of memory it needs"},
       {"the driver file",
        [](const vntest::TempDir& in) {
-         // A new file: the recording driver's stays mapped, held by the test.
-         fs::remove(in.file("libgfxdrv.so"));
-         fs::copy_file(VN_DYNLIB_UNRESOLVED, in.file("libgfxdrv.so"));
+         fs::copy_file(VN_DYNLIB_UNRESOLVED, in.file("libgfxdrv.so"), fs::copy_options::overwrite_existing);
        },
        "Library Load Error", "undefined symbol: vnfixture_nowhere"},
   };
+  // No driver is loaded from the folder first: the loader would hand the game that library
+  // again for the same path, whatever file is there now.
+  ASSERT_TRUE(vntest::WriteCompleteSoundDef(dir.path()));
+  RecordDriverChoice(RECDRV_GUID_TEXT);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Prepare(RECDRV_GUID_TEXT);
-    if (HasFatalFailure()) return;
     c.refuse(dir);
     vntest::BoxCapture boxes;
-    EXPECT_EQ(vnMAIN_Start(""), 0);
+    const int32_t started = vnMAIN_Start("");
     PLAT_RefusePages(0);
+    if (started) vnMAIN_Stop();
+    EXPECT_EQ(started, 0);
     ASSERT_EQ(boxes.boxes().size(), 1u) << boxes.captions();
     EXPECT_EQ(boxes.boxes()[0].caption, c.caption);
     EXPECT_NE(boxes.boxes()[0].text.find(c.words), std::string::npos) << boxes.boxes()[0].text;
     EXPECT_EQ(SGE_GetWindow(), nullptr) << "the window outlived the failed start";
-    TearDown();
-    lib = nullptr;
   }
 }
 
@@ -208,7 +208,9 @@ TEST_F(GameRun, ADisplayTheDriverRefusesIsToldWithTheDriversWords) {
   ASSERT_NE(failCall, nullptr);
   failCall("SPPD_Create");
   vntest::BoxCapture boxes;
-  EXPECT_EQ(vnMAIN_Start(""), 0);
+  const int32_t started = vnMAIN_Start("");
+  if (started) vnMAIN_Stop();
+  EXPECT_EQ(started, 0);
   ASSERT_EQ(boxes.boxes().size(), 2u) << boxes.captions();
   EXPECT_EQ(boxes.boxes()[0].caption, "Display Error");
   EXPECT_EQ(boxes.boxes()[0].text, "Vantoria cannot make its display: recorded failure");

@@ -66,6 +66,17 @@ class SoundLayer : public ::testing::Test {
     PLAT_SoundClose();
     PLAT_SoundSetOutput(PLAT_SoundOutput::Auto);
   }
+  // A sound of 50 ms played now has ended within a generous limit of real time.
+  void ExpectAShortToneToEndInRealTime() {
+    PLAT_Sample* s = Load("tone.wav", Tone(0.05f), PLAT_SOUND_2D);
+    const int32_t h = PLAT_SoundPlay(PLAT_SOUND_FREE, s, 22050, 255, PLAT_SOUND_PAN_CENTRE);
+    ASSERT_GE(h, 0);
+    EXPECT_TRUE(PLAT_SoundIsPlaying(h));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (PLAT_SoundIsPlaying(h) && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(PLAT_SoundIsPlaying(h));
+  }
   PLAT_Sample* Load(const std::string& name, const vnWAV_SOUND& s, uint32_t mode) {
     dir_.write(name, Bytes(vnWRITE_Wav(s)));
     return PLAT_SoundLoadWav(dir_.file(name).c_str(), mode);
@@ -318,14 +329,7 @@ TEST_F(SoundLayer, MovieSoundTracksStreamAndLoop) {
 TEST_F(SoundLayer, TheNullOutputPlaysSoundsForTheirLengthInRealTime) {
   Start(8, PLAT_SoundOutput::Null);
   EXPECT_EQ(PLAT_SoundGetOutput(), PLAT_SoundOutput::Null);
-  PLAT_Sample* s = Load("tone.wav", Tone(0.05f), PLAT_SOUND_2D);
-  const int32_t h = PLAT_SoundPlay(PLAT_SOUND_FREE, s, 22050, 255, PLAT_SOUND_PAN_CENTRE);
-  ASSERT_GE(h, 0);
-  EXPECT_TRUE(PLAT_SoundIsPlaying(h));
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (PLAT_SoundIsPlaying(h) && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_FALSE(PLAT_SoundIsPlaying(h));
+  ExpectAShortToneToEndInRealTime();
 }
 
 uint32_t g_testClockMs = 0;
@@ -373,14 +377,7 @@ TEST_F(SoundLayer, WithoutAWorkerTheSoundGoesToTheNullOutputAndSoundsStillEnd) {
     EXPECT_EQ(PLAT_SoundGetOutput(), PLAT_SoundOutput::Null);
     EXPECT_TRUE(trace.contains("cannot start the sound worker"));
     EXPECT_TRUE(trace.contains("mixing to the null output on the callers' clock"));
-    PLAT_Sample* s = Load("tone.wav", Tone(0.05f), PLAT_SOUND_2D);
-    const int32_t h = PLAT_SoundPlay(PLAT_SOUND_FREE, s, 22050, 255, PLAT_SOUND_PAN_CENTRE);
-    ASSERT_GE(h, 0);
-    EXPECT_TRUE(PLAT_SoundIsPlaying(h));
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (PLAT_SoundIsPlaying(h) && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_FALSE(PLAT_SoundIsPlaying(h));
+    ExpectAShortToneToEndInRealTime();
     PLAT_SoundClose();
     // The next start has its worker again.
     vntest::TraceCapture again;
