@@ -68,7 +68,7 @@
 
 namespace {
 
-// A test writes a few hundred kilobytes in its longest run, a line tens of bytes.
+// Far past what a test writes: its lines are tens of bytes, a few a frame it asks for.
 constexpr off_t kMaxControlBytes = 16 << 20;
 constexpr size_t kMaxLineBytes = 4096;
 
