@@ -2,9 +2,9 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <ctime>
 
+#include "platform/testclock.h"
 #include "platform/trace.h"
 
 namespace {
@@ -31,22 +31,6 @@ uint64_t MonotonicNs() {
   return static_cast<uint64_t>(ts.tv_sec) * kNsPerSecond + static_cast<uint64_t>(ts.tv_nsec);
 }
 
-// The calendar a test fixed through the environment, if it names one well.
-bool TestCalendar(uint32_t* seconds) {
-  const char* env = std::getenv("VANTORIA_TEST_CALENDAR");
-  if (!env || !*env) return false;
-  char* end = nullptr;
-  errno = 0;
-  const unsigned long long value = std::strtoull(env, &end, 10);
-  if (*env < '0' || *env > '9' || *end || errno == ERANGE || value > UINT32_MAX) {
-    PLAT_Trace("PLAT: VANTORIA_TEST_CALENDAR=\"%.40s\" is no count of seconds; the real calendar is read\n",
-               env);
-    return false;
-  }
-  *seconds = static_cast<uint32_t>(value);
-  return true;
-}
-
 }  // namespace
 
 uint32_t PLAT_TimeMs() {
@@ -58,7 +42,7 @@ uint32_t PLAT_TimeMs() {
 }
 
 uint32_t PLAT_CalendarSeconds() {
-  if (uint32_t fixed = 0; TestCalendar(&fixed)) return fixed;
+  if (uint32_t fixed = 0; PLAT_TestCalendar(&fixed)) return fixed;
   if (PLAT_ClockFn fn = g_override.load(std::memory_order_acquire)) return fn() / 1000;
   return static_cast<uint32_t>(std::time(nullptr));
 }
@@ -75,7 +59,7 @@ void PLAT_SleepMs(uint32_t ms) {
 }
 
 void PLAT_SetClockScale(double scale) {
-  if (!(scale > 0.0) || scale > 1000.0) {
+  if (!(scale >= PLAT_CLOCK_SCALE_LEAST && scale <= PLAT_CLOCK_SCALE_MOST)) {
     PLAT_Trace("PLAT: a clock scale of %g is refused; the clock keeps its pace\n", scale);
     return;
   }

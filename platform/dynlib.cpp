@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "platform/files.h"
@@ -102,10 +104,15 @@ const char* ElfFault(int fd, uint64_t size) {
   return nullptr;
 }
 
+void Say(std::string* why, const std::string& words) {
+  if (why) *why = words;
+}
+
 // PLAT_IsLoadableLibrary on a resolved path.
-bool CheckLoadable(const std::string& real) {
+bool CheckLoadable(const std::string& real, std::string* why) {
   int fd = ::open(real.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
+    Say(why, std::strerror(errno));
     PLAT_Trace("PLAT_LoadLibrary: cannot open %s: %s\n", real.c_str(), std::strerror(errno));
     return false;
   }
@@ -118,8 +125,10 @@ bool CheckLoadable(const std::string& real) {
   else
     fault = ElfFault(fd, static_cast<uint64_t>(st.st_size));
   ::close(fd);
-  if (fault) PLAT_Trace("PLAT_LoadLibrary: %s is not a loadable library: %s\n", real.c_str(), fault);
-  return !fault;
+  if (!fault) return true;
+  Say(why, fault);
+  PLAT_Trace("PLAT_LoadLibrary: %s is not a loadable library: %s\n", real.c_str(), fault);
+  return false;
 }
 
 }  // namespace
@@ -129,22 +138,28 @@ bool PLAT_IsLoadableLibrary(const char* path) {
     PLAT_Trace("PLAT_IsLoadableLibrary: no path\n");
     return false;
   }
-  return CheckLoadable(PLAT_ResolvePath(path));
+  return CheckLoadable(PLAT_ResolvePath(path), nullptr);
 }
 
-PLAT_Library* PLAT_LoadLibrary(const char* path) {
+PLAT_Library* PLAT_LoadLibrary(const char* path, std::string* why) {
   if (!path || !*path) {
+    Say(why, "no path");
     PLAT_Trace("PLAT_LoadLibrary: no path\n");
     return nullptr;
   }
-  std::string real = PLAT_ResolvePath(path);
-  // Without a slash dlopen would search the system folders instead of the working directory.
+  // Absolute: without a slash dlopen would search the system folders instead of the working
+  // directory, and a relative name is matched against the names libraries still loaded were
+  // opened by, so that another folder's library of the same name could come back instead.
+  std::error_code error;
+  std::string real = std::filesystem::absolute(PLAT_ResolvePath(path), error).string();
+  if (error) real = PLAT_ResolvePath(path);
   if (real.find('/') == std::string::npos) real = "./" + real;
-  if (!CheckLoadable(real)) return nullptr;
+  if (!CheckLoadable(real, why)) return nullptr;
   dlerror();
   void* handle = dlopen(real.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* err = dlerror();
+    Say(why, err ? err : "unknown error");
     PLAT_Trace("PLAT_LoadLibrary: cannot load %s: %s\n", real.c_str(), err ? err : "unknown error");
     return nullptr;
   }

@@ -6,9 +6,10 @@
 
 struct PLAT_Library;
 
-// Loads a library by path (resolved without regard to case); none with a trace on failure.
-// A file that PLAT_IsLoadableLibrary refuses is never handed to the loader.
-PLAT_Library* PLAT_LoadLibrary(const char* path);
+// Loads a library by path (resolved without regard to case); none with a trace on failure, and
+// the reason in *why when asked for: the loader's words, or the file check's. A file that
+// PLAT_IsLoadableLibrary refuses is never handed to the loader.
+PLAT_Library* PLAT_LoadLibrary(const char* path, std::string* why = nullptr);
 // Whether a file is a whole shared object for this machine: a regular file whose ELF header,
 // program and section header tables and every segment's file range lie within its size. The
 // loader maps a cut-short file and dies of SIGBUS on the missing pages, so this is checked

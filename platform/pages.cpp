@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "platform/refusals.h"
 #include "platform/trace.h"
 
 // The leak checker looks for pointers in the heap, globals and stacks, not in mappings of our
@@ -34,6 +35,8 @@ size_t SmallPage() {
 
 size_t RoundUp(size_t bytes, size_t to) { return (bytes + to - 1) / to * to; }
 
+PLAT_TestRefusals g_pageRefusals;
+
 }  // namespace
 
 void* PLAT_AllocPages(size_t bytes) {
@@ -44,7 +47,8 @@ void* PLAT_AllocPages(size_t bytes) {
   const size_t size = RoundUp(bytes, SmallPage());
   // A block smaller than a large page could never sit on one: it takes small pages as they come.
   const size_t slack = size >= kLargePage ? kLargePage : 0;
-  void* mapped = mmap(nullptr, size + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* mapped = g_pageRefusals.Take() ? MAP_FAILED
+                           : mmap(nullptr, size + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) {
     PLAT_Trace("PLAT_AllocPages: no memory for %zu bytes\n", bytes);
     return nullptr;
@@ -65,6 +69,8 @@ void* PLAT_AllocPages(size_t bytes) {
   VN_LEAK_ROOT(pages, size);
   return pages;
 }
+
+void PLAT_RefusePages(int count) { g_pageRefusals.Set(count); }
 
 void PLAT_FreePages(void* pages, size_t bytes) {
   if (!pages) return;

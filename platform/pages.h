@@ -9,6 +9,9 @@
 // with PLAT_FreePages and the same size.
 void* PLAT_AllocPages(size_t bytes);
 void PLAT_FreePages(void* pages, size_t bytes);
+// Tests: the next `count` PLAT_AllocPages are refused as a system without memory refuses them;
+// 0 refuses none.
+void PLAT_RefusePages(int count);
 
 // A deleter for a smart pointer that owns such memory.
 struct PLAT_PAGESDELETER {

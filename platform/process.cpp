@@ -7,11 +7,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <thread>
 #include <vector>
 
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/thread.h"
 #include "platform/trace.h"
 
 namespace {
@@ -63,18 +65,27 @@ bool PLAT_StartProgram(const char* path, const char* const* args, int argCount) 
   std::vector<std::string> text;
   if (!PrepareCommand(path, args, argCount, &real, &text)) return false;
   std::vector<char*> argv = ArgvPointers(text);
+  // The waiter reaps the child when it ends, so that it does not linger as a zombie. It is made
+  // first: a child started without one could be neither reaped nor taken back.
+  std::promise<pid_t> started;
+  std::thread waiter;
+  if (!PLAT_StartThread(&waiter, "the waiter of a started program", [pid = started.get_future().share()] {
+        const pid_t child = pid.get();
+        int status = 0;
+        while (child > 0 && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+      })) {
+    PLAT_Trace("PLAT_StartProgram: %s is not started\n", real.c_str());
+    return false;
+  }
+  waiter.detach();
   pid_t pid = 0;
   int err = ::posix_spawn(&pid, real.c_str(), nullptr, nullptr, argv.data(), environ);
+  started.set_value(err == 0 ? pid : -1);
   if (err != 0) {
     PLAT_Trace("PLAT_StartProgram: cannot start %s: %s\n", real.c_str(), std::strerror(err));
     return false;
   }
-  // Reap the child when it ends so that it does not linger as a zombie.
-  std::thread([pid] {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
   return true;
 }
 

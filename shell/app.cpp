@@ -97,6 +97,16 @@ void LoadPackedTables() {
   if (!SPW_GetMaterialCount()) PLAT_Trace("VNMAIN: textures named by materials stay unresolved\n");
 }
 
+// The driver refused the display: the box gives its words, and Setup, where the player may
+// choose another device or mode, takes over.
+int32_t DisplayFails(const char* why) {
+  vnMAIN_StartBox(VNMAIN_LINE_NO_DISPLAY, {why});
+  return FailToSetup();
+}
+
+// No window can be made: the box gives the system's words.
+void WindowBox() { vnMAIN_StartBox(VNMAIN_LINE_NO_WINDOW, {PLAT_WindowError()}); }
+
 }  // namespace
 
 // The scene passes run in every unpaused frame, in this order; the time scale follows the frame.
@@ -120,6 +130,17 @@ KOPROFILE_GROUP* vnMAIN_GetProfileGroup(int32_t index) {
   return (index >= 0 && index < 2) ? g_profileGroups[index] : nullptr;
 }
 
+namespace {
+
+// The engine did not start: the log says which part, the box says so to the player.
+int32_t EngineFails(const char* part) {
+  PLAT_Trace("SPW_InitEngine: %s start failed\n", part);
+  vnMAIN_StartBox(VNMAIN_LINE_ENGINE_FAILED);
+  return 0;
+}
+
+}  // namespace
+
 int32_t SPW_InitEngine() {
   PLAT_SRand(PLAT_CalendarSeconds());
   SGE_ClearQuit();
@@ -127,22 +148,19 @@ int32_t SPW_InitEngine() {
   PLAT_Trace("VNMAIN: Initialising engine...\n");
   if (!SGE_InitMemoryAndKernel(0)) {
     PLAT_Trace("SPW_InitEngine: memory start failed\n");
+    vnMAIN_StartBox(VNMAIN_LINE_NO_MEMORY, {std::to_string(SGE_SYSBLOCK_SIZE)});
     return 0;
   }
-  if (!SPW_CreateEngineBlocks()) {
-    PLAT_Trace("SPW_InitEngine: engine blocks failed\n");
-    return 0;
-  }
-  if (!SPW_ResetObjectTypes()) return 0;
+  if (!SPW_CreateEngineBlocks()) return EngineFails("engine blocks");
+  if (!SPW_ResetObjectTypes()) return EngineFails("object type table");
   vnMAIN_StartScenePasses();
   SGE_SetWindow(nullptr);
-  if (!KOPROFILE_Init() || !CreateProfileGroups()) {
-    PLAT_Trace("SPW_InitEngine: profiler start failed\n");
-    return 0;
-  }
+  if (!KOPROFILE_Init() || !CreateProfileGroups()) return EngineFails("profiler");
   KOINPUT_SetCooperative(vnMAIN_GetSwitches()->bNonExclusive ? 0 : 1);
+  // The devices need the video system: without one there is no window either.
   if (!KOINPUT_Init()) {
     PLAT_Trace("SPW_InitEngine: input start failed\n");
+    WindowBox();
     return 0;
   }
   SGE_InitFrameTiming();
@@ -210,7 +228,11 @@ int32_t vnMAIN_PrecacheTerrain(const char* terrainName) {
 
 int32_t vnMAIN_InitGame() {
   if (!vnLOCALE_Init()) PLAT_Trace("vnMAIN_InitGame: locale strings not loaded\n");
-  if (!vnMAIN_CreateWindow()) return FailToSetup();
+  // The box says why; Setup takes over, as for every refusal of the display's parts.
+  if (!vnMAIN_CreateWindow()) {
+    WindowBox();
+    return FailToSetup();
+  }
   // The trial: a sound start that fails ends the game here, with no hand-over to Setup.
   if (!vnSOUND_Init()) {
     vnMAIN_DestroyWindow();
@@ -219,10 +241,12 @@ int32_t vnMAIN_InitGame() {
   }
   vnSOUND_Close();
 
+  // A driver file the loader refused has had its box, with the loader's words.
   g_driverModule = vnMAIN_LoadDriver();
   if (!g_driverModule) return FailToSetup();
-  SPW_DISPLAY* display = SPW_BindDriver(SGE_GetWindow(), g_driverModule);
-  if (!display) return FailToSetup();
+  std::string why;
+  SPW_DISPLAY* display = SPW_BindDriver(SGE_GetWindow(), g_driverModule, &why);
+  if (!display) return DisplayFails(why.c_str());
   vnMAIN_SetDisplay(display);
 
   SPPD_MODE mode{};
@@ -232,7 +256,7 @@ int32_t vnMAIN_InitGame() {
   if (!drv->SPPD_Modify ||
       drv->SPPD_Modify(display, &mode, SGE_GetWindow(), VN_FRONTEND_MODE_MASK) != 1) {
     PLAT_Trace("vnMAIN_InitGame: front-end display mode refused\n");
-    return FailToSetup();
+    return DisplayFails(drv->SPPD_GetLastErrorString ? drv->SPPD_GetLastErrorString() : "");
   }
   SPW_FitMouseToDisplay(display);
   vnUTIL_CentreWindow();
@@ -265,6 +289,14 @@ void vnMAIN_DeinitGame() {
   ReleaseDriver();
   vnMAIN_DestroyWindow();
   vnLOCALE_Free();
+}
+
+void vnMAIN_StartBox(int32_t line, std::initializer_list<std::string_view> values) {
+  char filled[2048];
+  vnLOCALE_Fill(filled, sizeof filled, vnLOCALE_GetLine(line), values);
+  const char* caption = vnLOCALE_GetLine(line + 1);
+  PLAT_Trace("VNMAIN: %s: %s\n", caption, filled);
+  PLAT_MessageBox(nullptr, filled, caption, PLAT_MsgBoxButtons::Ok, PLAT_MsgBoxIcon::Warning);
 }
 
 void vnMAIN_ShowReinstallBox() {

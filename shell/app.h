@@ -1,6 +1,8 @@
 #pragma once
 // The program's shell: engine start and stop, game start and stop, and the hand-over to Setup.
 #include <cstdint>
+#include <initializer_list>
+#include <string_view>
 
 #include "engine/driver/sppd.h"
 
@@ -31,6 +33,9 @@ int32_t vnMAIN_InitGame();
 void vnMAIN_DeinitGame();
 int32_t vnMAIN_CreateWindow();
 void vnMAIN_DestroyWindow();
+// A start's box, owned by no window: the own locale line filled with the values, under the
+// caption on the line after it; traced as well.
+void vnMAIN_StartBox(int32_t line, std::initializer_list<std::string_view> values = {});
 // Replaces the program with Setup; when that cannot be done, the reinstall box.
 void vnMAIN_RunSetup();
 void vnMAIN_ShowReinstallBox();

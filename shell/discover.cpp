@@ -9,24 +9,14 @@
 #include "platform/text.h"
 #include "platform/trace.h"
 #include "platform/window/msgbox.h"
+#include "shell/app.h"
 #include "shell/locale.h"
 #include "shell/ownlines.h"
 #include "shell/state.h"
 
 namespace {
 
-// The box of a locale line and the caption on the line after it: own lines, whose words stand
-// where the locale file is broken or gone.
-void Warn(int32_t line) {
-  const char* text = vnLOCALE_GetLine(line);
-  const char* caption = vnLOCALE_GetLine(line + 1);
-  PLAT_Trace("VNMAIN: %s: %s\n", caption, text);
-  PLAT_MessageBox(nullptr, text, caption, PLAT_MsgBoxButtons::Ok, PLAT_MsgBoxIcon::Warning);
-}
-
-void DriverNotFound() {
-  Warn(VNMAIN_LINE_NO_DRIVER);
-}
+void DriverNotFound() { vnMAIN_StartBox(VNMAIN_LINE_NO_DRIVER); }
 
 }  // namespace
 
@@ -44,16 +34,26 @@ int32_t vnMAIN_FindDriverFile(int32_t /*mode*/, int32_t /*flag*/, PLAT_GUID* out
   const std::string driverFile = PLAT_LibraryFileName(VN_DRIVER_BASENAME);
   bool found = false;
   PLAT_GUID guid{};
+  std::string refusedFile, why;  // the last driver file the loader refused, and its words
   for (const PLAT_FindEntry& e : PLAT_FindFiles(PLAT_LibraryPattern())) {
     if (e.isDirectory || !PLAT_EqualNoCase(e.name, driverFile)) continue;
-    PLAT_LibraryHandle lib(PLAT_LoadLibrary(e.name.c_str()));
+    PLAT_LibraryHandle lib(PLAT_LoadLibrary(e.name.c_str(), &why));
+    if (!lib) {
+      refusedFile = e.name;
+      continue;
+    }
     PLAT_GUID candidate{};
     char description[SPPD_DESCRIPTION_SIZE] = {};
-    if (!lib || !SPW_ProbeDriverLibrary(lib.get(), description, &candidate)) continue;
+    if (!SPW_ProbeDriverLibrary(lib.get(), description, &candidate)) continue;
     // The last candidate found wins.
     guid = candidate;
     found = true;
     PLAT_Trace("VNMAIN: driver file %s: %s\n", e.name.c_str(), description);
+  }
+  if (!found && !refusedFile.empty()) {
+    // The file is there: "not found" would send the player looking for it.
+    vnMAIN_StartBox(VNMAIN_LINE_LIBRARY_NOT_LOADED, {refusedFile, why});
+    return -1;
   }
   if (!found) {
     DriverNotFound();
@@ -78,7 +78,7 @@ int32_t vnMAIN_LoadDriverByGuid(const PLAT_GUID* guid, PLAT_Library** out) {
       return 1;
     }
   }
-  Warn(VNMAIN_LINE_DRIVER_NOT_LOADED);
+  vnMAIN_StartBox(VNMAIN_LINE_DRIVER_NOT_LOADED);
   return -1;
 }
 
@@ -95,7 +95,7 @@ PLAT_Library* vnMAIN_LoadDriver() {
   auto setup = reinterpret_cast<SPPD_PFN_TERRAIN_RenderTerrainDataSetup>(
       PLAT_FindSymbol(lib.get(), "SPPD_TERRAIN_RenderTerrainDataSetup"));
   if (!render || !setup) {
-    Warn(VNMAIN_LINE_NO_TERRAIN_DRAWING);
+    vnMAIN_StartBox(VNMAIN_LINE_NO_TERRAIN_DRAWING);
     return nullptr;
   }
   // Refuse a library that lacks any table entry now, before a null slot can be called.

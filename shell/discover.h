@@ -18,8 +18,8 @@ int32_t vnMAIN_UnloadDriver(PLAT_Library* module);  // 1
 // "General" key had to be created (*created then 1) or the value is missing or malformed.
 int32_t vnMAIN_ReadDriverGuid(PLAT_GUID* out, int32_t* created = nullptr);
 // The identifying scan over the working directory: 1 with the GUID of the driver file, or -1
-// after the "GFXDRV Driver not found" box. The game passes mode 0 and flag 0. A library that
-// is not a whole shared object is skipped like any other non-driver.
+// after the "GFXDRV Driver not found" box, or after a box that names the driver file and the
+// loader's words when the loader refuses it. The game passes mode 0 and flag 0.
 int32_t vnMAIN_FindDriverFile(int32_t mode, int32_t flag, PLAT_GUID* out);
 // The loading scan: the first library (directory order, no "_debug"/"_release" names) whose
 // SPPD_GUID equals guid. 1 with the module kept loaded, or -1 after the "Driver File Load

@@ -115,6 +115,14 @@ constexpr int32_t VNHUD_LINE_SPECIALIST0 = 1160;
 // each name the user input knows, in its order.
 constexpr int32_t VNUI_LINE_SPEAKER = 1164;
 constexpr int32_t VNUI_LINE_SPEAKER0 = 1165;
+// What the system refused the start, each a text and then its caption: the engine's memory ("%s"
+// the bytes); a part of the engine, which the log names; the window ("%s" the system's words);
+// the driver file ("%s" the file, "%s" the loader's words); the display ("%s" the driver's words).
+constexpr int32_t VNMAIN_LINE_NO_MEMORY = 1184;
+constexpr int32_t VNMAIN_LINE_ENGINE_FAILED = 1186;
+constexpr int32_t VNMAIN_LINE_NO_WINDOW = 1188;
+constexpr int32_t VNMAIN_LINE_LIBRARY_NOT_LOADED = 1190;
+constexpr int32_t VNMAIN_LINE_NO_DISPLAY = 1192;
 
 struct VNLOCALE_OWNLINE {
   int32_t nLine;
@@ -266,6 +274,16 @@ inline constexpr VNLOCALE_OWNLINE VN_LOCALE_OWN_LINES[] = {
     {VNUI_LINE_SPEAKER0 + 16, "Signal is weak, stay close."},
     {VNUI_LINE_SPEAKER0 + 17, "Tag it, bag it, move on."},
     {VNUI_LINE_SPEAKER0 + 18, "Good work. Now do it again."},
+    {VNMAIN_LINE_NO_MEMORY, "Vantoria cannot start: the system refused the %s bytes of memory it needs."},
+    {VNMAIN_LINE_NO_MEMORY + 1, "Not Enough Memory"},
+    {VNMAIN_LINE_ENGINE_FAILED, "Vantoria's engine did not start; its log names the part that failed."},
+    {VNMAIN_LINE_ENGINE_FAILED + 1, "Engine Start Error"},
+    {VNMAIN_LINE_NO_WINDOW, "Vantoria cannot open its window: %s"},
+    {VNMAIN_LINE_NO_WINDOW + 1, "Window Error"},
+    {VNMAIN_LINE_LIBRARY_NOT_LOADED, "The library %s cannot be loaded: %s"},
+    {VNMAIN_LINE_LIBRARY_NOT_LOADED + 1, "Library Load Error"},
+    {VNMAIN_LINE_NO_DISPLAY, "Vantoria cannot make its display: %s"},
+    {VNMAIN_LINE_NO_DISPLAY + 1, "Display Error"},
 };
 
 // Rows in rising order, so that a number is given once and found by halves; every one past the

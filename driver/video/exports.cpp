@@ -9,6 +9,7 @@
 #include "driver/video/video.h"
 #include "platform/dynlib.h"
 #include "platform/sound/sound.h"
+#include "platform/thread.h"
 #include "platform/trace.h"
 
 namespace {
@@ -120,8 +121,17 @@ int32_t SPPD_StreamSurfacePlay(SPPD_VIDEOFRAME* v, int32_t loop) {
     SPPD_VideoResetStop(v);
     worker = !(v->dwFlags & SPPD_VIDEO_NOWORKER);
   }
+  if (worker && !PLAT_StartThread(&v->worker, "a movie's worker", [v] { SPPD_VideoWorker(v); })) {
+    // Nothing would decode it: the movie is skipped, as one played to its end.
+    PLAT_Trace("GFXDRV: SPPD_StreamSurfacePlay: the movie is skipped\n");
+    {
+      std::lock_guard<std::recursive_mutex> lock(v->section);
+      v->fEnded = true;
+    }
+    SPPD_VideoStopPlaying(v);
+    return SPPD_FAIL;
+  }
   StartSound(v, loop != 0);
-  if (worker) v->worker = std::thread(SPPD_VideoWorker, v);
   return SPPD_OK;
 }
 

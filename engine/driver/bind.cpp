@@ -54,9 +54,13 @@ int32_t SPW_DisplayCheckDriver(SPW_DISPLAY* display, SGE_DATAREF* /*data*/) {
   return SPW_GetDisplayDriver(display) ? 1 : -1;
 }
 
-SPW_DISPLAY* SPW_BindDriver(PLAT_Window* window, PLAT_Library* module) {
+SPW_DISPLAY* SPW_BindDriver(PLAT_Window* window, PLAT_Library* module, std::string* why) {
+  const auto fail = [why](const char* words) -> SPW_DISPLAY* {
+    if (why) *why = words;
+    return nullptr;
+  };
   SPPD_DRIVERTABLE table{};
-  if (SPW_BindDriverTable(module, &table) != 1) return nullptr;
+  if (SPW_BindDriverTable(module, &table) != 1) return fail("the driver lacks a table entry");
 
   const int32_t size = table.SPPD_GetRequirements();
   SPPD_MODE mode = kFallbackMode;
@@ -68,18 +72,18 @@ SPW_DISPLAY* SPW_BindDriver(PLAT_Window* window, PLAT_Library* module) {
   // The table is copied to the start of the block: a smaller block would be overrun.
   if (size < static_cast<int32_t>(sizeof(SPPD_DRIVERTABLE))) {
     PLAT_Trace("VNMAIN: SPW_BindDriver: driver block of %d bytes cannot hold the table\n", size);
-    return nullptr;
+    return fail("the driver's block cannot hold its table");
   }
   void* block = SGE_MemCalloc(SGE_TaskMem, static_cast<uint32_t>(size));
   if (!block) {
     PLAT_Trace("VNMAIN: SPW_BindDriver: no room for the %d-byte driver block\n", size);
-    return nullptr;
+    return fail("no room for the driver's block");
   }
   SGE_DATAREF* ref = SGE_CreateDataRef(block, size);
   if (!ref) {
     SGE_MemFree(block);
     PLAT_Trace("VNMAIN: SPW_BindDriver: no data record for the driver block\n");
-    return nullptr;
+    return fail("no room for the driver's block");
   }
   std::memcpy(block, &table, sizeof table);
 
@@ -89,7 +93,7 @@ SPW_DISPLAY* SPW_BindDriver(PLAT_Window* window, PLAT_Library* module) {
   SGE_ReleaseDataRef(ref);  // the display holds the block from here on, or nobody does
   if (!display) {
     PLAT_Trace("VNMAIN: SPW_BindDriver: cannot create the display\n");
-    return nullptr;
+    return fail("no room for the display");
   }
   display->hModule = module;
   if (!SPW_AddDisplayCallback(display, SPW_DisplayBeginFrame, 0, nullptr) ||
@@ -97,11 +101,12 @@ SPW_DISPLAY* SPW_BindDriver(PLAT_Window* window, PLAT_Library* module) {
                               nullptr)) {
     PLAT_Trace("VNMAIN: SPW_BindDriver: cannot add the display callbacks\n");
     SPW_DestroyDisplay(display);
-    return nullptr;
+    return fail("no room for the display");
   }
   if (table.SPPD_Create(display, window) != SPPD_OK) {
-    PLAT_Trace("VNMAIN: SPW_BindDriver: SPPD_Create failed: %s\n",
-               table.SPPD_GetLastErrorString());
+    const char* words = table.SPPD_GetLastErrorString();
+    PLAT_Trace("VNMAIN: SPW_BindDriver: SPPD_Create failed: %s\n", words);
+    if (why) *why = words ? words : "";
     SPW_DestroyDisplay(display);
     return nullptr;
   }

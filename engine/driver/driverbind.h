@@ -3,6 +3,7 @@
 // links the library: every entry, SPPD_GetDefaultMode included, is bound by name. Finding the
 // library, and telling the player when it cannot be used, is the game's.
 #include <cstdint>
+#include <string>
 
 #include "engine/driver/sppd.h"
 
@@ -14,8 +15,9 @@ struct PLAT_Window;
 int32_t SPW_BindDriverTable(PLAT_Library* module, SPPD_DRIVERTABLE* out);
 
 // Binds the table, allocates the driver block, creates the display and the device.
-// The display, or none (nothing left behind).
-SPW_DISPLAY* SPW_BindDriver(PLAT_Window* window, PLAT_Library* module);
+// The display, or none (nothing left behind) with the reason in *why when asked for: the
+// driver's own words when the device was refused.
+SPW_DISPLAY* SPW_BindDriver(PLAT_Window* window, PLAT_Library* module, std::string* why = nullptr);
 // SPPD_Destroy through the display's table, then the display; nothing without a table.
 void SPW_DestroyDriverDisplay(SPW_DISPLAY* display);
 // The mouse moves over the whole display: its clamp rectangle becomes the display's size. Due

@@ -1,6 +1,6 @@
 // Output devices: the system's device, the null output and the manual mixer, and the worker
 // that keeps streams fed (and mixes the null output, unless a test's clock drives it) while the
-// game runs its frames.
+// game runs its frames. Without a worker the sound goes to the null output, mixed by the callers.
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 
 #include "platform/clock.h"
 #include "platform/sound/internal.h"
+#include "platform/thread.h"
 #include "platform/trace.h"
 
 PLAT_SoundState g_sound;
@@ -152,8 +153,10 @@ void Render(int32_t frames, int16_t* out) {
   }
 }
 
+// The null output under a clock override, or without a worker to mix it, is mixed by the callers.
 bool NullOnClock() {
-  return g_sound.started && g_sound.running == PLAT_SoundOutput::Null && PLAT_ClockOverridden();
+  return g_sound.started && g_sound.running == PLAT_SoundOutput::Null &&
+         (PLAT_ClockOverridden() || g_sound.callersMix);
 }
 
 void WorkerLoop() {
@@ -252,15 +255,14 @@ bool PLAT_SoundSetBufferSize(int32_t ms) {
   return true;
 }
 
-bool PLAT_SoundInit(int32_t rate, int32_t channels) {
-  Lock lock(g_sound.mutex);
-  if (g_sound.started) return PLAT_SoundFail(PLAT_SOUND_ERR_STARTED);
-  if (rate <= 0 || channels <= 0 || channels > PLAT_SOUND_INDEX_MASK + 1)
-    return PLAT_SoundFail(PLAT_SOUND_ERR_INVALID_PARAM);
-  g_sound.error = PLAT_SOUND_OK;
+namespace {
+
+// The context and channels on the device that OpenOutput (or the caller) chose; false with the
+// error set and the device closed.
+bool OpenMixer(bool opened, int32_t rate, int32_t channels) {
   // Nobody hears the null output: it mixes only so that sounds take their time and end, which
   // a sound does at any rate; mixing at the game's rate cost a headless game an eighth of its CPU.
-  if (!OpenOutput() ||
+  if (!opened ||
       !CreateContext(g_sound.running == PLAT_SoundOutput::Null ? kNullRate : rate, channels)) {
     PLAT_Trace("PLAT_SoundInit: cannot open the sound output at %d Hz\n", rate);
     CloseDevice();
@@ -271,12 +273,39 @@ bool PLAT_SoundInit(int32_t rate, int32_t channels) {
     CloseDevice();
     return PLAT_SoundFail(PLAT_SOUND_ERR_MEMORY);
   }
+  return true;
+}
+
+// Without a worker nothing feeds a device's streams nor mixes the null output: the sound goes
+// to the null output, which the callers mix on the program's clock, so sounds still take their
+// time and end.
+bool StartWorker(int32_t rate, int32_t channels) {
+  g_sound.callersMix = false;
+  if (g_sound.running == PLAT_SoundOutput::Manual) return true;
+  if (PLAT_StartThread(&g_sound.worker, "the sound worker", WorkerLoop)) return true;
+  PLAT_Trace("PLAT_SoundInit: no sound worker; mixing to the null output on the callers' clock\n");
+  g_sound.callersMix = true;
+  if (g_sound.running == PLAT_SoundOutput::Null) return true;
+  CloseDevice();
+  g_sound.running = PLAT_SoundOutput::Null;
+  return OpenMixer(OpenLoopback(), rate, channels);
+}
+
+}  // namespace
+
+bool PLAT_SoundInit(int32_t rate, int32_t channels) {
+  Lock lock(g_sound.mutex);
+  if (g_sound.started) return PLAT_SoundFail(PLAT_SOUND_ERR_STARTED);
+  if (rate <= 0 || channels <= 0 || channels > PLAT_SOUND_INDEX_MASK + 1)
+    return PLAT_SoundFail(PLAT_SOUND_ERR_INVALID_PARAM);
+  g_sound.error = PLAT_SOUND_OK;
+  if (!OpenMixer(OpenOutput(), rate, channels)) return false;
+  g_sound.onClock = false;
+  g_sound.stopWorker = false;
+  if (!StartWorker(rate, channels)) return false;
   alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
   alListenerf(AL_GAIN, static_cast<float>(g_sound.masterVolume) / PLAT_SOUND_MAX_VOLUME);
   g_sound.started = true;
-  g_sound.onClock = false;
-  g_sound.stopWorker = false;
-  if (g_sound.running != PLAT_SoundOutput::Manual) g_sound.worker = std::thread(WorkerLoop);
   return true;
 }
 

@@ -93,6 +93,7 @@ struct PLAT_SoundState {
   std::thread worker;
   std::condition_variable wake;
   bool stopWorker = false;
+  bool callersMix = false;  // no worker could be made: the callers mix the null output
   // The null output under a clock override: mixed up to that clock by the callers, counted in
   // frames from the clock's first reading.
   bool onClock = false;

@@ -18,9 +18,11 @@ struct PLAT_Window {
   int64_t restX, restY;  // motion short of a whole picture pixel
 };
 
+// Why the video system or a window was refused, for PLAT_WindowError.
+void PLATW_NoteWindowError(const char* words);
 // Pumps SDL and translates everything pending; does nothing before the video system is up.
 void PLATW_PumpEvents();
-// End-to-end tests drive a running program through a file (testhook.cpp); without
+// End-to-end tests drive a running program through a file (testcontrol.cpp); without
 // VANTORIA_TEST_CONTROL these do nothing. The variable is taken when a window is made: the
 // pumps that follow read that file.
 void PLATW_TakeTestControl();

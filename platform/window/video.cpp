@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/text.h"
 #include "platform/trace.h"
@@ -9,6 +10,8 @@
 #include "platform/window/window.h"
 
 namespace {
+
+std::string g_windowError;
 
 bool IsHeadlessDriver(const char* name) {
   return name && (PLAT_EqualNoCase(name, "offscreen") || PLAT_EqualNoCase(name, "dummy"));
@@ -70,6 +73,7 @@ bool PLAT_InitVideo() {
   else
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    PLATW_NoteWindowError(SDL_GetError());
     if (driver && std::strcmp(driver, "x11") == 0)
       PLAT_Trace("PLATWIN: PLAT_InitVideo() - no window on the X display \"%s\" (no server "
                  "there, or it refuses this program): %s\n", std::getenv("DISPLAY"), SDL_GetError());
@@ -81,12 +85,17 @@ bool PLAT_InitVideo() {
   if (IsHeadlessDriver(running) && !HeadlessAsked()) {
     PLAT_Trace("PLATWIN: PLAT_InitVideo() - no display answered; SDL offered only %s, which "
                "shows nothing\n", running);
+    PLATW_NoteWindowError((std::string("no display answered; the only video driver is ") + running).c_str());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   PLAT_Trace("PLATWIN: video driver %s\n", running);
   return true;
 }
+
+void PLATW_NoteWindowError(const char* words) { g_windowError = words ? words : ""; }
+
+const char* PLAT_WindowError() { return g_windowError.c_str(); }
 
 void PLAT_ShutdownVideo() {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;

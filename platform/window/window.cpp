@@ -58,6 +58,7 @@ void PLATW_PinGlDriver() {
 
 PLAT_Window* PLAT_CreateWindow(const char* title, int width, int height, uint32_t flags) {
   if (width <= 0 || height <= 0 || width > kMaxWindowSide || height > kMaxWindowSide) {
+    PLATW_NoteWindowError("no window is made of that size");
     PLAT_Trace("PLATWIN: PLAT_CreateWindow() - bad size %d x %d\n", width, height);
     return nullptr;
   }
@@ -71,6 +72,7 @@ PLAT_Window* PLAT_CreateWindow(const char* title, int width, int height, uint32_
   SDL_Window* sdl = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_UNDEFINED,
                                      SDL_WINDOWPOS_UNDEFINED, width, height, sdlFlags);
   if (!sdl) {
+    PLATW_NoteWindowError(SDL_GetError());
     PLAT_Trace("PLATWIN: PLAT_CreateWindow() - %s\n", SDL_GetError());
     return nullptr;
   }

@@ -24,6 +24,9 @@ bool PLAT_InitVideo();  // brings up SDL's video; idempotent
 void PLAT_ShutdownVideo();
 bool PLAT_IsHeadless();
 
+// Why the last PLAT_InitVideo or PLAT_CreateWindow that failed was refused, in the system's
+// words ("" before any failure).
+const char* PLAT_WindowError();
 // Creates a hidden pop-up window of the given client size; none on failure (with a trace).
 // flags: PLAT_WINDOW_OPENGL asks for a window that a GL context can use.
 constexpr uint32_t PLAT_WINDOW_OPENGL = 1;
@@ -37,12 +40,6 @@ void PLAT_GetDesktopSize(int* width, int* height);
 // The SDL window behind it, for the platform's own device layer only (void* keeps SDL out).
 void* PLAT_NativeWindow(PLAT_Window* w);
 PLAT_Window* PLAT_MainWindow();  // the first window created and not yet destroyed
-
-// An end-to-end test's stepped clock from the program's start: with VANTORIA_TEST_STEP_MS=MS
-// the clock reads a fixed second now and goes on by MS at each presented picture; with
-// VANTORIA_TEST_TIME_SCALE=K the clock that is not stepped goes K times as fast as real time.
-// Called before anything reads the clock; a malformed value is traced and the clock runs.
-void PLAT_TakeTestClock();
 
 // Takes the next pending event; false when none is pending.
 bool PLAT_PollEvent(PLAT_Event* ev);

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "platform/crash.h"
-#include "platform/window/window.h"
+#include "platform/testclock.h"
 #include "shell/app.h"
 
 int main(int argc, char** argv) {

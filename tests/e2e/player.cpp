@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "platform/clock.h"
+
 namespace vne2e {
 
 std::optional<Picture> LoadPng(const std::string& path) {
@@ -128,7 +130,7 @@ double TimeScale() {
     const char* env = std::getenv("VANTORIA_TEST_TIME_SCALE");
     char* end = nullptr;
     const double k = env && *env ? std::strtod(env, &end) : 1.0;
-    return env && *env && !*end && k >= 0.01 && k <= 100.0 ? k : 1.0;
+    return env && *env && !*end && k >= PLAT_CLOCK_SCALE_LEAST && k <= PLAT_CLOCK_SCALE_MOST ? k : 1.0;
   }();
   return scale;
 }

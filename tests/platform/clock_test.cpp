@@ -71,29 +71,3 @@ TEST(Clock, TheCalendarFollowsAnOverriddenClock) {
   const uint32_t calendar = PLAT_CalendarSeconds();
   EXPECT_LE(static_cast<uint32_t>(std::time(nullptr)) - calendar, 1u);
 }
-
-// An end-to-end test fixes the calendar through the environment, ahead of any clock override; a
-// value that is no count of seconds leaves the calendar as it would be without it.
-TEST(Clock, TheEnvironmentFixesTheCalendarWhenItNamesSeconds) {
-  struct Case {
-    const char* value;
-    bool fixed;
-    uint32_t seconds;
-  };
-  const Case cases[] = {{"0", true, 0},          {"1765700000", true, 1765700000},
-                        {"4294967295", true, 0xFFFFFFFFu},
-                        {"4294967296", false, 0}, {"99999999999999999999", false, 0},
-                        {"-5", false, 0},         {" 12", false, 0},
-                        {"12s", false, 0},        {"", false, 0}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.value);
-    ASSERT_EQ(setenv("VANTORIA_TEST_CALENDAR", c.value, 1), 0);
-    PLAT_SetClockOverride(&FixedClock);
-    EXPECT_EQ(PLAT_CalendarSeconds(), c.fixed ? c.seconds : 0xFFFFFFF0u / 1000);
-    PLAT_SetClockOverride(nullptr);
-    if (c.fixed) EXPECT_EQ(PLAT_CalendarSeconds(), c.seconds);
-    else
-      EXPECT_LE(static_cast<uint32_t>(std::time(nullptr)) - PLAT_CalendarSeconds(), 1u);
-  }
-  unsetenv("VANTORIA_TEST_CALENDAR");
-}

@@ -55,6 +55,32 @@ TEST(Dynlib, FailuresAreTracedWithTheLoaderMessage) {
   PLAT_FreeLibrary(nullptr);
 }
 
+// A failed load gives its reason, in the loader's own words or the file check's, for a box that
+// tells the player which library and why.
+TEST(Dynlib, AFailedLoadGivesTheLoadersWords) {
+  vntest::TempDir dir;
+  const struct {
+    const char* name;
+    std::string path;
+    const char* words;
+  } cases[] = {{"no such file", dir.file("libmissing.so"), "No such file or directory"},
+               {"no ELF file", dir.write("libfake.so", "this is not an ELF file"), "not an ELF file"},
+               {"a call with nothing to bind to", VN_DYNLIB_UNRESOLVED, "undefined symbol: vnfixture_nowhere"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vntest::TraceCapture trace;
+    std::string why;
+    EXPECT_EQ(PLAT_LoadLibrary(c.path.c_str(), &why), nullptr);
+    EXPECT_NE(why.find(c.words), std::string::npos) << why;
+    EXPECT_TRUE(trace.contains(why)) << "the trace and the reason differ";
+  }
+  std::string why = "kept";
+  PLAT_Library* lib = PLAT_LoadLibrary(VN_DYNLIB_FIXTURE, &why);
+  ASSERT_NE(lib, nullptr);
+  EXPECT_EQ(why, "kept") << "a load that worked gave a reason";
+  PLAT_FreeLibrary(lib);
+}
+
 // Cut-short or damaged copies of a real library: the loader would map the missing pages and die
 // of SIGBUS, so each is refused before loading, with one trace naming the file and the fault.
 TEST(Dynlib, DamagedLibrariesAreRefusedBeforeTheLoaderSeesThem) {

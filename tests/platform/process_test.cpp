@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/clock.h"
+#include "platform/thread.h"
 #include "tests/support/support.h"
 
 namespace fs = std::filesystem;
@@ -34,6 +35,25 @@ TEST(Process, StartRunsTheProgramBesideThisOne) {
   const char* args[] = {"-c", script.c_str()};
   ASSERT_TRUE(PLAT_StartProgram("/bin/sh", args, 2));
   EXPECT_EQ(WaitForFile(out, "started\n"), "started\n");
+}
+
+// Without a waiter to reap it the child would linger as a zombie: a refused waiter fails the
+// start before any program runs, and the next start has one again.
+TEST(Process, AStartWhoseWaiterIsRefusedFailsAndRunsNothing) {
+  vntest::TempDir dir;
+  const std::string out = dir.file("out.txt");
+  const std::string script = "echo started >> '" + out + "'";
+  const char* args[] = {"-c", script.c_str()};
+  {
+    vntest::TraceCapture trace;
+    PLAT_RefuseThreads(1);
+    EXPECT_FALSE(PLAT_StartProgram("/bin/sh", args, 2));
+    PLAT_RefuseThreads(0);
+    EXPECT_TRUE(trace.contains("cannot start the waiter of a started program"));
+    EXPECT_TRUE(trace.contains("/bin/sh is not started"));
+  }
+  ASSERT_TRUE(PLAT_StartProgram("/bin/sh", args, 2));
+  EXPECT_EQ(WaitForFile(out, "started\n"), "started\n") << "the refused start ran too";
 }
 
 TEST(Process, GameNamesResolveInTheWorkingDirectory) {

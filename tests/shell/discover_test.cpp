@@ -119,6 +119,20 @@ TEST_F(DriverDiscovery, TheMissingDriversBoxSpeaksTheLocalesWordsOrItsOwn) {
   SGE_ShutdownMemory();
 }
 
+// A driver file the loader refuses is there all the same: its box names it with the loader's
+// words, where "not found" would send the player looking for a file in its place.
+TEST_F(DriverDiscovery, ADriverFileTheLoaderRefusesIsNamedWithTheLoadersWords) {
+  ChooseDriver(RECDRV_GUID_TEXT);
+  fs::copy_file(VN_DYNLIB_UNRESOLVED, dir_.file("libgfxdrv.so"));
+  vntest::BoxCapture boxes;
+  EXPECT_EQ(vnMAIN_LoadDriver(), nullptr);
+  ASSERT_EQ(boxes.boxes().size(), 1u) << boxes.captions();
+  EXPECT_EQ(boxes.boxes()[0].caption, "Library Load Error");
+  const std::string& text = boxes.boxes()[0].text;
+  EXPECT_EQ(text.rfind("The library libgfxdrv.so cannot be loaded: ", 0), 0u) << text;
+  EXPECT_NE(text.find("undefined symbol: vnfixture_nowhere"), std::string::npos) << text;
+}
+
 TEST_F(DriverDiscovery, FindsTheDriverWhateverItsLetterCaseAndBindsEverySlot) {
   ChooseDriver(RECDRV_OTHER_GUID_TEXT);  // the driver file's own identity wins
   Install("recdrv", "LibGfxDrv.so");
@@ -229,12 +243,14 @@ TEST_F(DriverDiscovery, ABrokenLibraryInTheFolderIsSkipped) {
   vnMAIN_UnloadDriver(module_);
   module_ = nullptr;
 
-  // The driver file itself cut short: no driver file, told in its box.
+  // The driver file itself cut short: its box names it with the fault.
   dir_.write("libgfxdrv.so", whole.substr(0, whole.size() - 4096));
   PLAT_GUID guid{};
   EXPECT_EQ(vnMAIN_FindDriverFile(0, 0, &guid), -1);
   EXPECT_TRUE(trace_.contains("libgfxdrv.so is not a loadable library"));
-  EXPECT_TRUE(trace_.contains("GFXDRV Driver not found"));
+  EXPECT_TRUE(trace_.contains("Library Load Error: The library libgfxdrv.so cannot be loaded: section header table "
+                              "outside the file"));
+  EXPECT_FALSE(trace_.contains("GFXDRV Driver not found"));
 }
 
 // Every failure of discovery shows its own box (headless: one "caption: text" line on standard

@@ -2,17 +2,24 @@
 // when no usable driver is there (the game runs as a child process for those).
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/driver/choice.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/program.h"
+#include "engine/memory/memblock.h"
 #include "platform/dynlib.h"
+#include "platform/pages.h"
 #include "platform/registry.h"
 #include "shell/app.h"
 #include "shell/discover.h"
@@ -155,6 +162,63 @@ TEST_F(GameRun, RegistryGuidIsReplacedByTheDriverFilesOwn) {
   SPW_ShutdownEngine();
 }
 
+// What the system refuses the start is a box of its own that says what and why. The engine's
+// memory refused ends the start there; a driver file the loader refuses is named with the
+// loader's words before Setup takes over, as it does for any driver the game cannot use.
+TEST_F(GameRun, AStartTheSystemRefusesShowsItsBoxWithItsReason) {
+  const struct {
+    const char* name;
+    std::function<void(const vntest::TempDir&)> refuse;
+    const char* caption;
+    std::string words;
+    size_t boxes;  // with the hand-over to Setup's (none here: the reinstall box)
+  } cases[] = {
+      {"the engine's main block", [](const vntest::TempDir&) { PLAT_RefusePages(1); }, "Not Enough Memory",
+       "the system refused the " + std::to_string(SGE_SYSBLOCK_SIZE) + " bytes of memory it needs", 1},
+      {"the driver file",
+       [](const vntest::TempDir& in) {
+         fs::copy_file(VN_DYNLIB_UNRESOLVED, in.file("libgfxdrv.so"), fs::copy_options::overwrite_existing);
+       },
+       "Library Load Error", "undefined symbol: vnfixture_nowhere", 2},
+  };
+  // No driver is loaded from the folder first: the loader would hand the game that library
+  // again for the same path, whatever file is there now.
+  ASSERT_TRUE(vntest::WriteCompleteSoundDef(dir.path()));
+  RecordDriverChoice(RECDRV_GUID_TEXT);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.refuse(dir);
+    vntest::BoxCapture boxes;
+    const int32_t started = vnMAIN_Start("");
+    PLAT_RefusePages(0);
+    if (started) vnMAIN_Stop();
+    EXPECT_EQ(started, 0);
+    ASSERT_EQ(boxes.boxes().size(), c.boxes) << boxes.captions();
+    EXPECT_EQ(boxes.boxes()[0].caption, c.caption);
+    if (c.boxes > 1) EXPECT_EQ(boxes.boxes()[1].caption, "Reinstall Required");
+    EXPECT_NE(boxes.boxes()[0].text.find(c.words), std::string::npos) << boxes.boxes()[0].text;
+    EXPECT_EQ(SGE_GetWindow(), nullptr) << "the window outlived the failed start";
+  }
+}
+
+// A display the driver refuses is told in its box with the driver's words before Setup, where
+// the player may choose another device, takes over (here there is none: the reinstall box).
+TEST_F(GameRun, ADisplayTheDriverRefusesIsToldWithTheDriversWords) {
+  Prepare(RECDRV_GUID_TEXT);
+  if (HasFatalFailure()) return;
+  auto failCall = reinterpret_cast<RecDrv_FailCallFn>(PLAT_FindSymbol(lib, "RecDrv_FailCall"));
+  ASSERT_NE(failCall, nullptr);
+  failCall("SPPD_Create");
+  vntest::BoxCapture boxes;
+  const int32_t started = vnMAIN_Start("");
+  if (started) vnMAIN_Stop();
+  EXPECT_EQ(started, 0);
+  ASSERT_EQ(boxes.boxes().size(), 2u) << boxes.captions();
+  EXPECT_EQ(boxes.boxes()[0].caption, "Display Error");
+  EXPECT_EQ(boxes.boxes()[0].text, "Vantoria cannot make its display: recorded failure");
+  EXPECT_EQ(boxes.boxes()[1].caption, "Reinstall Required");
+}
+
 // Runs the game in the folder as a child process (with extra environment settings, if any);
 // its standard error and exit code.
 struct ChildRun {
@@ -215,6 +279,48 @@ TEST(GameHandOver, WithoutSetupTheReinstallBoxIsShown) {
   EXPECT_NE(run.err.find("Please uninstall and then reinstall Vantoria"), std::string::npos);
 }
 
+// A control file that never ends a line (a device, a pipe) is given up at once, and the game
+// runs on and ends cleanly on SIGTERM: the reader once read /dev/zero for ever, growing, deaf to
+// the signal.
+TEST(GameControl, AnEndlessControlFileIsGivenUpAndSigtermEndsTheGame) {
+  using namespace std::chrono;
+  vntest::ScopedRegistry registry;
+  vntest::TempDir dir;
+  InstallDriver(dir, "recdrv");
+  RecordDriverChoice(RECDRV_GUID_TEXT);
+  ASSERT_TRUE(vntest::WriteCompleteSoundDef(dir.path()));
+  const std::string log = dir.file("stderr.txt");
+  const pid_t game = fork();
+  ASSERT_GE(game, 0);
+  if (game == 0) {
+    if (chdir(dir.path().c_str()) != 0 || !freopen(log.c_str(), "w", stderr)) _exit(126);
+    setenv("VANTORIA_TEST_CONTROL", "/dev/zero", 1);
+    execl(VN_GAME_PATH, "Vantoria", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Generous outer limits: the game's own log says when each step is done.
+  const auto waitFor = [&](const char* words) {
+    for (const auto end = steady_clock::now() + seconds(60); steady_clock::now() < end;) {
+      if (vntest::readFile(log).find(words) != std::string::npos) return true;
+      std::this_thread::sleep_for(milliseconds(20));
+    }
+    return false;
+  };
+  EXPECT_TRUE(waitFor("/dev/zero is no regular file; the test control is given up")) << vntest::readFile(log);
+  kill(game, SIGTERM);
+  int status = 0;
+  pid_t ended = 0;
+  for (const auto end = steady_clock::now() + seconds(60); steady_clock::now() < end && ended == 0;) {
+    ended = waitpid(game, &status, WNOHANG);
+    if (ended == 0) std::this_thread::sleep_for(milliseconds(20));
+  }
+  if (ended == 0) kill(game, SIGKILL), waitpid(game, &status, 0);
+  ASSERT_EQ(ended, game) << "SIGTERM did not end the game";
+  ASSERT_TRUE(WIFEXITED(status)) << vntest::readFile(log);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(vntest::readFile(log).find("VNMAIN: Shutting down"), std::string::npos);
+}
+
 // A quit ends with 0 (the real driver's run shows it); a start that fails must not look like one.
 TEST(GameExitStatus, AFailedEngineStartExitsWithTheFailureStatusAndStartsNothing) {
   vntest::ScopedRegistry registry;
@@ -225,6 +331,10 @@ TEST(GameExitStatus, AFailedEngineStartExitsWithTheFailureStatusAndStartsNothing
   ChildRun run = RunGame(dir, "SDL_VIDEODRIVER=none-such");
   EXPECT_EQ(run.code, VN_EXIT_START_FAILED) << run.err;
   EXPECT_NE(run.err.find("SPW_InitEngine: input start failed"), std::string::npos) << run.err;
+  // The box gives the system's words.
+  EXPECT_NE(run.err.find("Window Error: Vantoria cannot open its window: none-such not available"),
+            std::string::npos)
+      << run.err;
   EXPECT_FALSE(fs::exists(dir.file("setup-ran.txt")));
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/registry.h"
 #include "platform/trace.h"
+#include "platform/window/msgbox.h"
 
 namespace fs = std::filesystem;
 
@@ -76,6 +77,23 @@ bool TraceCapture::contains(const std::string& fragment) const {
   for (const auto& l : lines_)
     if (l.find(fragment) != std::string::npos) return true;
   return false;
+}
+
+BoxCapture::BoxCapture() {
+  PLAT_SetMessageBoxDriver(
+      [](const char* text, const char* caption, PLAT_MsgBoxButtons, PLAT_MsgBoxIcon, PLAT_MsgBoxAnswer*,
+         void* user) {
+        static_cast<BoxCapture*>(user)->boxes_.push_back({caption, text});
+        return true;  // with the answer it was handed: the first button
+      },
+      this);
+}
+BoxCapture::~BoxCapture() { PLAT_SetMessageBoxDriver(nullptr, nullptr); }
+
+std::string BoxCapture::captions() const {
+  std::string all;
+  for (const Box& b : boxes_) all += b.caption + "\n";
+  return all;
 }
 
 std::string readFile(const std::string& path) {

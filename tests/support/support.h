@@ -59,6 +59,23 @@ class TraceCapture {
   std::vector<std::string> lines_;
 };
 
+// Sees every message box while alive, as the dialogs' test driver, and answers each with its
+// first button: what a player would have read, in order.
+class BoxCapture {
+ public:
+  struct Box {
+    std::string caption, text;
+  };
+  BoxCapture();
+  ~BoxCapture();
+  const std::vector<Box>& boxes() const { return boxes_; }
+  // Every caption, one a line, for a failure message.
+  std::string captions() const;
+
+ private:
+  std::vector<Box> boxes_;
+};
+
 std::string readFile(const std::string& path);
 
 // Copies the folder `from` with everything in it into `to`, over files and into folders of the

@@ -10,7 +10,9 @@
 #include "driver/video/video.h"
 #include "engine/b2d/b2d.h"
 #include "platform/sound/sound.h"
+#include "platform/thread.h"
 #include "tests/driver/texture/table_fixture.h"
+#include "tests/support/support.h"
 #include "tools/writers/movie_writer.h"
 
 namespace {
@@ -351,6 +353,29 @@ TEST_F(VideoSound, AMovieWithoutASoundTrackPlaysSilently) {
   ASSERT_NE(v, nullptr);
   ASSERT_EQ(SPPD_StreamSurfacePlay(v, 0), SPPD_OK);
   EXPECT_LT(Peak(), 64);
+}
+
+// A worker the system refuses skips the movie: it reads as ended, its sound track stays silent,
+// and a later play starts it from the beginning.
+TEST_F(VideoSound, AMovieWhoseWorkerIsRefusedIsSkipped) {
+  SPPD_VIDEOFRAME* v = Make(0, sounding);
+  ASSERT_NE(v, nullptr);
+  SPPD_StreamSurfaceRestore(v);
+  {
+    vntest::TraceCapture trace;
+    PLAT_RefuseThreads(1);
+    EXPECT_EQ(SPPD_StreamSurfacePlay(v, 0), SPPD_FAIL);
+    PLAT_RefuseThreads(0);
+    EXPECT_TRUE(trace.contains("cannot start a movie's worker")) << "no trace of the refusal";
+    EXPECT_TRUE(trace.contains("the movie is skipped"));
+  }
+  EXPECT_FALSE(Playing(v));
+  EXPECT_LT(Peak(), 64);
+  SPPD_UpdateVideoFrame(v);
+  EXPECT_EQ(Shown(), -1);
+  ASSERT_EQ(SPPD_StreamSurfacePlay(v, 0), SPPD_OK);
+  EXPECT_TRUE(Playing(v));
+  EXPECT_GT(Peak(), 4000);
 }
 
 TEST_F(Video, MissingOrDamagedMoviesAndDisplaysWithoutADeviceGiveNoStream) {

@@ -10,6 +10,7 @@
 #include "platform/bytes.h"
 #include "platform/clock.h"
 #include "platform/sound/wav.h"
+#include "platform/thread.h"
 #include "tests/platform/sound/mpeg_fixture.h"
 #include "tests/support/support.h"
 #include "tools/writers/movie_writer.h"
@@ -64,6 +65,17 @@ class SoundLayer : public ::testing::Test {
   void TearDown() override {
     PLAT_SoundClose();
     PLAT_SoundSetOutput(PLAT_SoundOutput::Auto);
+  }
+  // A sound of 50 ms played now has ended within a generous limit of real time.
+  void ExpectAShortToneToEndInRealTime() {
+    PLAT_Sample* s = Load("tone.wav", Tone(0.05f), PLAT_SOUND_2D);
+    const int32_t h = PLAT_SoundPlay(PLAT_SOUND_FREE, s, 22050, 255, PLAT_SOUND_PAN_CENTRE);
+    ASSERT_GE(h, 0);
+    EXPECT_TRUE(PLAT_SoundIsPlaying(h));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (PLAT_SoundIsPlaying(h) && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(PLAT_SoundIsPlaying(h));
   }
   PLAT_Sample* Load(const std::string& name, const vnWAV_SOUND& s, uint32_t mode) {
     dir_.write(name, Bytes(vnWRITE_Wav(s)));
@@ -317,14 +329,7 @@ TEST_F(SoundLayer, MovieSoundTracksStreamAndLoop) {
 TEST_F(SoundLayer, TheNullOutputPlaysSoundsForTheirLengthInRealTime) {
   Start(8, PLAT_SoundOutput::Null);
   EXPECT_EQ(PLAT_SoundGetOutput(), PLAT_SoundOutput::Null);
-  PLAT_Sample* s = Load("tone.wav", Tone(0.05f), PLAT_SOUND_2D);
-  const int32_t h = PLAT_SoundPlay(PLAT_SOUND_FREE, s, 22050, 255, PLAT_SOUND_PAN_CENTRE);
-  ASSERT_GE(h, 0);
-  EXPECT_TRUE(PLAT_SoundIsPlaying(h));
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (PLAT_SoundIsPlaying(h) && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_FALSE(PLAT_SoundIsPlaying(h));
+  ExpectAShortToneToEndInRealTime();
 }
 
 uint32_t g_testClockMs = 0;
@@ -357,6 +362,29 @@ TEST_F(SoundLayer, UnderAClockOverrideTheNullOutputPlaysOnThatClock) {
   EXPECT_TRUE(PLAT_SoundIsPlaying(again));
   g_testClockMs += 100;
   EXPECT_FALSE(PLAT_SoundIsPlaying(again));
+}
+
+// A worker the system refuses (a limited address space has no room for its stack) leaves the
+// sound on the null output, mixed by the calls that ask after it: sounds still play for their
+// length and end, whichever output was asked for.
+TEST_F(SoundLayer, WithoutAWorkerTheSoundGoesToTheNullOutputAndSoundsStillEnd) {
+  for (const PLAT_SoundOutput output : {PLAT_SoundOutput::Null, PLAT_SoundOutput::Auto}) {
+    SCOPED_TRACE(static_cast<int>(output));
+    vntest::TraceCapture trace;
+    PLAT_RefuseThreads(1);
+    Start(8, output);
+    PLAT_RefuseThreads(0);
+    EXPECT_EQ(PLAT_SoundGetOutput(), PLAT_SoundOutput::Null);
+    EXPECT_TRUE(trace.contains("cannot start the sound worker"));
+    EXPECT_TRUE(trace.contains("mixing to the null output on the callers' clock"));
+    ExpectAShortToneToEndInRealTime();
+    PLAT_SoundClose();
+    // The next start has its worker again.
+    vntest::TraceCapture again;
+    Start(8, PLAT_SoundOutput::Null);
+    EXPECT_FALSE(again.contains("no sound worker"));
+    PLAT_SoundClose();
+  }
 }
 
 TEST_F(SoundLayer, HeadlessRunsTakeTheNullOutput) {

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/clock.h"
+#include "platform/testclock.h"
 #include "platform/window/internal.h"
 #include "platform/window/window.h"
 #include "tests/support/support.h"

@@ -41,20 +41,16 @@
 // VANTORIA_TEST_UNREAD=1 (read when a window is made, as the control file's name is) is "unread 1"
 // without a control file: a test that plays the game in its own process and reads no picture has
 // none rasterised, and one whose control file asks for a dump still gets that picture whole.
-// VANTORIA_TEST_STEP_MS=MS steps the clock so from the program's start (PLAT_TakeTestClock), from
-// a fixed first reading, and through every control file: a run then reads no real time at all,
-// so what the program seeds from the clock and every timer start are the same in each run of one
-// input, whenever the machine started and however loaded it is.
-// VANTORIA_TEST_TIME_SCALE=K (read once, at the program's start) makes the clock that is not
-// stepped go K times as fast as real time (PLAT_SetClockScale): every frame's measured time is K
-// times the real, as a machine that draws K times slower sees it (K = 4), or K times faster
-// (K = 0.25). Unset, the clock keeps real time; a malformed value is traced and ignored. A test
-// runs the game as a much faster or slower machine would with it, without such a machine.
+// The clock's switches, and the "step" line's clock, are platform/testclock.h's. The file is read
+// only while it is a regular file within kMaxControlBytes, its lines within kMaxLineBytes: past
+// them the control is traced and given up, so that a wrong name (a device, a pipe) neither
+// stalls the program nor fills its memory.
 #include <SDL.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -62,52 +58,38 @@
 #include <cstring>
 #include <string>
 #include <thread>
-#include <vector>
 
-#include "platform/clock.h"
+#include "platform/testclock.h"
 #include "platform/trace.h"
 #include "platform/window/input.h"
 #include "platform/window/internal.h"
+#include "platform/window/png.h"
 #include "platform/window/scancodes.h"
 
 namespace {
 
+// Far past what a test writes: its lines are tens of bytes, a few a frame it asks for.
+constexpr off_t kMaxControlBytes = 16 << 20;
+constexpr size_t kMaxLineBytes = 4096;
+
 struct Control {
   std::string file;    // empty: no control
-  long offset = 0;     // bytes already acted on
+  off_t offset = 0;    // bytes already acted on
   std::string dump;    // where the next presented picture goes
   std::string mark;    // the file written once the next picture is presented
   int x = 0, y = 0;    // the mouse after the moves read so far
   bool held = false;   // a "frame" line waits for the next present
-  uint32_t stepMs = 0;  // the clock's step at each present, 0 while it runs with the real time
-  uint32_t clockMs = 0;
   int paceMs = 0;       // the least real time between pictures nobody asked for, 0 for none
   std::chrono::steady_clock::time_point presentedAt{};  // the last present, none before it
   bool paced = false;   // this frame has waited for the pace
   bool holding = false;  // frames wait for a line that asks for one
   bool unread = false;   // pictures nobody asks for go unrasterised
   bool closing = false;  // a "close" line came since the last frame
+  bool givenUp = false;  // the file broke a bound: nothing more is read from it
 };
 
 Control g_control;
 bool g_unreadAll = false;  // VANTORIA_TEST_UNREAD
-// The step of VANTORIA_TEST_STEP_MS, 0 without; a control file's step may change it.
-uint32_t g_startStepMs = 0;
-// The clock's first reading when it is stepped from the start: a second in, as a clock that has
-// run a while reads, so that no time stamp of the start reads as "never".
-constexpr uint32_t kStartClockMs = 1000;
-
-uint32_t SteppedClock() { return g_control.clockMs; }
-
-void Step(int ms) {
-  if (ms <= 0) {
-    PLAT_Trace("PLATWIN: test control: a step of %d ms is no step\n", ms);
-    return;
-  }
-  if (!g_control.stepMs) g_control.clockMs = PLAT_TimeMs();
-  g_control.stepMs = static_cast<uint32_t>(ms);
-  PLAT_SetClockOverride(SteppedClock);
-}
 
 void Move(int dx, int dy) {
   SDL_Window* sdl = static_cast<SDL_Window*>(PLAT_NativeWindow(PLAT_MainWindow()));
@@ -210,7 +192,7 @@ void Act(const std::string& line) {
   else if (std::sscanf(line.c_str(), "mark %1023s", path) == 1)
     g_control.mark = path;
   else if (std::sscanf(line.c_str(), "step %d", &dx) == 1)
-    Step(dx);
+    PLAT_StepTestClock(dx);
   else if (std::sscanf(line.c_str(), "pace %d", &dx) == 1)
     g_control.paceMs = dx > 0 ? dx : 0;
   else if (std::sscanf(line.c_str(), "hold %d", &dx) == 1)
@@ -225,66 +207,13 @@ void Act(const std::string& line) {
     PLAT_Trace("PLATWIN: test control: unknown line \"%s\"\n", line.c_str());
 }
 
-// Another control file starts over, with the real clock unless the clock is stepped from the
-// start, which goes on.
+// Another control file starts over.
 void Reset() {
-  const uint32_t clockMs = g_control.clockMs;
-  if (g_control.stepMs && !g_startStepMs) PLAT_SetClockOverride(nullptr);
+  PLAT_RestartTestClock();
   g_control = Control{};
-  if (!g_startStepMs) return;
-  g_control.stepMs = g_startStepMs;
-  g_control.clockMs = clockMs;
 }
 
 }  // namespace
-
-namespace {
-
-void TakeTimeScale() {
-  const char* env = std::getenv("VANTORIA_TEST_TIME_SCALE");
-  if (!env || !*env) {
-    if (PLAT_ClockScale() != 1.0) PLAT_SetClockScale(1.0);
-    return;
-  }
-  char* end = nullptr;
-  errno = 0;
-  const double scale = std::strtod(env, &end);
-  if (*end || errno == ERANGE || !(scale >= 0.01 && scale <= 100.0)) {
-    PLAT_Trace("PLATWIN: VANTORIA_TEST_TIME_SCALE=\"%.40s\" is no scale of 0.01 to 100; the clock keeps "
-               "real time\n", env);
-    return;
-  }
-  PLAT_SetClockScale(scale);
-  PLAT_Trace("PLATWIN: the clock goes %g times as fast as real time\n", scale);
-}
-
-}  // namespace
-
-void PLAT_TakeTestClock() {
-  TakeTimeScale();
-  const char* env = std::getenv("VANTORIA_TEST_STEP_MS");
-  if (!env || !*env) {
-    // Taken again without the variable, as a test program does between cases: the clock runs.
-    if (g_startStepMs) {
-      g_startStepMs = 0;
-      g_control.stepMs = 0;
-      PLAT_SetClockOverride(nullptr);
-    }
-    return;
-  }
-  char* end = nullptr;
-  errno = 0;
-  const unsigned long ms = std::strtoul(env, &end, 10);
-  if (*env < '0' || *env > '9' || *end || errno == ERANGE || ms == 0 || ms > 60000) {
-    PLAT_Trace("PLATWIN: VANTORIA_TEST_STEP_MS=\"%.40s\" is no step of 1 to 60000 ms; the clock runs\n",
-               env);
-    return;
-  }
-  g_startStepMs = static_cast<uint32_t>(ms);
-  g_control.stepMs = g_startStepMs;
-  g_control.clockMs = kStartClockMs;
-  PLAT_SetClockOverride(SteppedClock);
-}
 
 void PLATW_TakeTestControl() {
   const char* unread = std::getenv("VANTORIA_TEST_UNREAD");
@@ -303,19 +232,52 @@ void PLATW_TakeTestControl() {
 
 namespace {
 
+void GiveUp(const char* why) {
+  PLAT_Trace("PLATWIN: test control: %s %s; the test control is given up\n", g_control.file.c_str(), why);
+  g_control.givenUp = true;
+}
+
+// The bytes appended since the last read, as far as the file reached when it was opened; false
+// when there are none, or the file broke a bound.
+bool ReadAppended(std::string* text) {
+  // Opened without waiting: a pipe with no writer would hold the program in its open.
+  const int fd = ::open(g_control.file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;  // not written yet
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    GiveUp("is no regular file");
+    return false;
+  }
+  if (st.st_size > kMaxControlBytes) {
+    ::close(fd);
+    GiveUp("is larger than the test control reads");
+    return false;
+  }
+  text->resize(st.st_size > g_control.offset ? static_cast<size_t>(st.st_size - g_control.offset) : 0);
+  size_t done = 0;
+  while (done < text->size()) {
+    const ssize_t n = ::pread(fd, text->data() + done, text->size() - done,
+                              g_control.offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  text->resize(done);
+  return done > 0;
+}
+
 // Acts on the whole lines appended since the last read, up to a "frame" line.
 void ReadLines() {
-  FILE* f = std::fopen(g_control.file.c_str(), "rb");
-  if (!f) return;
   std::string text;
-  if (std::fseek(f, g_control.offset, SEEK_SET) == 0) {
-    char buffer[512];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  }
-  std::fclose(f);
+  if (!ReadAppended(&text)) return;
   // Only whole lines: the writer may be half way through the next one.
   const size_t end = text.rfind('\n');
+  if (text.size() - (end == std::string::npos ? 0 : end + 1) > kMaxLineBytes) {
+    GiveUp("has a line longer than the test control reads");
+    return;
+  }
   if (end == std::string::npos) return;
   // Moves follow one another from where the last motion left the pointer. SDL's own mouse
   // state does not see pushed motions, so a leg split over two pumps would jump back from it.
@@ -324,6 +286,10 @@ void ReadLines() {
   size_t start = 0;
   while (start <= end) {
     const size_t next = text.find('\n', start);
+    if (next - start > kMaxLineBytes) {
+      GiveUp("has a line longer than the test control reads");
+      return;
+    }
     const std::string line = text.substr(start, next - start);
     start = next + 1;
     if (line == "frame") {
@@ -332,7 +298,14 @@ void ReadLines() {
     }
     Act(line);
   }
-  g_control.offset += static_cast<long>(start);
+  g_control.offset += static_cast<off_t>(start);
+}
+
+// Whether the program was asked to end (a SIGTERM comes as a quit event): a wait for the test's
+// next line gives way to it.
+bool QuitAsked() {
+  SDL_PumpEvents();
+  return SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
 }
 
 bool Grown() {
@@ -362,9 +335,12 @@ bool WaitForPace() {
 void WaitForRequest() {
   using namespace std::chrono;
   const steady_clock::time_point due = steady_clock::now() + minutes(1);
-  while (g_control.holding && !g_control.held && g_control.dump.empty() && g_control.mark.empty() &&
-         !g_control.closing && steady_clock::now() < due) {
+  for (int turn = 1; g_control.holding && !g_control.held && g_control.dump.empty() &&
+                     g_control.mark.empty() && !g_control.closing && !g_control.givenUp &&
+                     steady_clock::now() < due;
+       ++turn) {
     if (Grown()) ReadLines();
+    else if (turn % 16 == 0 && QuitAsked()) break;
     else std::this_thread::sleep_for(milliseconds(1));
   }
   g_control.closing = false;
@@ -373,7 +349,7 @@ void WaitForRequest() {
 }  // namespace
 
 void PLATW_ReadTestControl() {
-  if (g_control.file.empty() || g_control.held) return;
+  if (g_control.file.empty() || g_control.held || g_control.givenUp) return;
   ReadLines();
   if (g_control.holding) {
     WaitForRequest();
@@ -390,7 +366,7 @@ void PLATW_NotePresent() {
   g_control.held = false;
   g_control.presentedAt = std::chrono::steady_clock::now();
   g_control.paced = false;
-  g_control.clockMs += g_control.stepMs;
+  PLAT_TestClockPresented();
   if (g_control.mark.empty()) return;
   std::string path;
   path.swap(g_control.mark);
@@ -401,107 +377,12 @@ void PLATW_NotePresent() {
   }
 }
 
-namespace {
-
-// A PNG of the picture's colours, its image data in stored deflate blocks: writing one costs
-// the copy of its rows and two checksums, where compressing them was a sixth of the CPU time of
-// a game under test, and a test reads it back as cheaply. About 0.9 MB a picture at 640 x 480.
-class PngWriter {
- public:
-  bool Write(const std::string& path, const uint8_t* rgbBottomUp, int width, int height) {
-    // The rows top down, each after its filter byte (none).
-    const size_t line = static_cast<size_t>(width) * 3;
-    raw_.resize((line + 1) * static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) {
-      uint8_t* out = &raw_[(line + 1) * static_cast<size_t>(y)];
-      out[0] = 0;
-      std::memcpy(out + 1, rgbBottomUp + line * static_cast<size_t>(height - 1 - y), line);
-    }
-    constexpr size_t kBlock = 65535;
-    data_.clear();
-    data_.reserve(raw_.size() + (raw_.size() / kBlock + 1) * 5 + 6);
-    data_.push_back(0x78);  // deflate, 32 KB window, no dictionary, fastest
-    data_.push_back(0x01);
-    for (size_t at = 0; at < raw_.size() || at == 0; at += kBlock) {
-      const size_t n = std::min(kBlock, raw_.size() - at);
-      const uint8_t header[] = {uint8_t(at + n == raw_.size() ? 1 : 0), uint8_t(n), uint8_t(n >> 8),
-                                uint8_t(~n), uint8_t(~n >> 8)};
-      data_.insert(data_.end(), header, header + sizeof header);
-      data_.insert(data_.end(), raw_.begin() + at, raw_.begin() + at + n);
-    }
-    const uint32_t adler = Adler(raw_.data(), raw_.size());
-    for (int shift = 24; shift >= 0; shift -= 8) data_.push_back(uint8_t(adler >> shift));
-
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    static const uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    std::fwrite(kSignature, 1, sizeof kSignature, f);
-    uint8_t header[13] = {};
-    Big32(header, static_cast<uint32_t>(width));
-    Big32(header + 4, static_cast<uint32_t>(height));
-    header[8] = 8;  // bits a channel
-    header[9] = 2;  // red, green, blue
-    Chunk(f, "IHDR", header, sizeof header);
-    Chunk(f, "IDAT", data_.data(), data_.size());
-    Chunk(f, "IEND", nullptr, 0);
-    const bool written = !std::ferror(f);
-    return std::fclose(f) == 0 && written;
-  }
-
- private:
-  static void Big32(uint8_t* out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[i] = uint8_t(v >> (24 - 8 * i));
-  }
-  // Sums of up to 5552 bytes fit 32 bits before the modulo.
-  static uint32_t Adler(const uint8_t* p, size_t n) {
-    uint32_t a = 1, b = 0;
-    while (n) {
-      const size_t part = std::min<size_t>(n, 5552);
-      for (size_t i = 0; i < part; ++i) b += a += p[i];
-      a %= 65521;
-      b %= 65521;
-      p += part;
-      n -= part;
-    }
-    return b << 16 | a;
-  }
-  static uint32_t Crc(uint32_t crc, const uint8_t* p, size_t n) {
-    static const std::array<uint32_t, 256> table = [] {
-      std::array<uint32_t, 256> t{};
-      for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t c = i;
-        for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        t[i] = c;
-      }
-      return t;
-    }();
-    for (size_t i = 0; i < n; ++i) crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
-    return crc;
-  }
-  static void Chunk(FILE* f, const char* type, const uint8_t* body, size_t n) {
-    uint8_t length[4], crc[4];
-    Big32(length, static_cast<uint32_t>(n));
-    const auto* name = reinterpret_cast<const uint8_t*>(type);
-    Big32(crc, ~Crc(Crc(0xFFFFFFFFu, name, 4), body, n));
-    std::fwrite(length, 1, 4, f);
-    std::fwrite(name, 1, 4, f);
-    if (n) std::fwrite(body, 1, n, f);
-    std::fwrite(crc, 1, 4, f);
-  }
-
-  std::vector<uint8_t> raw_, data_;  // kept: a test asks for hundreds of pictures
-};
-
-PngWriter g_png;
-
-}  // namespace
-
 void PLATW_DeliverFrameDump(const uint8_t* rgbBottomUp, int width, int height) {
   std::string path;
   path.swap(g_control.dump);
   if (path.empty()) return;
   // Written beside its place and renamed, so that a reader never sees half a file.
   const std::string part = path + ".part";
-  if (!g_png.Write(part, rgbBottomUp, width, height) || std::rename(part.c_str(), path.c_str()) != 0)
+  if (!PLATW_WritePng(part, rgbBottomUp, width, height) || std::rename(part.c_str(), path.c_str()) != 0)
     PLAT_Trace("PLATWIN: test control: cannot write %s\n", path.c_str());
 }
