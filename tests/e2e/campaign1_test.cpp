@@ -342,7 +342,9 @@ TEST_F(PlayerTest, TheCortexHaulOpensUnderTheBarsOverTheGround) {
 // debriefing as mission-c1m1c-won.png.
 TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
   PutInPlay("C1M1C");
-  Game game(dir, kWindow, "");
+  // A known fight on a stepped clock from the start: whether a hopper tags the trooper within
+  // the case's looks is then the same in every run, at any load.
+  Game game(dir, kWindow, "", kKnownFightCalendar, kGameStepMs);
   EnterMission(game);
   if (HasFatalFailure()) return;
   // The game draws only the pictures the case asks for, a step of its clock each: running free,
