@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <numeric>
 #include <random>
+#include <span>
 #include <tuple>
 #include <vector>
 
@@ -179,16 +180,22 @@ struct MissCounter {
 
 // The memory floor of the battle's frames: reads of random cache lines of a table as large as the
 // world, chases round one cycle through every line, each read of a chase waiting for the one
-// before it, kLinesInFlight chases side by side.
+// before it, kLinesInFlight chases side by side. The table lies on the pages the world's blocks
+// take (large ones where the system gives them): on small pages each read also misses the
+// address cache, and the floor would not move with the frame when the world's pages change.
 struct MissFloor {
   struct alignas(64) Line {
     uint32_t next;
   };
-  std::vector<Line> lines;
+  vnBENCH_PAGES memory;
+  std::span<Line> lines;
   uint32_t at = 0;
   uint32_t chases[kLinesInFlight] = {};  // spread evenly round the cycle
 
-  explicit MissFloor(size_t bytes) : lines(std::max<size_t>(bytes / sizeof(Line), 2)) {
+  explicit MissFloor(size_t bytes) {
+    const size_t n = std::max<size_t>(bytes / sizeof(Line), 2);
+    memory.assign(n * sizeof(Line));
+    lines = {reinterpret_cast<Line*>(memory.data()), n};
     std::vector<uint32_t> order(lines.size());
     std::iota(order.begin(), order.end(), 0u);
     std::mt19937 random(67);

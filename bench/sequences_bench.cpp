@@ -32,13 +32,11 @@ namespace {
 
 constexpr int kReps = 21;
 // The loader does the plain pass's work, its numbers read by the same from_chars, and on top the
-// settings layer's: the file parsed into sections and an index of keys (about 0.4 of the plain
-// pass, timed alone), then 20,000 keys named and looked up one by one (about 0.6 more). So it
-// takes about twice the plain pass: this reader and the one before its last change, built alike
-// and run in turn on one core, read 1.96 to 2.11 and 1.95 to 1.99 under loads of 15 to 29; the
-// line sits about 1.3 times that, as the other goals' do. A line of 1.8 stood on runs that read
-// 1.06 to 1.42, which neither reader repeats.
-constexpr double kLoadTarget = 2.6;
+// settings layer's: the file parsed into sections and an index of keys, then 20,000 keys named
+// and looked up one by one. On this machine that reads 1.27 to 1.31 times the plain pass (0.97 to
+// 1.35 over earlier builds), and the file loaded twice a run 1.95 to 2.12: the line sits between.
+// (A line of 2.6, for a loader once twice the plain pass, let the loader double unseen.)
+constexpr double kLoadTarget = 1.6;
 constexpr int32_t kRunners = 20;
 constexpr int32_t kRunnerComponents = 10;
 // A frame of the runners takes about 25 us: a run of 100 of them seldom misses a busy
