@@ -80,9 +80,10 @@ constexpr double kFrameworkTarget = 4.8;
 constexpr int32_t kMissesPerFighter = 91;
 constexpr int32_t kLinesInFlight = 8;
 // The floor's milliseconds a frame on the quiet machine where the line was set, the least it has
-// read: on it the frame is given 33 ms. Under loads of 38 to 65 the floor read 22.8 to 37 ms.
-// (An earlier reference of 15 ms, below any reading, gave a loaded frame of 63.6 ms a pass.)
-constexpr double kFloorQuietMs = 22.8;
+// read: on it the frame is given 33 ms. On small pages it read 22.8 to 37 ms under loads of 38 to
+// 65; on the world's large pages 19.8 to 24.4 under loads of 1 to 7. (An earlier reference of
+// 15 ms, below any reading, gave a loaded frame of 63.6 ms a pass.)
+constexpr double kFloorQuietMs = 19.8;
 // The frame over its allowance: 33 ms, times the floor now over kFloorQuietMs where that is more.
 constexpr double kFloorTarget = 1.0;
 // What the battles do, as a fingerprint of every fighter's position and health after the checked
