@@ -25,34 +25,43 @@ namespace {
 constexpr int32_t kFrames = 60;
 
 // A bug comes with its natural weapons (up to two); one unit in three a bug keeps the thousand
-// within the manager's 2,000 units. Targets are about 1.2 times the higher of two runs on a quiet
-// machine, each walker set as its class sets its units (a warrior's 15 m sight, a bug's exclude
-// mask); the chameleon's over its busy spread (1.80 to 2.51). They were set against walkers twice
-// as slow: since the sighting pass reads a packed copy of the grid, the walkers' frame takes
-// about 330 ms where it took 700, while each class's own part (its frame less the walkers') stayed
-// where it was (the warrior's 321 ms against 353), so the same class code reads a higher ratio. What each
-// class must have done: the worker never fights, and the chariot and the plasma bug take no
-// target among these zombies, so their goals time the classes idle.
+// within the manager's 2,000 units. What each class must have done: the worker never fights, and
+// the chariot and the plasma bug take no target among these zombies, so their goals time the
+// classes idle. Beside each line, the class's code over the walkers' frame in eight runs on a
+// quiet machine (loads 0 to 1) and in two with the class's handler run twice on every frame
+// message and timer. Most bugs' time is the first reads of their records in a frame: a second run
+// finds them in the caches and its decisions taken, and costs the chariot, the blister bomber,
+// the warrior and the plasma bug no more than their runs' spread; their lines hold over their
+// readings, and a run twice meets them.
 constexpr uint32_t kHits = VNBENCH_ACTS | VNBENCH_HITS;
 constexpr vnBENCH_CLASSCASE kCases[] = {
-    {"cortex", VNCORTEX_CLASSROW, VN_UNIT_TYPE_BUG_CORTEX, 50, true, 3.05, kHits},
-    {"chameleon", VNCHAMELEON_CLASSROW, VN_UNIT_TYPE_BUG_CHAMELEON, 3, true, 2.6, kHits},
-    // The idle chariots' ratio spread from 1.93 to 2.39 over three quiet runs.
-    {"chariot", VNCHARIOT_CLASSROW, VN_UNIT_TYPE_BUG_CHARIOT, 3, true, 2.6, 0},
-    {"blister_bomber", VNBLISTER_CLASSROW, VN_UNIT_TYPE_BUG_BLISTERBOMBER, 3, true, 2.45, VNBENCH_MOVES | VNBENCH_ACTS},
-    {"consort", VNCONSORT_CLASSROW, VN_UNIT_TYPE_BUG_CONSORT, 3, true, 2.4, VNBENCH_ACTS},
-    {"warrior", VNWARRIOR_CLASSROW, VN_UNIT_TYPE_BUG_WARRIOR, 3, true, 2.5, kHits},
-    {"worker", VNWORKER_CLASSROW, VN_UNIT_TYPE_BUG_WORKER, 3, true, 2.6, 0},
-    {"rhino", VNRHINO_CLASSROW, VN_UNIT_TYPE_BUG_RHINO, 3, true, 2.2, kHits},
-    {"royal_warrior", VNROYALWARRIOR_CLASSROW, VN_UNIT_TYPE_BUG_ROYALWARRIOR, 3, true, 2.6, kHits},
-    {"spit_bug", VNSPITBUG_CLASSROW, VN_UNIT_TYPE_BUG_SPITBUG, 3, true, 2.6, VNBENCH_MOVES | kHits},
-    {"tanker", VNTANKER_CLASSROW, VN_UNIT_TYPE_BUG_TANKER, 3, true, 2.2, VNBENCH_ACTS},
-    // Idle plasma bugs read 1.32 to 1.67 over four runs under load 5 to 37, their frame slowed by
-    // a busy machine more than the walkers' (506 to 635 ms against 353 to 383): the line sits
-    // about 1.2 times over that spread's top, where the 1.65 of a quiet median sat inside it; with
-    // the faster walkers, 1.2 times a quiet 1.86.
-    {"plasma", VNPLASMA_CLASSROW, VN_UNIT_TYPE_BUG_PLASMA, 3, true, 2.25, 0},
-    {"larval", VNLARVAL_CLASSROW, VN_UNIT_TYPE_BUG_LARVAL, 3, true, 2.5, kHits},
+    // 0.34-0.39 | twice 0.63-0.67
+    {"cortex", VNCORTEX_CLASSROW, VN_UNIT_TYPE_BUG_CORTEX, 50, true, 0.5, kHits},
+    // 0.20-0.25 | 0.29
+    {"chameleon", VNCHAMELEON_CLASSROW, VN_UNIT_TYPE_BUG_CHAMELEON, 3, true, 0.27, kHits},
+    // 0.14-0.21 | 0.22-0.23
+    {"chariot", VNCHARIOT_CLASSROW, VN_UNIT_TYPE_BUG_CHARIOT, 3, true, 0.23, 0},
+    // 0.19-0.24 | 0.24-0.25
+    {"blister_bomber", VNBLISTER_CLASSROW, VN_UNIT_TYPE_BUG_BLISTERBOMBER, 3, true, 0.27,
+     VNBENCH_MOVES | VNBENCH_ACTS},
+    // 0.15-0.20 | 0.25-0.28
+    {"consort", VNCONSORT_CLASSROW, VN_UNIT_TYPE_BUG_CONSORT, 3, true, 0.235, VNBENCH_ACTS},
+    // 0.19-0.24 | 0.26-0.27
+    {"warrior", VNWARRIOR_CLASSROW, VN_UNIT_TYPE_BUG_WARRIOR, 3, true, 0.265, kHits},
+    // 0.24-0.31 | 0.36
+    {"worker", VNWORKER_CLASSROW, VN_UNIT_TYPE_BUG_WORKER, 3, true, 0.33, 0},
+    // 0.23-0.29 | 0.40
+    {"rhino", VNRHINO_CLASSROW, VN_UNIT_TYPE_BUG_RHINO, 3, true, 0.345, kHits},
+    // 0.20-0.25 | 0.29-0.31
+    {"royal_warrior", VNROYALWARRIOR_CLASSROW, VN_UNIT_TYPE_BUG_ROYALWARRIOR, 3, true, 0.275, kHits},
+    // 0.15-0.20 | 0.24-0.26
+    {"spit_bug", VNSPITBUG_CLASSROW, VN_UNIT_TYPE_BUG_SPITBUG, 3, true, 0.23, VNBENCH_MOVES | kHits},
+    // 0.22-0.28 | 0.36-0.38
+    {"tanker", VNTANKER_CLASSROW, VN_UNIT_TYPE_BUG_TANKER, 3, true, 0.32, VNBENCH_ACTS},
+    // 0.064-0.090 | 0.100-0.103
+    {"plasma", VNPLASMA_CLASSROW, VN_UNIT_TYPE_BUG_PLASMA, 3, true, 0.12, 0},
+    // 0.21-0.25 | 0.31-0.32
+    {"larval", VNLARVAL_CLASSROW, VN_UNIT_TYPE_BUG_LARVAL, 3, true, 0.29, kHits},
 };
 
 void PrintGoals() { vnBENCH_ClassFightGoals("bugclasses", kCases, std::size(kCases), kFrames); }

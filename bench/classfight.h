@@ -1,17 +1,21 @@
 #pragma once
-// One class's frame in the demo mission against the plain walkers, as the soldiers' benchmark
-// measures the infantry: 1,000 units stand on a lattice inside the demo network, one in `share`
-// of them of the class under test, the others zombies of the other side; the class's units
-// fight (soldiers walk a lattice step, then stand and fire at the zombies of the computer
-// player; bugs see the human player's zombies and go for them). The same frames then run with
-// the walkers of the unit manager's benchmark registered for every unit instead (the class and
-// the zombies' infantry):
-// the same units at the same places, the class's walking its lanes and the zombies standing, so
-// what is left is the framework's sighting, dispatch, movers and scene passes, and the ratio is
-// the classes' own cost over it. Frames are the program's: the clock and its timers (the bugs'
-// AI tick), the unit manager's frame, then the scene passes that play the models' animations and
-// deliver their breakpoints. Every repetition makes its units afresh, so each one measures the
-// same frames.
+// One class's own code in the demo mission: 1,000 units stand on a lattice inside the demo
+// network, one in `share` of them of the class under test, the others zombies of the other side;
+// the class's units fight (soldiers walk a lattice step, then stand and fire at the zombies of the
+// computer player; bugs see the human player's zombies and go for them). Every call into one of
+// the class's tasks is timed (its frame messages, its AI ticks, what other units send it, and
+// whatever each call does: moves, path builds, the messages it sends): that is the class's own
+// cost. Its yardstick is the same world's frame with the class's handler replaced by the walkers
+// of the unit manager's benchmark (the zombies keep theirs), run in turn with it: the same records
+// at the same moment of the machine. Against a fixed loop timed beside it instead, the class's
+// code read up to twice as high from one run to the next on a shared machine, where a busy
+// neighbour's share of the caches slowed every read of the world's records and not the loop; and
+// the class's frame less the walkers' counted the zombies' infantry, which running the class's
+// handler twice hardly moved. The walkers' frame holds the framework's passes: one that got twice
+// as fast would lift every class's reading by half its share of that frame or a little more.
+// Frames are the program's: the clock and its timers (the bugs' AI tick), the unit manager's
+// frame, then the scene passes that play the models' animations and deliver their breakpoints.
+// Every repetition makes its units afresh, so each one measures the same frames.
 //
 // Before anything is timed, one run of the class's frames is checked and the program aborts on a
 // world that measures nothing real: a path that could not be built, a type whose class is not
@@ -24,6 +28,7 @@
 
 #include "bench/demoworld.h"
 #include "bench/goal.h"
+#include "bench/taskclock.h"
 #include "creatures/bugai.h"
 #include "engine/memory/lists.h"
 #include "engine/scenepass/scenepass.h"
@@ -47,12 +52,12 @@ struct vnBENCH_CLASSCASE {
   int32_t type;   // a type of the class
   int32_t share;  // one unit in `share` is of the class
   bool bug;       // of the computer player against the human player's zombies
-  double target;  // the class's frame over the walkers' at most: about 1.3x the measured ratio
+  double target;  // the class's code over the walkers' frame at most, between its reading and its doubled one
   uint32_t expect;  // VNBENCH_MOVES | VNBENCH_ACTS | VNBENCH_HITS
 };
 
 inline constexpr int32_t VNBENCH_CLASS_UNITS = 1000;
-inline constexpr int32_t VNBENCH_CLASS_REPS = 3;
+inline constexpr int32_t VNBENCH_CLASS_REPS = 7;
 inline constexpr uint32_t VNBENCH_CLASS_FRAME_MS = 33;
 
 // The trace lines that tell of a world not worth timing: paths the search could not build (the
@@ -80,6 +85,51 @@ inline void vnBENCH_CheckFaults(const char* name, const vnBENCH_FAULTS& f) {
   std::fprintf(stderr, "%s: a degenerate world: %d failed path builds or allocations, %d unregistered types; first: %s",
                name, f.paths, f.unregistered, f.first);
   std::abort();
+}
+
+// The class of the row with every call into its tasks timed, or the walkers in its place; aborts
+// when the kernel refuses.
+inline void vnBENCH_RegisterTimedClassOrWalkers(const VNUNIT_CLASSROW& row, bool walkers) {
+  if (walkers) return vnBENCH_RegisterClassOrWalkers(row, true);
+  VNUNIT_CLASSROW timed = row;
+  timed.pHandler = vnBENCH_TimeType(row.nTypeId, row.pHandler);
+  if (vnUNITMAN_RegisterClass(timed) != 1) std::abort();
+}
+
+// A run of frames: its seconds and those inside the timed type's handler, both the thread's own
+// (the handler's, read on the steady clock, scaled by the run's thread time over its steady-clock
+// time, so that slices other programs took count in neither).
+struct vnBENCH_OWNRUN {
+  double seconds = 0;
+  double own = 0;
+};
+
+template <typename Fn>
+vnBENCH_OWNRUN vnBENCH_TimeOwn(int32_t typeId, Fn&& frames) {
+  vnBENCH_TypeSeconds(typeId);
+  const double start = vnBENCH_WallSeconds();
+  const double seconds = vnBENCH_Seconds(frames);
+  const double wall = vnBENCH_WallSeconds() - start;
+  const double inside = vnBENCH_TypeSeconds(typeId);
+  return {seconds, wall > 0 ? inside * std::min(1.0, seconds / wall) : 0.0};
+}
+
+// The two sides' frames and the class's own code, then the goal line on the median of the pairs'
+// ratios: the class's own code over the walkers' frame.
+inline void vnBENCH_OwnCodeGoal(const char* goal, const char* labelA, const std::vector<vnBENCH_OWNRUN>& a,
+                                const char* labelB, const std::vector<vnBENCH_OWNRUN>& b, double target) {
+  std::vector<double> frames, own, walkers;
+  for (const vnBENCH_OWNRUN& r : a) {
+    frames.push_back(r.seconds);
+    own.push_back(r.own);
+  }
+  for (const vnBENCH_OWNRUN& r : b) walkers.push_back(r.seconds);
+  vnBENCH_PrintTimes(labelA, vnBENCH_Summary(frames));
+  vnBENCH_PrintTimes(labelB, vnBENCH_Summary(walkers));
+  vnBENCH_PrintTimes("the class's own code in its frames", vnBENCH_Summary(own));
+  const double pairs = vnBENCH_PairRatio(own, walkers);
+  std::printf("%-40s median of pairs %.3f\n", "own code over the walkers' frame", pairs);
+  vnBENCH_GoalAtMost(goal, pairs, target);
 }
 
 namespace vnbench_classfight {
@@ -190,12 +240,13 @@ struct World {
   }
 };
 
-// The class and the zombies' infantry, or walkers for both. The class's walkers move as far a
-// frame as its row lets its units run, soldiers along their lanes; bugs' walkers stand, their
-// own moves being part of what is measured. The step the class's walkers take.
+// The class, timed, or the walkers in its place; the zombies keep their infantry. The class's
+// walkers move as far a frame as its row lets its units run, soldiers along their lanes; bugs'
+// walkers stand, their own moves being part of what is measured. The step the class's walkers
+// take.
 inline float Register(const vnBENCH_CLASSCASE& c, bool walkers) {
-  vnBENCH_RegisterClassOrWalkers(c.row, walkers);
-  vnBENCH_RegisterClassOrWalkers(VNINFANTRY_CLASSROW, walkers);
+  vnBENCH_RegisterTimedClassOrWalkers(c.row, walkers);
+  vnBENCH_RegisterClassOrWalkers(VNINFANTRY_CLASSROW, false);
   const VNUNIT_ATTR* row = vnUNITATTR_LoadedRow(c.type);
   const float speed = row && !c.bug ? vnUNITATTR_Float(*row, VN_ATTR_SPEED) / 3.6f : 0.0f;
   g_vnBenchWalkLane = {0.0f, vnMODELS_TERRAIN_PAD_X - kNetworkHalf + kMargin,
@@ -203,22 +254,21 @@ inline float Register(const vnBENCH_CLASSCASE& c, bool walkers) {
   return speed * static_cast<float>(VNBENCH_CLASS_FRAME_MS) / 1000.0f;
 }
 
-// Seconds of the frames under the class or the walkers, set-up and clearing untimed. With
-// `faults`, the run's trace lines are read for the faults of a degenerate world.
-inline double TimeFrames(World& w, const vnBENCH_CLASSCASE& c, const std::vector<Placed>& layout,
-                         bool walkers, int32_t frames, Tally* tally,
-                         vnBENCH_FAULTS* faults = nullptr) {
+// The frames under the class or the walkers, set-up and clearing untimed. With `faults`, the
+// run's trace lines are read for the faults of a degenerate world.
+inline vnBENCH_OWNRUN TimeFrames(World& w, const vnBENCH_CLASSCASE& c, const std::vector<Placed>& layout,
+                                 bool walkers, int32_t frames, Tally* tally,
+                                 vnBENCH_FAULTS* faults = nullptr) {
   const float step = Register(c, walkers);
   if (faults) PLAT_SetTraceSink(vnBENCH_FaultSink, faults);
   w.Populate(c, layout, step);
-  auto run = [frames] {
+  const vnBENCH_OWNRUN run = vnBENCH_TimeOwn(c.row.nTypeId, [frames] {
     for (int32_t i = 0; i < frames; ++i) Frame();
-  };
-  const double seconds = vnBENCH_Seconds(run);
+  });
   if (faults) PLAT_SetTraceSink(nullptr, nullptr);
   if (tally) *tally = w.Count(layout, c.bug);
   w.Clear();
-  return seconds;
+  return run;
 }
 
 // Aborts when the checked run's units did not do what the case expects.
@@ -237,8 +287,8 @@ inline void CheckActed(const vnBENCH_CLASSCASE& c, const Tally& t) {
 // For each case, `frames` frames: one checked run of the class (aborting on a degenerate world)
 // and one of the walkers to warm up, then the two alternated VNBENCH_CLASS_REPS times; the
 // times, what the class's units did in their last frames, and the goal line
-// "<name>_frame_vs_walkers" on the median of the pairs' ratios. The class's and the infantry's rows are
-// registered again at the end.
+// "<name>_code_vs_walkers" on the median of the pairs' ratios. The class's and the infantry's rows
+// are registered again at the end.
 inline void vnBENCH_ClassFightGoals(const char* tag, const vnBENCH_CLASSCASE* cases, size_t n,
                                     int32_t frames) {
   using namespace vnbench_classfight;
@@ -252,27 +302,19 @@ inline void vnBENCH_ClassFightGoals(const char* tag, const vnBENCH_CLASSCASE* ca
     vnBENCH_CheckFaults(c.name, faults);
     CheckActed(c, tally);
     if (!vnBENCH_Quick()) TimeFrames(world, c, layout, true, frames, nullptr);
-    std::vector<double> ta, tb;
+    std::vector<vnBENCH_OWNRUN> ta, tb;
     for (int32_t i = 0; i < vnBENCH_Reps(VNBENCH_CLASS_REPS); ++i) {
       ta.push_back(TimeFrames(world, c, layout, false, frames, &tally));
       tb.push_back(TimeFrames(world, c, layout, true, frames, nullptr));
     }
     vnBENCH_RegisterClassOrWalkers(c.row, false);
     vnBENCH_RegisterClassOrWalkers(VNINFANTRY_CLASSROW, false);
-    const vnBENCH_TIMES sa = vnBENCH_Summary(ta), sb = vnBENCH_Summary(tb);
-    char label[96];
-    std::snprintf(label, sizeof(label), "%d frames, 1,000 units, 1 in %d %s",
-                  frames, c.share, c.name);
-    vnBENCH_PrintTimes(label, sa);
-    vnBENCH_PrintTimes("the same frames, walkers for every unit", sb);
     std::printf("%s: %d units in the world; of the class %d moved over 1 m, %d %s; %d zombies hit\n",
                 c.name, tally.units, tally.moved, tally.acting,
                 c.bug ? "had a target" : "fired lately", tally.hit);
-    char goal[96];
-    std::snprintf(goal, sizeof(goal), "%s_frame_vs_walkers", c.name);
-    // Each pair met the same moment of a busy machine; the least of each side need not have.
-    const double pairs = vnBENCH_PairRatio(ta, tb);
-    std::printf("%-40s minima %.3f  median of pairs %.3f\n", "ratio", sb.min > 0 ? sa.min / sb.min : 0, pairs);
-    vnBENCH_GoalAtMost(goal, pairs, c.target);
+    char label[96], goal[96];
+    std::snprintf(label, sizeof(label), "%d frames, 1,000 units, 1 in %d %s", frames, c.share, c.name);
+    std::snprintf(goal, sizeof(goal), "%s_code_vs_walkers", c.name);
+    vnBENCH_OwnCodeGoal(goal, label, ta, "the same frames, walkers in the class", tb, c.target);
   }
 }

@@ -33,7 +33,7 @@ namespace {
 constexpr int kReps = 21;
 // The loader does the plain pass's work, its numbers read by the same from_chars, and on top the
 // settings layer's: the file parsed into sections and an index of keys, then 20,000 keys named
-// and looked up one by one. On this machine that reads 1.24 to 1.40 times the plain pass (0.97 to
+// and looked up one by one. On this machine that reads 1.07 to 1.42 times the plain pass (0.97 to
 // 1.35 over earlier builds), and the file loaded twice a run 1.95 to 2.12: the line sits between.
 // (A line of 2.6, for a loader once twice the plain pass, let the loader double unseen.)
 constexpr double kLoadTarget = 1.65;

@@ -1,12 +1,15 @@
 // The soldiers' frame: 1,000 infantry soldiers of the real class in the demo mission (its
 // terrain, path network, unit rows, models and sounds as mkcontent writes them; the null
 // display's driver and the null sound output), driven by the program's frame (the unit
-// manager's, then the scene passes) through fixed frames of 33 ms (bench/classfight.h). The goals
-// compare the same frames with the plain walkers of the unit manager's benchmark registered in
-// the infantry class instead, which every unit here is of: what is left is the framework's.
+// manager's, then the scene passes) through fixed frames of 33 ms (bench/classfight.h). Every
+// unit here is of the infantry class.
 //  - fight: 143 ZR soldiers walk a lattice step among 857 zombies of the computer player, then
-//    stand and fire at them; their shots must land;
-//  - idle: the same 1,000 of one player, standing without orders.
+//    stand and fire at them; their shots must land. Every call into the infantry's tasks is timed,
+//    against the same frames with the plain walkers of the unit manager's benchmark in the class
+//    instead, as bench/classfight.h times a class;
+//  - idle: the same 1,000 of one player, standing without orders, their frame against the same
+//    frame with the plain walkers of the unit manager's benchmark in the class: what is left is
+//    the framework's.
 // Every repetition makes its units afresh, so each one measures the same frames; after each
 // goal's times a line tells what the soldiers did in their last frames (moved, fired, hit). A
 // checked run first aborts on a degenerate world (bench/classfight.h).
@@ -29,7 +32,10 @@ constexpr int32_t kSoldiers = 1000;
 constexpr int32_t kFrames = 40;
 constexpr int32_t kReps = 7;
 constexpr uint32_t kFrameMs = 33;
-constexpr double kFightTarget = 2.25;  // soldiers over walkers, shots landing
+// The infantry's code over the walkers' frame, fighting: 1.17 to 1.52 in eight runs on a quiet
+// machine, 1.97 to 2.01 in two with its handler run twice on every frame message and timer; the
+// line sits between.
+constexpr double kFightTarget = 1.7;
 constexpr double kIdleTarget = 1.75;
 // The demo network: 12 x 12 regions of 8 m centred on the landing area. The soldiers stand on a
 // lattice inside it, 3 m apart and never on a region's edge, and the walkers keep to it.
@@ -135,8 +141,12 @@ World& TheWorld() {
 
 enum class Controllers { kSoldiers, kWalkers };
 
-void Register(Controllers c) {
-  vnBENCH_RegisterClassOrWalkers(VNINFANTRY_CLASSROW, c == Controllers::kWalkers);
+// The infantry or the walkers; timed, every call into the infantry's tasks.
+void Register(Controllers c, bool timed = false) {
+  if (timed)
+    vnBENCH_RegisterTimedClassOrWalkers(VNINFANTRY_CLASSROW, c == Controllers::kWalkers);
+  else
+    vnBENCH_RegisterClassOrWalkers(VNINFANTRY_CLASSROW, c == Controllers::kWalkers);
 }
 
 // The walkers keep to the network: along x inside it. The step of a walker with orders: as far
@@ -150,51 +160,59 @@ float SetWalkerLane() {
 
 World::Tally g_lastSoldiers;
 
-// Seconds of kFrames frames of the layout under those controllers, set-up and clearing untimed;
-// what the soldiers did is kept. With `faults`, the run's trace lines are read for the faults of
-// a degenerate world.
-double TimeFrames(Controllers c, const std::vector<Placed>& layout,
-                  vnBENCH_FAULTS* faults = nullptr) {
+// kFrames frames of the layout under those controllers, set-up and clearing untimed; what the
+// soldiers did is kept. With `faults`, the run's trace lines are read for the faults of a
+// degenerate world.
+vnBENCH_OWNRUN TimeFrames(Controllers c, const std::vector<Placed>& layout, bool timed,
+                          vnBENCH_FAULTS* faults = nullptr) {
   World& w = TheWorld();
-  Register(c);
+  Register(c, timed);
   const float step = SetWalkerLane();
   if (faults) PLAT_SetTraceSink(vnBENCH_FaultSink, faults);
   w.Populate(layout, step);
-  auto frames = [] {
+  const vnBENCH_OWNRUN run = vnBENCH_TimeOwn(VNINFANTRY_CLASSROW.nTypeId, [] {
     for (int32_t i = 0; i < kFrames; ++i) Frame();
-  };
-  const double seconds = vnBENCH_Seconds(frames);
+  });
   if (faults) PLAT_SetTraceSink(nullptr, nullptr);
   if (c == Controllers::kSoldiers) g_lastSoldiers = w.Count(layout);
   w.Clear();
-  return seconds;
+  return run;
 }
 
-// Alternates soldiers and walkers, kReps times after a checked run of the soldiers and one of
-// the walkers to warm up; the ratio of the minima, soldiers over walkers. Aborts on a degenerate
-// world: a failed path build, an unregistered type, or, fighting, soldiers that did not move,
-// fire and hit.
-double Compare(const char* labelA, const char* labelB, bool fight) {
+// Alternates soldiers and walkers (timed or not), kReps times after a checked run of the soldiers
+// and one of the walkers to warm up. Aborts on a degenerate world: a failed path build, an
+// unregistered type, or, fighting, soldiers that did not move, fire and hit.
+void Alternate(const char* labelA, bool fight, bool timed, std::vector<vnBENCH_OWNRUN>* ta,
+               std::vector<vnBENCH_OWNRUN>* tb) {
   const std::vector<Placed> layout = Layout(fight);
   vnBENCH_FAULTS faults;
-  TimeFrames(Controllers::kSoldiers, layout, &faults);
+  TimeFrames(Controllers::kSoldiers, layout, timed, &faults);
   vnBENCH_CheckFaults(labelA, faults);
   if (fight && (!g_lastSoldiers.moved || !g_lastSoldiers.fired || !g_lastSoldiers.hit)) {
     std::fprintf(stderr, "%s: the soldiers did not fight: %d moved, %d fired, %d zombies hit\n",
                  labelA, g_lastSoldiers.moved, g_lastSoldiers.fired, g_lastSoldiers.hit);
     std::abort();
   }
-  TimeFrames(Controllers::kWalkers, layout);
-  std::vector<double> ta, tb;
+  TimeFrames(Controllers::kWalkers, layout, timed);
   for (int32_t i = 0; i < vnBENCH_Reps(kReps); ++i) {
-    ta.push_back(TimeFrames(Controllers::kSoldiers, layout));
-    tb.push_back(TimeFrames(Controllers::kWalkers, layout));
+    ta->push_back(TimeFrames(Controllers::kSoldiers, layout, timed));
+    tb->push_back(TimeFrames(Controllers::kWalkers, layout, timed));
   }
-  const vnBENCH_TIMES sa = vnBENCH_Summary(ta), sb = vnBENCH_Summary(tb);
-  vnBENCH_PrintTimes(labelA, sa);
-  vnBENCH_PrintTimes(labelB, sb);
+  Register(Controllers::kSoldiers);
   std::printf("the soldiers' last frames: %d units moved over 1 m, %d ZR soldiers fired, %d zombies hit\n",
               g_lastSoldiers.moved, g_lastSoldiers.fired, g_lastSoldiers.hit);
+}
+
+// The ratio of the minima of the frames, soldiers over plain walkers.
+double Compare(const char* labelA, const char* labelB, bool fight) {
+  std::vector<vnBENCH_OWNRUN> ta, tb;
+  Alternate(labelA, fight, false, &ta, &tb);
+  std::vector<double> a, b;
+  for (const vnBENCH_OWNRUN& r : ta) a.push_back(r.seconds);
+  for (const vnBENCH_OWNRUN& r : tb) b.push_back(r.seconds);
+  const vnBENCH_TIMES sa = vnBENCH_Summary(a), sb = vnBENCH_Summary(b);
+  vnBENCH_PrintTimes(labelA, sa);
+  vnBENCH_PrintTimes(labelB, sb);
   return sb.min > 0 ? sa.min / sb.min : 0;
 }
 
@@ -212,9 +230,11 @@ BENCHMARK_CAPTURE(BM_Frame, SoldiersIdle, Controllers::kSoldiers, false);
 BENCHMARK_CAPTURE(BM_Frame, WalkersIdle, Controllers::kWalkers, false);
 
 void PrintGoals() {
-  const double fight = Compare("40 frames, 143 ZR soldiers moving, 857 zombies",
-                               "the same frames, walkers in the class", true);
-  vnBENCH_GoalAtMost("soldier_frame_vs_walkers", fight, kFightTarget);
+  const char* fighting = "40 frames, 143 ZR soldiers moving, 857 zombies";
+  std::vector<vnBENCH_OWNRUN> ta, tb;
+  Alternate(fighting, true, true, &ta, &tb);
+  vnBENCH_OwnCodeGoal("soldier_code_vs_walkers", fighting, ta, "the same frames, walkers in the class",
+                      tb, kFightTarget);
   const double idle = Compare("40 frames, 1,000 soldiers idle", "the same frames, walkers standing", false);
   vnBENCH_GoalAtMost("soldier_idle_vs_walkers", idle, kIdleTarget);
 }

@@ -250,10 +250,12 @@ inline SGE_RESULT vnBENCH_Walker(SGE_TASK* task, SGE_DATAREF* data, int32_t msg,
 }
 
 // Registers the walkers as the controllers of a unit class, their instances of the class's size
-// when that is larger; 1 on success.
-inline int32_t vnBENCH_RegisterWalkers(int32_t classId, int32_t instanceBytes = 0) {
+// when that is larger; 1 on success. `handler` stands for the walkers' where a benchmark wraps or
+// extends them.
+inline int32_t vnBENCH_RegisterWalkers(int32_t classId, int32_t instanceBytes = 0,
+                                       SGE_TASKHANDLER handler = vnBENCH_Walker) {
   const int32_t bytes = std::max<int32_t>(instanceBytes, sizeof(vnBENCH_WALKER));
-  return SGE_RegisterTaskType(classId, vnBENCH_Walker, SGE_TTF_ZERO_DATA, bytes, "");
+  return SGE_RegisterTaskType(classId, handler, SGE_TTF_ZERO_DATA, bytes, "");
 }
 
 // n frames: the frame timers tick and the posted messages are delivered.
