@@ -843,7 +843,7 @@ class PlayerTest : public ::testing::Test {
       PressKey(game, KOINPUT_KEY_F10);
       if (::testing::Test::HasFatalFailure()) return;
       if (!BigMapTakesClicks(game.log())) {
-        ASSERT_TRUE(game.pictureAfter(5, std::chrono::seconds(30))) << game.log();
+        ASSERT_TRUE(game.presentedAfter(5, std::chrono::seconds(30))) << game.log();
       }
     }
     ASSERT_TRUE(BigMapTakesClicks(game.log())) << "F10 never brought up the big map\n" << game.log();
@@ -861,7 +861,7 @@ class PlayerTest : public ::testing::Test {
     const size_t clicks = Count(game.log(), "TACTMAP: big map click");
     for (int i = 0; i < 40 && Count(game.log(), "TACTMAP: big map click") == clicks; ++i) {
       if (i > 0) {
-        ASSERT_TRUE(game.pictureAfter(5, std::chrono::seconds(30))) << game.log();
+        ASSERT_TRUE(game.presentedAfter(5, std::chrono::seconds(30))) << game.log();
       }
       if (!BigMapTakesClicks(game.log())) {
         BringUpBigMap(game);
