@@ -35,10 +35,10 @@ constexpr int32_t kType = VN_UNIT_TYPE_TERRAN_ZR_0;
 constexpr int32_t kClass = VNTT_TERRAN_INFANTRY;
 constexpr uint32_t kFlags =
     VNUNIT_F_OBSERVER | VNUNIT_F_OBSERVABLE | VNUNIT_F_UPDATE | VNUNIT_F_POSITION;
-// A step of the script alone over a frame with it suspended: it read 0.7 to 1.25e-4 on loaded
-// runs, 0.9 to 1.4e-4 under a load of 35; the line sits between that and what a doubled script
-// reads (1.4e-4 once, mostly 1.8 to 3.1e-4).
-constexpr double kTarget = 0.00015;
+// A step of the script alone over a frame with it suspended: 1.3 to 1.5e-4 in nine runs at loads of
+// 1 to 4, 0.9 to 1.4e-4 in earlier ones under loads up to 35; 2.9 to 3.0e-4 with each piece of its
+// steps made to take as long again (VN_BENCH_TWICE=1). The line sits between.
+constexpr double kTarget = 0.00021;
 constexpr int32_t kReps = 41;
 constexpr int32_t kBattleNodes = 4;
 

@@ -35,9 +35,9 @@ constexpr int32_t kSoldiers = 10;
 constexpr int32_t kFrames = 90;  // 3 s: a launch takes off 1.3 s after it starts
 constexpr int32_t kReps = 7;
 constexpr uint32_t kFrameMs = 33;
-// The hoppers' code over the walkers' frame: 2.84 to 3.30 in eight runs on a quiet machine, 5.53
-// to 5.68 in two with the hoppers' handler run twice on every frame message and timer; the line
-// sits between. (The
+// The hoppers' code over the walkers' frame: 2.77 to 3.30 in nine runs on a quiet machine, 5.53
+// to 5.68 in two with the hoppers' handler run twice on every frame message and timer, 6.43 with
+// every call into it made to take as long again (VN_BENCH_TWICE=1); the line sits between. (The
 // hoppers' frame over the walkers', soldiers among them, read 4.2 to 6.25 against 5.8 as the
 // sighting pass made the walkers' side faster, their own code the same.)
 constexpr double kTarget = 4.3;

@@ -46,11 +46,10 @@ constexpr uint32_t kFlags =
 constexpr int32_t kControllerType = 496;
 // A step of the script alone over a frame with it suspended. The check walks 61 units where the
 // frame moves 61, a walk no shorter than the plain replay's below (the steps' goal reads 0.93 to
-// 1.02). The line once sat at 0.025 from readings of 0.014 to 0.023 that nothing reproduces: the
-// commit that set it, built again, reads 0.028 to 0.031 beside today's 0.024 to 0.031, the check
-// unchanged, so they measured the machine of the day, not the check. It reads 0.051 to 0.054
-// doubled; the line sits between.
-constexpr double kTarget = 0.040;
+// 1.02). It reads 0.015 to 0.017 in five runs at loads of 1 to 4 (0.024 to 0.031 before the
+// frame beneath it changed), 0.032 with each piece of its steps made to take as long again
+// (VN_BENCH_TWICE=1); the line sits between.
+constexpr double kTarget = 0.024;
 constexpr int32_t kReps = 41;
 // The script's steps alone: 1,000 s of frames a run (10 s, 40 us, read 1.1 to 1.9 from one busy
 // run to the next, and doubled only 2.0 to 2.2), each run alternated with the replay's. They read

@@ -47,10 +47,10 @@ constexpr int32_t kClass = VNTT_TERRAN_INFANTRY;
 constexpr uint32_t kFlags =
     VNUNIT_F_OBSERVER | VNUNIT_F_OBSERVABLE | VNUNIT_F_UPDATE | VNUNIT_F_POSITION;
 constexpr int32_t kControllerType = 496;
-// A step of the script alone over a frame with it suspended: it read 0.007 to 0.0135 on loaded runs
-// (the step and the frame both move with the waterfall's state, which the cases before the goal
-// leave where their run ends), 0.004 to 0.012 since its steps are timed in pieces, each run on a
-// moved stack; the line sits between that and what a doubled script reads (0.017 to 0.027).
+// A step of the script alone over a frame with it suspended: it read 0.004 to 0.0135 on loaded
+// runs (the step and the frame both move with the waterfall's state, which the cases before the
+// goal leave where their run ends), 0.008 to 0.012 in five at loads of 1 to 4; 0.016 with each
+// piece of its steps made to take as long again (VN_BENCH_TWICE=1). The line sits between.
 constexpr double kTarget = 0.014;
 // As the eruption's: each frame of a second timed alone, its least disturbed run counting.
 constexpr int32_t kReps = 41;

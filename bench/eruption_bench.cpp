@@ -49,9 +49,10 @@ constexpr int32_t kClass = VNTT_TERRAN_INFANTRY;
 constexpr uint32_t kFlags =
     VNUNIT_F_OBSERVER | VNUNIT_F_OBSERVABLE | VNUNIT_F_UPDATE | VNUNIT_F_POSITION;
 constexpr int32_t kControllerType = 496;
-// A step of the script alone over a frame with it suspended: it read 1.1 to 1.3e-4 on loaded runs;
-// the line sits between that and what a doubled script reads (2.2 to 2.3e-4).
-constexpr double kTarget = 0.00017;
+// A step of the script alone over a frame with it suspended: 1.1 to 1.7e-4 (1.6 to 1.7e-4 in five
+// runs at loads of 1 to 4); 3.2 to 3.3e-4 with each piece of its steps made to take as long again
+// (VN_BENCH_TWICE=1). The line sits between.
+constexpr double kTarget = 0.00023;
 // A second of frames (10 ms) is seldom left alone on a busy machine, but one frame (0.2 ms) often
 // is: each frame of the second is timed alone, and its least disturbed run over all the runs
 // counts.

@@ -19,6 +19,16 @@ inline bool vnBENCH_Quick() {
   return quick && *quick && std::strcmp(quick, "0") != 0;
 }
 
+// A run with the measured code made twice as costly (VN_BENCH_TWICE set and not 0), where a goal
+// offers it: what shows that its line can fail. Its goals read what a doubled change would.
+inline bool vnBENCH_Twice() {
+  static const bool on = [] {
+    const char* v = std::getenv("VN_BENCH_TWICE");
+    return v && *v && std::strcmp(v, "0") != 0;
+  }();
+  return on;
+}
+
 // The repetitions a comparison makes: one in a quick run.
 inline int vnBENCH_Reps(int reps) { return vnBENCH_Quick() ? 1 : reps; }
 

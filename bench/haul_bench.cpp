@@ -41,9 +41,10 @@ constexpr int32_t kType = VN_UNIT_TYPE_BUG_SPITBUG;
 constexpr int32_t kClass = VNTT_TERRAN_INFANTRY;
 constexpr uint32_t kFlags =
     VNUNIT_F_OBSERVER | VNUNIT_F_OBSERVABLE | VNUNIT_F_UPDATE | VNUNIT_F_POSITION;
-// A step of the script alone over a frame with it suspended: it read 0.0026 to 0.0042 on loaded
-// runs; the line sits between that and what a doubled script reads (0.0068 to 0.0105).
-constexpr double kTarget = 0.0053;
+// A step of the script alone over a frame with it suspended: 0.0048 to 0.0057 since the frame
+// beneath it got faster (0.0026 to 0.0042 before), 0.0096 to 0.0097 with each piece of its steps
+// made to take as long again (VN_BENCH_TWICE=1). The line sits between.
+constexpr double kTarget = 0.0075;
 // As the eruption's: each frame of the second timed alone, its least disturbed run counting.
 constexpr int32_t kReps = 41;
 // The squad near the exit, where the haul fades them.

@@ -39,12 +39,11 @@ constexpr int32_t kType = VN_UNIT_TYPE_TERRAN_ZR_0;
 constexpr int32_t kClass = VNTT_TERRAN_INFANTRY;
 constexpr uint32_t kFlags =
     VNUNIT_F_OBSERVER | VNUNIT_F_OBSERVABLE | VNUNIT_F_UPDATE | VNUNIT_F_POSITION;
-// A step of the script alone over a frame with it suspended: it read 4.0 to 6.5e-5 on loaded runs
-// (the script is 10 ns a step; the frame it is set against moves most), 3.8 to 5.9e-5 with its
-// steps timed in pieces, each run on a moved stack, and 4.0 to 4.5e-5 under loads of 21 to 25
-// since each side is taken over its yardstick, 5.2e-5 on a quiet machine; the script run twice
-// reads 7.2 to 9.6e-5. The line sits between.
-constexpr double kTarget = 0.00006;
+// A step of the script alone over a frame with it suspended: the script is 10 ns a step and the
+// frame it is set against moves most. It read 3.8 to 6.5e-5 over earlier runs, 5.6 to 7.5e-5 in
+// five at loads of 1 to 4; 1.46 to 1.47e-4 with each piece of its steps made to take as long
+// again (VN_BENCH_TWICE=1). The line sits between.
+constexpr double kTarget = 0.0001;
 constexpr int32_t kReps = 41;     // each frame timed alone, its least disturbed run counts
 
 int32_t CountUnits(SGE_TASK* manager) {

@@ -35,13 +35,9 @@ constexpr int32_t kType = VN_UNIT_TYPE_TERRAN_ZR_0;
 constexpr int32_t kClass = VNTT_TERRAN_INFANTRY;
 constexpr uint32_t kFlags =
     VNUNIT_F_OBSERVER | VNUNIT_F_OBSERVABLE | VNUNIT_F_UPDATE | VNUNIT_F_POSITION;
-// A step of the script alone over a frame with it suspended: it read 5.2 to 7.1e-4 on loaded runs,
-// and 8.9e-4 once while its steps were timed whole, against a line of 9e-4 between that and what
-// a doubled script read (1.1e-3 to 1.7e-3). The frame then grew faster beneath the same script:
-// the world's blocks on large pages and the sighting pass walking rows took a suspended frame of
-// the 1,000 from 16.5 to 12.2 ms (the yardsticks the same), so the same steps read 9.3e-4 to
-// 1.0e-3. The line moves with the frame, by that 1.35: about 1.2e-3, under what a doubled
-// script's readings come to scaled the same (1.5e-3 to 2.3e-3).
+// A step of the script alone over a frame with it suspended: 7 to 8e-4 in five runs at loads of 1
+// to 4 (up to 1.0e-3 on earlier frames), 1.5e-3 with each piece of its steps made to take as long
+// again (VN_BENCH_TWICE=1). The line sits between.
 constexpr double kTarget = 0.0012;
 // As the eruption's: each frame of the second timed alone, its least disturbed run counting.
 constexpr int32_t kReps = 41;

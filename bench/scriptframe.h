@@ -5,7 +5,8 @@
 // The goal, as the steps goals time a script: its row's frame alone, the world standing, run
 // many times a run so that the run is long enough to time, over the suspended frame: the share
 // of a frame the script takes. Timed inside the live frame, the handler run twice read 1.1 to 2.3
-// times its own time (its second run finds its lines in the caches); alone it reads twice.
+// times its own time (its second run finds its lines in the caches); alone, C1M7's read 1.3 times
+// (its second step of a frame finds its timers' work done), so a doubled run spins instead.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -61,11 +62,18 @@ void vnBENCH_ScriptShareGoal(SGE_TASK* script, int32_t frames, int32_t reps, Fra
   std::vector<uint8_t> record(static_cast<size_t>(row->nStateBytes));
   std::memcpy(record.data(), head, record.size());
   const int32_t piece = VNBENCH_SCRIPT_STEPS / frames;
+  // With VN_BENCH_TWICE each piece spins as long again as its steps took: the script made twice
+  // as costly. Run twice, a step costs less the second time (it finds its timers' work done).
+  const bool twice = vnBENCH_Twice();
   for (int32_t i = 0; i <= reps; ++i) {
     for (size_t f = 0; f < n; ++f) {
-      const double run = vnBENCH_AtStackShift(i, [row, head, piece] {
-        return vnBENCH_Seconds([row, head, piece] {
+      const double run = vnBENCH_AtStackShift(i, [row, head, piece, twice] {
+        return vnBENCH_Seconds([row, head, piece, twice] {
+          const double start = vnBENCH_ThreadSeconds();
           for (int32_t k = 0; k < piece; ++k) row->frame(head);
+          if (twice)
+            for (const double until = 2 * vnBENCH_ThreadSeconds() - start; vnBENCH_ThreadSeconds() < until;) {
+            }
         });
       });
       const double y = vnBENCH_Yardstick();

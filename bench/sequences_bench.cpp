@@ -33,8 +33,9 @@ namespace {
 constexpr int kReps = 21;
 // The loader does the plain pass's work, its numbers read by the same from_chars, and on top the
 // settings layer's: the file parsed into sections and an index of keys, then 20,000 keys named
-// and looked up one by one. On this machine that reads 1.07 to 1.42 times the plain pass (0.97 to
-// 1.35 over earlier builds), and the file loaded twice a run 1.95 to 2.12: the line sits between.
+// and looked up one by one. On this machine that reads 0.93 to 1.42 times the plain pass (0.97 to
+// 1.35 over earlier builds), and the file loaded twice a run (VN_BENCH_TWICE=1) 1.95 to 2.59: the
+// line sits between.
 // (A line of 2.6, for a loader once twice the plain pass, let the loader double unseen.)
 constexpr double kLoadTarget = 1.65;
 constexpr int32_t kRunners = 20;
@@ -359,9 +360,11 @@ int main(int argc, char** argv) {
   const double load = vnBENCH_Compare(
       "SSE of 50 x 200 keys, loader",
       [&] {
-        PLAT_IniFlushCache();
-        benchmark::DoNotOptimize(vnSS_LoadDefinition("big.sse"));
-        vnSS_FreeAll();
+        for (int i = vnBENCH_Twice() ? 2 : 1; i > 0; --i) {
+          PLAT_IniFlushCache();
+          benchmark::DoNotOptimize(vnSS_LoadDefinition("big.sse"));
+          vnSS_FreeAll();
+        }
       },
       "SSE of 50 x 200 keys, plain parse",
       [] {

@@ -32,9 +32,13 @@ struct vnBENCH_TASKCLOCK {
 inline vnBENCH_TASKCLOCK g_vnBenchTaskClock;
 
 // The handler's call, its time less a reading's added to `seconds` unless a timed call is under
-// way (`depth` counts them).
+// way (`depth` counts them). With `owed`, the call then spins as long again as its own time: the
+// code measured made twice as costly, whatever the caches hold for a second run. A spin ends a
+// reading late, which would double a call of tens of nanoseconds many times over, so what a spin
+// overshoots is owed back by the calls after it.
 inline SGE_RESULT vnBENCH_TimedCall(int32_t& depth, double reading, double& seconds, SGE_TASKHANDLER handler,
-                                    SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+                                    SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2,
+                                    double* owed = nullptr) {
   if (depth++) {
     const SGE_RESULT r = handler(task, data, msg, p1, p2);
     --depth;
@@ -42,7 +46,14 @@ inline SGE_RESULT vnBENCH_TimedCall(int32_t& depth, double reading, double& seco
   }
   const double start = vnBENCH_WallSeconds();
   const SGE_RESULT r = handler(task, data, msg, p1, p2);
-  seconds += std::max(0.0, vnBENCH_WallSeconds() - start - reading);
+  const double end = vnBENCH_WallSeconds();
+  double stop = end;
+  if (owed) {
+    *owed += end - start - reading;
+    for (const double until = end + *owed; stop < until;) stop = vnBENCH_WallSeconds();
+    *owed -= stop - end;
+  }
+  seconds += std::max(0.0, stop - start - reading);
   --depth;
   return r;
 }
@@ -82,12 +93,13 @@ inline double vnBENCH_TaskSeconds() {
 
 // The same for every task of a type (a unit class's units): the type is registered again with a
 // handler that times its own, and each type's seconds are kept apart. Calls made from inside any
-// timed handler count once, with the call that made them.
+// timed handler count once, with the call that made them. VN_BENCH_TWICE doubles every call's time.
 struct vnBENCH_TYPECLOCK {
   SGE_TASKHANDLER handler[SGE_MAX_TASKTYPES] = {};
   double seconds[SGE_MAX_TASKTYPES] = {};
   int32_t depth = 0;
   double reading = -1;  // measured at the first registration
+  double owed = 0;      // what VN_BENCH_TWICE's spins still owe
 };
 inline vnBENCH_TYPECLOCK g_vnBenchTypeClock;
 
@@ -95,7 +107,7 @@ inline SGE_RESULT vnBENCH_TimedTypeHandler(SGE_TASK* task, SGE_DATAREF* data, in
                                            SGE_PARAM p2) {
   vnBENCH_TYPECLOCK& c = g_vnBenchTypeClock;
   return vnBENCH_TimedCall(c.depth, c.reading, c.seconds[task->nTypeId], c.handler[task->nTypeId], task,
-                           data, msg, p1, p2);
+                           data, msg, p1, p2, vnBENCH_Twice() ? &c.owed : nullptr);
 }
 
 // The handler to register for the type in place of `handler` so that its tasks are timed (those

@@ -33,8 +33,8 @@ constexpr int32_t kFrames = 40;
 constexpr int32_t kReps = 7;
 constexpr uint32_t kFrameMs = 33;
 // The infantry's code over the walkers' frame, fighting: 1.17 to 1.52 in eight runs on a quiet
-// machine, 1.97 to 2.01 in two with its handler run twice on every frame message and timer; the
-// line sits between.
+// machine, 1.97 to 2.01 in two with its handler run twice on every frame message and timer, 2.21
+// with every call into it made to take as long again (VN_BENCH_TWICE=1); the line sits between.
 constexpr double kFightTarget = 1.7;
 constexpr double kIdleTarget = 1.75;
 // The demo network: 12 x 12 regions of 8 m centred on the landing area. The soldiers stand on a
