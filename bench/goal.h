@@ -19,6 +19,10 @@ inline bool vnBENCH_Quick() {
   return quick && *quick && std::strcmp(quick, "0") != 0;
 }
 
+// A doubled run (VN_BENCH_TWICE set and not 0), made to show that a goal's line fails when the
+// code it measures takes twice as long.
+inline bool vnBENCH_Twice() { static const bool on = [] { const char* v = std::getenv("VN_BENCH_TWICE"); return v && *v && std::strcmp(v, "0") != 0; }(); return on; }
+
 // The repetitions a comparison makes: one in a quick run.
 inline int vnBENCH_Reps(int reps) { return vnBENCH_Quick() ? 1 : reps; }
 

@@ -32,9 +32,11 @@ struct vnBENCH_TASKCLOCK {
 inline vnBENCH_TASKCLOCK g_vnBenchTaskClock;
 
 // The handler's call, its time less a reading's added to `seconds` unless a timed call is under
-// way (`depth` counts them).
+// way (`depth` counts them). With `twice`, the call spins on afterwards for as long as it took:
+// the timed code costs the frame and the clock twice its time, as if it did its work twice.
 inline SGE_RESULT vnBENCH_TimedCall(int32_t& depth, double reading, double& seconds, SGE_TASKHANDLER handler,
-                                    SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+                                    SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2,
+                                    bool twice = false) {
   if (depth++) {
     const SGE_RESULT r = handler(task, data, msg, p1, p2);
     --depth;
@@ -42,6 +44,12 @@ inline SGE_RESULT vnBENCH_TimedCall(int32_t& depth, double reading, double& seco
   }
   const double start = vnBENCH_WallSeconds();
   const SGE_RESULT r = handler(task, data, msg, p1, p2);
+  if (twice) {
+    const double end = vnBENCH_WallSeconds();
+    const double until = end + std::max(0.0, end - start - reading);
+    while (vnBENCH_WallSeconds() < until) {
+    }
+  }
   seconds += std::max(0.0, vnBENCH_WallSeconds() - start - reading);
   --depth;
   return r;
@@ -82,7 +90,8 @@ inline double vnBENCH_TaskSeconds() {
 
 // The same for every task of a type (a unit class's units): the type is registered again with a
 // handler that times its own, and each type's seconds are kept apart. Calls made from inside any
-// timed handler count once, with the call that made them.
+// timed handler count once, with the call that made them. In a doubled run every timed call
+// takes twice its time.
 struct vnBENCH_TYPECLOCK {
   SGE_TASKHANDLER handler[SGE_MAX_TASKTYPES] = {};
   double seconds[SGE_MAX_TASKTYPES] = {};
@@ -95,7 +104,7 @@ inline SGE_RESULT vnBENCH_TimedTypeHandler(SGE_TASK* task, SGE_DATAREF* data, in
                                            SGE_PARAM p2) {
   vnBENCH_TYPECLOCK& c = g_vnBenchTypeClock;
   return vnBENCH_TimedCall(c.depth, c.reading, c.seconds[task->nTypeId], c.handler[task->nTypeId], task,
-                           data, msg, p1, p2);
+                           data, msg, p1, p2, vnBENCH_Twice());
 }
 
 // The handler to register for the type in place of `handler` so that its tasks are timed (those
