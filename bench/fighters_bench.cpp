@@ -101,9 +101,10 @@ constexpr double kFloorTarget = 1.0;
 // another battle.
 constexpr uint64_t kPrintBig = 0x29bcd6b256373199ull, kPrintSmall = 0x3701b1addea0a7c4ull;
 // The pass ran at 1.9 while it read the observer's range and each candidate's radius through a
-// call a candidate. Against a plain loop that reads the radius as the pass does it read 1.09 to
-// 1.54 under loads of 40 to 65; the line sits between that and the pass run twice (2.15 to 2.47).
-constexpr double kSightTarget = 1.8;
+// call a candidate. Against a plain loop that reads the radius as the pass does it read 0.51 to
+// 0.65 in thirteen runs under loads of 1 to 6, and with the pass run twice (VN_BENCH_TWICE=1)
+// 0.93 to 1.13 in four; the line sits between.
+constexpr double kSightTarget = 0.78;
 constexpr int32_t kLinkNodes = 3 * kFighters;
 constexpr VNUNITMAN_CREATE kPools{kManagerUnits, VNUNITMAN_MISSION_DATABLOCKS, kLinkNodes,
                                   VNUNITMAN_MISSION_PLAYERS, nullptr};
@@ -579,7 +580,11 @@ void PrintGoals() {
   PlainSighting plain(m);
   CheckSameSighting(m, plain);
   const double sight = vnBENCH_Compare(
-      "the sighting pass, 10,000 fighters", [m] { SightingPass(m); },
+      "the sighting pass, 10,000 fighters",
+      [m] {
+        SightingPass(m);
+        if (vnBENCH_Twice()) SightingPass(m);
+      },
       "the same cells, plain loop", [&plain] { plain.Pass(); }, kSightReps);
   vnBENCH_GoalAtMost("sighting_vs_plain", sight, kSightTarget);
   w.Clear();
