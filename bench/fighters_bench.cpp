@@ -66,9 +66,10 @@ constexpr uint32_t kFrameMs = 33;
 constexpr double kShareSlack = 0.1;  // of the warriors with a target, big battle against small
 constexpr int32_t kSightReps = 5;
 // Ten battles of 1,000 against one of 10,000: the big one's units are scattered over more lines
-// than the caches hold, so it costs more a fighter; the line is about 1.3 times the measured
-// ratio and guards against growth worse than linear.
-constexpr double kScaleTarget = 2.5;
+// than the caches hold, so it costs more a fighter; the line guards against growth worse than
+// linear. It read 1.99 to 2.26 in thirteen runs under loads of 1 to 6 and up to 2.46 on a busier
+// machine; with the big battle's frames run twice (VN_BENCH_TWICE=1) 4.04 to 5.26 in four.
+constexpr double kScaleTarget = 3.0;
 // The classes' own code over the walkers' frame. The whole frame over the walkers' read 4.5 to
 // 7.0 from one run to the next: a busy neighbour slowed the walkers' frame twice as much as the
 // classes' (16 ms against 33 ms for the same five frames, the classes' 110 ms against 165 ms),
@@ -545,8 +546,10 @@ void PrintGoals() {
   }
   std::vector<double> tBig, tSmall, tFloor;
   floor.Seconds(floorReads);
+  // A doubled run runs the big battle's frames twice over: the scale and floor lines must miss.
+  const int32_t bigFrames = vnBENCH_Twice() ? 2 * kFrames : kFrames;
   for (int32_t r = 0; r < vnBENCH_Reps(kReps); ++r) {
-    tBig.push_back(w.Time(big, false, kFrames));
+    tBig.push_back(w.Time(big, false, bigFrames));
     tFloor.push_back(floor.Seconds(floorReads));
     double tenSmall = 0;
     for (int32_t b = 0; b < kSmallBattles; ++b) tenSmall += w.Time(small, false, kFrames);
