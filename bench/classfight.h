@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "bench/demoworld.h"
@@ -104,14 +105,22 @@ struct vnBENCH_OWNRUN {
   double own = 0;
 };
 
+// The frames' run with the seconds inside those types' handlers summed.
 template <typename Fn>
-vnBENCH_OWNRUN vnBENCH_TimeOwn(int32_t typeId, Fn&& frames) {
-  vnBENCH_TypeSeconds(typeId);
+vnBENCH_OWNRUN vnBENCH_TimeOwnOf(std::initializer_list<int32_t> typeIds, Fn&& frames) {
+  for (int32_t t : typeIds) vnBENCH_TypeSeconds(t);
   const double start = vnBENCH_WallSeconds();
   const double seconds = vnBENCH_Seconds(frames);
   const double wall = vnBENCH_WallSeconds() - start;
-  const double inside = vnBENCH_TypeSeconds(typeId);
+  double inside = 0;
+  for (int32_t t : typeIds) inside += vnBENCH_TypeSeconds(t);
   return {seconds, wall > 0 ? inside * std::min(1.0, seconds / wall) : 0.0};
+}
+
+// The same for one type.
+template <typename Fn>
+vnBENCH_OWNRUN vnBENCH_TimeOwn(int32_t typeId, Fn&& frames) {
+  return vnBENCH_TimeOwnOf({typeId}, frames);
 }
 
 // The two sides' frames and the class's own code, then the goal line on the median of the pairs'

@@ -6,8 +6,9 @@
 // the class benchmarks (bench/classfight.h). The goals:
 //  - scale_10k_over_10x_1k: a frame of 10,000 fighters against ten frames of 1,000 at the same
 //    density: what the battle's size costs beyond its units;
-//  - fighters_10k_frame_vs_framework: the 10,000 fighters' frame against the same frame with
-//    the walkers for every unit, each set as its class sets its units, the framework's part;
+//  - fighters_10k_classes_code_vs_walkers: the classes' own code in the 10,000 fighters' frames,
+//    every call into a soldier's or a warrior's task timed, against the same frames with the
+//    walkers for every unit, each set as its class sets its units: the framework's part;
 //  - fighters_10k_frame_vs_memory_floor: the frame against 33 ms (30 Hz). A memory floor timed in
 //    the same run against its reading on the quiet machine where the line was set gives the frame
 //    more than 33 ms only as far as the memory serves slower now (busy or older), never less: on
@@ -65,12 +66,22 @@ constexpr uint32_t kFrameMs = 33;
 constexpr double kShareSlack = 0.1;  // of the warriors with a target, big battle against small
 constexpr int32_t kSightReps = 5;
 // Ten battles of 1,000 against one of 10,000: the big one's units are scattered over more lines
-// than the caches hold, so it costs more a fighter; the line is about 1.3 times the measured
-// ratio and guards against growth worse than linear.
-constexpr double kScaleTarget = 2.5;
-// The classes' frame over the same frame with the walkers, each walker set as its class sets its
-// units (its sight range above all): about 1.3 times the measured ratio.
-constexpr double kFrameworkTarget = 4.8;
+// than the caches hold, so it costs more a fighter; the line guards against growth worse than
+// linear. It read 1.99 to 2.26 in thirteen runs under loads of 1 to 6 and up to 2.46 on a busier
+// machine; with the big battle's frames run twice (VN_BENCH_TWICE=1) 4.04 to 5.26 in four.
+constexpr double kScaleTarget = 3.0;
+// The classes' own code over the walkers' frame. The whole frame over the walkers' read 4.5 to
+// 7.0 from one run to the next: a busy neighbour slowed the walkers' frame twice as much as the
+// classes' (16 ms against 33 ms for the same five frames, the classes' 110 ms against 165 ms),
+// and the pairs of a run all met the same neighbour. The classes' own code moves with the
+// walkers' frame more nearly, and doubles where the frame grows by half. Each side of a pair
+// is its least of kCodeTries runs, the walkers' frame being short enough for one slice taken
+// from it to move it a third; the order alternates between pairs. It read 3.20 to 4.64 in eight
+// runs under loads of 1 to 2.5, the highest on the quietest; with the classes' calls doubled
+// (VN_BENCH_TWICE=1) 7.94 to 10.06 in four.
+constexpr double kCodeTarget = 6.0;
+constexpr int32_t kCodeReps = 5;
+constexpr int32_t kCodeTries = 2;
 // The frame is bound by scattered reads: about 91 lines a fighter missed the caches where the
 // line was set, several of them in flight at once (a fighter's reads follow its records one from
 // another, and the fighters follow one another). The floor runs that traffic: 91 reads a fighter
@@ -91,9 +102,10 @@ constexpr double kFloorTarget = 1.0;
 // another battle.
 constexpr uint64_t kPrintBig = 0x29bcd6b256373199ull, kPrintSmall = 0x3701b1addea0a7c4ull;
 // The pass ran at 1.9 while it read the observer's range and each candidate's radius through a
-// call a candidate. Against a plain loop that reads the radius as the pass does it read 1.09 to
-// 1.54 under loads of 40 to 65; the line sits between that and the pass run twice (2.15 to 2.47).
-constexpr double kSightTarget = 1.8;
+// call a candidate. Against a plain loop that reads the radius as the pass does it read 0.51 to
+// 0.65 in thirteen runs under loads of 1 to 6, and with the pass run twice (VN_BENCH_TWICE=1)
+// 0.93 to 1.13 in four; the line sits between.
+constexpr double kSightTarget = 0.78;
 constexpr int32_t kLinkNodes = 3 * kFighters;
 constexpr VNUNITMAN_CREATE kPools{kManagerUnits, VNUNITMAN_MISSION_DATABLOCKS, kLinkNodes,
                                   VNUNITMAN_MISSION_PLAYERS, nullptr};
@@ -253,9 +265,15 @@ struct World {
 
   VNUNITMAN* Manager() const { return SGE_TaskData<VNUNITMAN>(base.manager); }
 
-  void Register(bool walkers) {
-    vnBENCH_RegisterClassOrWalkers(VNINFANTRY_CLASSROW, walkers);
-    vnBENCH_RegisterClassOrWalkers(VNWARRIOR_CLASSROW, walkers);
+  // With `timed`, every call into the classes' tasks is timed (bench/taskclock.h).
+  void Register(bool walkers, bool timed = false) {
+    if (timed) {
+      vnBENCH_RegisterTimedClassOrWalkers(VNINFANTRY_CLASSROW, walkers);
+      vnBENCH_RegisterTimedClassOrWalkers(VNWARRIOR_CLASSROW, walkers);
+    } else {
+      vnBENCH_RegisterClassOrWalkers(VNINFANTRY_CLASSROW, walkers);
+      vnBENCH_RegisterClassOrWalkers(VNWARRIOR_CLASSROW, walkers);
+    }
     g_vnBenchWalkLane = {0.0f, 0.0f, kSide};
   }
 
@@ -294,11 +312,11 @@ struct World {
     soldier.clear();
   }
 
-  // Seconds of kFrames frames after the untimed settling ones; with a tally, what the fighters
+  // Seconds of `frames` frames after the untimed settling ones; with a tally, what the fighters
   // did; with faults, the trace lines of the whole run read for a degenerate world.
   // With `counter`, the timed frames' misses through `misses` and the world's bytes in use
   // through `bytes`.
-  double Time(const std::vector<Placed>& layout, bool walkers, Tally* tally = nullptr,
+  double Time(const std::vector<Placed>& layout, bool walkers, int32_t frames, Tally* tally = nullptr,
               vnBENCH_FAULTS* faults = nullptr, const MissCounter* counter = nullptr,
               uint64_t* misses = nullptr, uint64_t* bytes = nullptr) {
     Register(walkers);
@@ -308,16 +326,30 @@ struct World {
     if (bytes)
       *bytes = UsedBytes(reinterpret_cast<SGE_MEMBLOCK*>(base.memory.data())) + UsedBytes(SGE_TaskMem) +
                UsedBytes(SPW_DObjectMem) + UsedBytes(SPW_BrkPtsMem);
-    auto frames = [] {
-      for (int32_t i = 0; i < kFrames; ++i) vnbench_classfight::Frame();
+    auto run = [frames] {
+      for (int32_t i = 0; i < frames; ++i) vnbench_classfight::Frame();
     };
     if (counter) counter->Start();
-    const double seconds = vnBENCH_Seconds(frames);
+    const double seconds = vnBENCH_Seconds(run);
     if (counter && misses) *misses = counter->Stop();
     if (faults) PLAT_SetTraceSink(nullptr, nullptr);
     if (tally) *tally = Count();
     Clear();
     return seconds;
+  }
+
+  // kFrames frames after the settling ones with the classes timed: their seconds and the classes'
+  // own.
+  vnBENCH_OWNRUN TimeCode(const std::vector<Placed>& layout) {
+    Register(false, true);
+    Populate(layout);
+    for (int32_t i = 0; i < kSettleFrames; ++i) vnbench_classfight::Frame();
+    const vnBENCH_OWNRUN run =
+        vnBENCH_TimeOwnOf({VNINFANTRY_CLASSROW.nTypeId, VNWARRIOR_CLASSROW.nTypeId}, [] {
+          for (int32_t i = 0; i < kFrames; ++i) vnbench_classfight::Frame();
+        });
+    Clear();
+    return run;
   }
 };
 
@@ -416,6 +448,44 @@ void CheckSameSighting(VNUNITMAN* m, PlainSighting& plain) {
   }
 }
 
+// The least of kCodeTries runs of the classes' frames (by their own code) and of the walkers',
+// the pairs alternating which side runs first; the pairs' ratios and the goal line.
+void CodeGoal(World& w, const std::vector<Placed>& big) {
+  auto code = [&w, &big] {
+    vnBENCH_OWNRUN least = w.TimeCode(big);
+    for (int32_t i = 1; i < kCodeTries; ++i) {
+      const vnBENCH_OWNRUN run = w.TimeCode(big);
+      if (run.own < least.own) least = run;
+    }
+    return least;
+  };
+  auto walkers = [&w, &big] {
+    double least = w.Time(big, true, kFrames);
+    for (int32_t i = 1; i < kCodeTries; ++i) least = std::min(least, w.Time(big, true, kFrames));
+    return vnBENCH_OWNRUN{least, 0.0};
+  };
+  if (!vnBENCH_Quick()) {
+    w.TimeCode(big);
+    w.Time(big, true, kFrames);
+  }
+  std::vector<vnBENCH_OWNRUN> tCode, tWalk;
+  for (int32_t r = 0; r < vnBENCH_Reps(kCodeReps); ++r) {
+    if (r % 2) {
+      tWalk.push_back(walkers());
+      tCode.push_back(code());
+    } else {
+      tCode.push_back(code());
+      tWalk.push_back(walkers());
+    }
+  }
+  std::printf("the classes' code over the walkers' frame, pair by pair:");
+  for (size_t i = 0; i < tCode.size(); ++i)
+    std::printf(" %.2f", tWalk[i].seconds > 0 ? tCode[i].own / tWalk[i].seconds : 0);
+  std::printf("\n");
+  vnBENCH_OwnCodeGoal("fighters_10k_classes_code_vs_walkers", "5 frames of 10,000 fighters, classes timed",
+                      tCode, "the same frames, walkers for every unit", tWalk, kCodeTarget);
+}
+
 void PrintGoals() {
   World& w = TheWorld();
   const std::vector<Placed> big = Layout(kFighters), small = Layout(kSmall);
@@ -424,9 +494,9 @@ void PrintGoals() {
   vnBENCH_FAULTS faults, smallFaults;
   const MissCounter counter;
   uint64_t misses = 0, worldBytes = 0;
-  w.Time(big, false, &tally, &faults, &counter, &misses, &worldBytes);
+  w.Time(big, false, kFrames, &tally, &faults, &counter, &misses, &worldBytes);
   vnBENCH_CheckFaults("10,000 fighters", faults);
-  w.Time(small, false, &smallTally, &smallFaults);
+  w.Time(small, false, kFrames, &smallTally, &smallFaults);
   vnBENCH_CheckFaults("1,000 fighters", smallFaults);
   for (const auto& [name, t, n] : {std::tuple{"10,000", tally, kFighters}, std::tuple{"1,000", smallTally, kSmall}}) {
     std::printf("%s fighters: %d units in the world; %d warriors had a target, %d soldiers fired lately; "
@@ -474,30 +544,28 @@ void PrintGoals() {
     std::snprintf(why, sizeof(why), "the floor missed %.2f lines a read, not one", perRead);
     vnBENCH_RequireSame("fighters_10k_frame_vs_memory_floor", perRead > 0.8, why);
   }
-  std::vector<double> tBig, tWalk, tSmall, tFloor;
-  w.Time(big, true);
+  std::vector<double> tBig, tSmall, tFloor;
   floor.Seconds(floorReads);
+  // A doubled run runs the big battle's frames twice over: the scale and floor lines must miss.
+  const int32_t bigFrames = vnBENCH_Twice() ? 2 * kFrames : kFrames;
   for (int32_t r = 0; r < vnBENCH_Reps(kReps); ++r) {
-    tBig.push_back(w.Time(big, false));
-    tWalk.push_back(w.Time(big, true));
+    tBig.push_back(w.Time(big, false, bigFrames));
     tFloor.push_back(floor.Seconds(floorReads));
     double tenSmall = 0;
-    for (int32_t b = 0; b < kSmallBattles; ++b) tenSmall += w.Time(small, false);
+    for (int32_t b = 0; b < kSmallBattles; ++b) tenSmall += w.Time(small, false, kFrames);
     tSmall.push_back(tenSmall);
   }
-  const vnBENCH_TIMES sBig = vnBENCH_Summary(tBig), sWalk = vnBENCH_Summary(tWalk),
-                      sSmall = vnBENCH_Summary(tSmall), sFloor = vnBENCH_Summary(tFloor);
+  const vnBENCH_TIMES sBig = vnBENCH_Summary(tBig), sSmall = vnBENCH_Summary(tSmall),
+                      sFloor = vnBENCH_Summary(tFloor);
   vnBENCH_PrintTimes("5 frames of 10,000 fighters, 9 m apart", sBig);
-  vnBENCH_PrintTimes("the same frames, walkers for every unit", sWalk);
   vnBENCH_PrintTimes("5 frames of 1,000 fighters, ten battles", sSmall);
   vnBENCH_PrintTimes("the memory floor, 91 lines a fighter", sFloor);
   const double frameMs = sBig.min * 1e3 / kFrames, floorMs = sFloor.min * 1e3 / kFrames;
   const double budgetMs = kFrameMs * std::max(1.0, floorMs / kFloorQuietMs);
   const double serialMs = floor.SerialSeconds(floorReads / 10) * 1e4 / kFrames;  // a tenth: the chase is slow
   std::printf("a frame of 10,000 fighters: %.1f ms, allowed %.1f ms: 30 Hz (%u ms) on a quiet floor of %.1f ms, "
-              "here %.1f ms over %.0f MB (one chase: %.1f ms); the framework's frame: %.1f ms\n",
-              frameMs, budgetMs, kFrameMs, kFloorQuietMs, floorMs, worldBytes / 1e6, serialMs,
-              sWalk.min * 1e3 / kFrames);
+              "here %.1f ms over %.0f MB (one chase: %.1f ms)\n",
+              frameMs, budgetMs, kFrameMs, kFloorQuietMs, floorMs, worldBytes / 1e6, serialMs);
   if (counter.Counts())
     std::printf("cache misses a fighter a frame: %.1f\n", static_cast<double>(misses) / kFighters / kFrames);
   else
@@ -505,11 +573,7 @@ void PrintGoals() {
   vnBENCH_GoalAtMost("fighters_10k_frame_vs_memory_floor", budgetMs > 0 ? frameMs / budgetMs : 0, kFloorTarget);
   vnBENCH_GoalAtMost("scale_10k_over_10x_1k", sSmall.min > 0 ? sBig.min / sSmall.min : 0,
                      kScaleTarget);
-  // The classes' frame and the walkers' run back to back each repetition: the pair meets one
-  // moment of a busy machine, where the least of each side may come from different ones.
-  std::printf("classes over framework: minima %.3f  median of pairs %.3f\n", sWalk.min > 0 ? sBig.min / sWalk.min : 0,
-              vnBENCH_PairRatio(tBig, tWalk));
-  vnBENCH_GoalAtMost("fighters_10k_frame_vs_framework", vnBENCH_PairRatio(tBig, tWalk), kFrameworkTarget);
+  CodeGoal(w, big);
 
   // The sighting of the 10,000 standing where they were made.
   w.Register(true);
@@ -519,7 +583,11 @@ void PrintGoals() {
   PlainSighting plain(m);
   CheckSameSighting(m, plain);
   const double sight = vnBENCH_Compare(
-      "the sighting pass, 10,000 fighters", [m] { SightingPass(m); },
+      "the sighting pass, 10,000 fighters",
+      [m] {
+        SightingPass(m);
+        if (vnBENCH_Twice()) SightingPass(m);
+      },
       "the same cells, plain loop", [&plain] { plain.Pass(); }, kSightReps);
   vnBENCH_GoalAtMost("sighting_vs_plain", sight, kSightTarget);
   w.Clear();
