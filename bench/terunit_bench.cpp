@@ -7,9 +7,8 @@
 //    stand and fire at them; their shots must land. Every call into the infantry's tasks is timed,
 //    against the same frames with the plain walkers of the unit manager's benchmark in the class
 //    instead, as bench/classfight.h times a class;
-//  - idle: the same 1,000 of one player, standing without orders, their frame against the same
-//    frame with the plain walkers of the unit manager's benchmark in the class: what is left is
-//    the framework's.
+//  - idle: the same 1,000 of one player, standing without orders: every call into their tasks
+//    timed against the same frame with the plain walkers standing in the class, as fighting.
 // Every repetition makes its units afresh, so each one measures the same frames; after each
 // goal's times a line tells what the soldiers did in their last frames (moved, fired, hit). A
 // checked run first aborts on a degenerate world (bench/classfight.h).
@@ -32,11 +31,15 @@ constexpr int32_t kSoldiers = 1000;
 constexpr int32_t kFrames = 40;
 constexpr int32_t kReps = 7;
 constexpr uint32_t kFrameMs = 33;
-// The infantry's code over the walkers' frame, fighting: 1.17 to 1.52 in eight runs on a quiet
+// The infantry's code over the walkers' frame, fighting: 0.91 to 1.52 in fifteen runs on a quiet
 // machine, 1.97 to 2.01 in two with its handler run twice on every frame message and timer, 2.21
-// with every call into it made to take as long again (VN_BENCH_TWICE=1); the line sits between.
+// to 2.94 in three with every call into it made to take as long again (VN_BENCH_TWICE=1); the
+// line sits between.
 constexpr double kFightTarget = 1.7;
-constexpr double kIdleTarget = 1.75;
+// Idle: 0.27 to 0.35 in five runs on a quiet machine, 0.61 to 0.67 in two doubled. (The whole
+// idle frame over the walkers' read 1.29 to 1.38, and its code doubled would have read about 1.6
+// against a line of 1.75.)
+constexpr double kIdleTarget = 0.47;
 // The demo network: 12 x 12 regions of 8 m centred on the landing area. The soldiers stand on a
 // lattice inside it, 3 m apart and never on a region's edge, and the walkers keep to it.
 constexpr float kNetworkHalf = 48.0f;
@@ -203,19 +206,6 @@ void Alternate(const char* labelA, bool fight, bool timed, std::vector<vnBENCH_O
               g_lastSoldiers.moved, g_lastSoldiers.fired, g_lastSoldiers.hit);
 }
 
-// The ratio of the minima of the frames, soldiers over plain walkers.
-double Compare(const char* labelA, const char* labelB, bool fight) {
-  std::vector<vnBENCH_OWNRUN> ta, tb;
-  Alternate(labelA, fight, false, &ta, &tb);
-  std::vector<double> a, b;
-  for (const vnBENCH_OWNRUN& r : ta) a.push_back(r.seconds);
-  for (const vnBENCH_OWNRUN& r : tb) b.push_back(r.seconds);
-  const vnBENCH_TIMES sa = vnBENCH_Summary(a), sb = vnBENCH_Summary(b);
-  vnBENCH_PrintTimes(labelA, sa);
-  vnBENCH_PrintTimes(labelB, sb);
-  return sb.min > 0 ? sa.min / sb.min : 0;
-}
-
 void BM_Frame(benchmark::State& state, Controllers c, bool fight) {
   World& w = TheWorld();
   Register(c);
@@ -235,8 +225,11 @@ void PrintGoals() {
   Alternate(fighting, true, true, &ta, &tb);
   vnBENCH_OwnCodeGoal("soldier_code_vs_walkers", fighting, ta, "the same frames, walkers in the class",
                       tb, kFightTarget);
-  const double idle = Compare("40 frames, 1,000 soldiers idle", "the same frames, walkers standing", false);
-  vnBENCH_GoalAtMost("soldier_idle_vs_walkers", idle, kIdleTarget);
+  const char* idle = "40 frames, 1,000 soldiers idle";
+  std::vector<vnBENCH_OWNRUN> ia, ib;
+  Alternate(idle, false, true, &ia, &ib);
+  vnBENCH_OwnCodeGoal("soldier_idle_code_vs_walkers", idle, ia, "the same frames, walkers standing", ib,
+                      kIdleTarget);
 }
 
 }  // namespace
