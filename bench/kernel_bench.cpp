@@ -153,8 +153,8 @@ constexpr uint64_t kCycleFires = kTimers / 4 * (12 + 6 + 4 + 3);
 // both sides reach the same scattered tasks, so a busy machine's caches slow both alike, and what
 // is left is the timers' own walk, through records scattered as the tasks are. It read 1.43 to
 // 1.75 under load 30 (median 1.5), then 1.54 to 2.08 over five runs under load 5 to 37, the
-// ticks' walk slowed more than the sends by a busy machine: the line sits about 1.15 times over
-// that top.
+// ticks' walk slowed more than the sends by a busy machine, and 1.63 to 1.91 in five quiet runs;
+// with each run's ticks made twice (VN_BENCH_TWICE=1) 3.37 to 3.69. The line sits between.
 constexpr double kTickTarget = 2.4;
 
 void PrintGoals() {
@@ -178,11 +178,13 @@ void PrintGoals() {
   const double postRatio = vnBENCH_Compare(
       "1,000 messages posted and dispatched",
       [&] {
-        for (int n = 0; n < kMessages; ++n) {
-          SGE_Post(w.tasks[post], kWork, n, 0);
-          post = (post + 7919) % w.tasks.size();
+        for (int twice = vnBENCH_Twice() ? 2 : 1; twice > 0; --twice) {
+          for (int n = 0; n < kMessages; ++n) {
+            SGE_Post(w.tasks[post], kWork, n, 0);
+            post = (post + 7919) % w.tasks.size();
+          }
+          SGE_DispatchMessages();
         }
-        SGE_DispatchMessages();
       },
       "1,000 messages sent",
       [&] {
@@ -195,8 +197,10 @@ void PrintGoals() {
       // where the minima read 2.38; three hundred give the median quiet pairs to stand on.
       301);
   // A post is a send plus the liveness check of its task and one record taken from and given
-  // back to the kernel's free list.
-  vnBENCH_GoalAtMost("post_vs_send", postRatio, 3.0);
+  // back to the kernel's free list. It read 1.51 to 1.63 on a quiet machine, 2.64 to 2.78 with
+  // every message posted and dispatched twice (VN_BENCH_TWICE=1; the second finds the tasks
+  // warm), up to 3.38 under load 22; the line sits between the quiet readings and the doubled.
+  vnBENCH_GoalAtMost("post_vs_send", postRatio, 2.2);
 
   // The timers' periods of one to four frames fire a different share of them each tick, so a
   // run is twelve ticks, a whole cycle of the periods, against the messages they sent.
@@ -223,7 +227,10 @@ void PrintGoals() {
                  static_cast<unsigned long long>(sent));
     std::abort();
   }
-  const double tickRatio = vnBENCH_Compare("12 frame-timer ticks, 10,000 timers", ticks,
+  auto timedTicks = [&ticks] {
+    for (int twice = vnBENCH_Twice() ? 2 : 1; twice > 0; --twice) ticks();
+  };
+  const double tickRatio = vnBENCH_Compare("12 frame-timer ticks, 10,000 timers", timedTicks,
                                            "the same messages sent to the same tasks",
                                            sends, 21);
   vnBENCH_GoalAtMost("frame_timers_vs_sends", tickRatio, kTickTarget);

@@ -40,8 +40,10 @@ constexpr int32_t kFrames = 100;
 constexpr uint32_t kFrameMs = 16;
 constexpr uint32_t kWarmUpFrames = 200;  // 3.2 s: every slot past its first life
 // It read 3.5 at load 5 to 19 and 3.2 to 3.95 under loads of 30 to 39, both sides drawing through
-// the same driver; the weather run twice read 6.6 to 6.9. The line sits between.
-constexpr double kTarget = 4.8;
+// the same driver; the weather run twice read 6.6 to 6.9 there. Quiet, it reads 2.42 to 2.57, and
+// with twice the frames (VN_BENCH_TWICE=1) 4.95 to 5.31, which a line of 4.8 let pass: the line
+// sits between the quiet readings and those.
+constexpr double kTarget = 3.7;
 constexpr int32_t kPatches = 25;
 constexpr float kCellSize = 10.0f;
 
@@ -251,7 +253,8 @@ void Goals() {
   w.CheckSameDrops();
   std::printf("the weather's drops alive: %zu, in view: %d\n", w.drops.size(), w.sent);
   const double ratio = vnBENCH_Compare(
-      "100 frames, weather with 500 drops and the flare", [&] { w.Weather(kFrames); },
+      "100 frames, weather with 500 drops and the flare",
+      [&] { w.Weather(vnBENCH_Twice() ? 2 * kFrames : kFrames); },
       "the same drops, plain quads to the driver", [&] { w.Plain(kFrames); }, kReps);
   vnBENCH_GoalAtMost("weather_rain_vs_plain", ratio, kTarget);
 }

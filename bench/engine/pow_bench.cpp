@@ -23,7 +23,9 @@ namespace {
 
 constexpr int kLoads = 200;  // a timed run
 constexpr int kReps = 15;
-constexpr double kTarget = 0.5;
+// The loader keeps 0.94 to 0.95 of the read's throughput on a quiet machine, 0.47 with each file
+// loaded twice (VN_BENCH_TWICE=1), which a line of 0.5 barely caught: the line sits between.
+constexpr double kTarget = 0.65;
 
 struct PowFile {
   vnBENCH_TEMPDIR folder;
@@ -88,8 +90,9 @@ int main() {
   vnBENCH_RequireSame("pow_load_throughput", pow.ok, "no engine, or the file did not load or read");
   std::printf("%zu bytes a file, %d loads a run\n", pow.Read(), kLoads);
   bool failed = false;
+  const int loads = vnBENCH_Twice() ? 2 * kLoads : kLoads;  // each file loaded twice, doubled
   auto load = [&] {
-    for (int i = 0; i < kLoads; ++i) failed |= !pow.Load();
+    for (int i = 0; i < loads; ++i) failed |= !pow.Load();
   };
   size_t bytes = 0;
   auto read = [&] {
