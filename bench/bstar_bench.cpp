@@ -37,8 +37,9 @@ constexpr uint32_t kMissionSize = 64u << 20;
 constexpr uint32_t kNetworkSize = 48u << 20;
 // The search over the plain A*: under loads of 17 to 39 it read 1.08 to 1.42 from one run to the
 // next (within a run its pairs agree: the neighbours of the moment set it), the search run twice
-// 2.16 to 2.41. The line sits between.
-constexpr double kTarget = 1.7;
+// 2.16 to 2.41; quiet, 0.91 to 1.02, every search made twice (VN_BENCH_TWICE=1) 1.99 to 2.05. The
+// line sits between.
+constexpr double kTarget = 1.55;
 
 struct World {
   void* missionMem = nullptr;
@@ -262,6 +263,8 @@ void PrintGoals() {
       [&] {
         found = 0;
         for (const auto& [from, to] : w.trips) found += w.Search(from, to);
+        if (vnBENCH_Twice())  // doubled: every search made again
+          for (const auto& [from, to] : w.trips) w.Search(from, to);
       },
       "the same searches, plain A*",
       [&] {

@@ -53,7 +53,8 @@ constexpr double kTarget = 0.024;
 constexpr int32_t kReps = 41;
 // The script's steps alone: 1,000 s of frames a run (10 s, 40 us, read 1.1 to 1.9 from one busy
 // run to the next, and doubled only 2.0 to 2.2), each run alternated with the replay's. They read
-// 0.99 on busy runs, doubled 1.95 to 2.05: the line sits between.
+// 0.99 on busy runs, doubled 1.95 to 2.05, and 1.01 to 1.03 quiet, twice the frames
+// (VN_BENCH_TWICE=1) 1.99 to 2.01: the line sits between.
 constexpr int32_t kStepFrames = 50000;
 constexpr int32_t kStepReps = 21;
 constexpr double kStepsTarget = 1.4;
@@ -260,7 +261,8 @@ void PrintGoals() {
   const double steps = vnBENCH_CompareTimed(
       "the script's steps, 1,000 s of frames",
       [&w, &record] {
-        const double seconds = vnBENCH_Seconds([&w] { ScriptSteps(w, kStepFrames); });
+        const double seconds =
+            vnBENCH_Seconds([&w] { ScriptSteps(w, vnBENCH_Twice() ? 2 * kStepFrames : kStepFrames); });
         *w.state = record;
         return seconds;
       },

@@ -62,9 +62,11 @@ constexpr int32_t kReps = 41;
 // frames take milliseconds.
 constexpr int32_t kStepFrames = 250000;
 constexpr int32_t kStepReps = 15;
-// The script's steps read 3.3 to 4.7 over the replay under loads of 30 to 90, once 5.7; the line
-// sits between that and the steps run twice (6.7 to 9.9).
-constexpr double kStepsTarget = 6.0;
+// The script's steps read 3.3 to 4.7 over the replay under loads of 30 to 90, once 5.7, and the
+// steps run twice 6.7 to 9.9 there. Quiet, they read 3.25 to 3.43, and with twice the frames
+// (VN_BENCH_TWICE=1) 6.34 to 6.81, a few per cent over the line of 6.0 there was: the line sits
+// between the quiet readings and those.
+constexpr double kStepsTarget = 4.9;
 // A volley is four requests: the cycled pair, then the fixed pair.
 constexpr int32_t kVolleyRequests = 4;
 
@@ -283,7 +285,8 @@ void PrintGoals() {
 
   Replay replay = CheckedReplay(w);
   const double steps = vnBENCH_Compare(
-      "the script's steps, 5,000 s of frames", [&w] { ScriptSteps(w, kStepFrames); }, "the same steps, plain replay",
+      "the script's steps, 5,000 s of frames",
+      [&w] { ScriptSteps(w, vnBENCH_Twice() ? 2 * kStepFrames : kStepFrames); }, "the same steps, plain replay",
       [&replay] { replay.Steps(kStepFrames); }, kStepReps);
   vnBENCH_GoalAtMost("c2m6_eruption_steps_vs_plain_replay", steps, kStepsTarget);
 }
