@@ -14,6 +14,8 @@ using namespace batchbench;
 
 constexpr int kFrames = 10;
 constexpr int kReps = 15;
+// Quiet runs read 1.12 to 1.20, and with twice the frames (VN_BENCH_TWICE=1) 2.22 to 2.37: the
+// line sits between.
 constexpr double kTarget = 1.5;
 // The batch lists' buffers hold this many vertices; one draw each.
 constexpr uint32_t kDrawVertices = SPPD_BATCH_VERTICES / 4 * 4;
@@ -65,8 +67,9 @@ int main() {
                      DrawnTriangles(scene, [](Scene& s, void* g) { PlainFrame(s, static_cast<Gathered*>(g)); },
                                     &gathered),
                      false, "drawing_bench");
+  const int frames = vnBENCH_Twice() ? 2 * kFrames : kFrames;  // twice the frames, doubled
   auto batch = [&] {
-    for (int f = 0; f < kFrames; ++f) BatchFrame(scene);
+    for (int f = 0; f < frames; ++f) BatchFrame(scene);
   };
   auto plain = [&] {
     for (int f = 0; f < kFrames; ++f) PlainFrame(scene, &gathered);
