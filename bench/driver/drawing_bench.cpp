@@ -14,9 +14,9 @@ using namespace batchbench;
 
 constexpr int kFrames = 10;
 constexpr int kReps = 15;
-// Quiet runs read 1.12 to 1.20, and with twice the frames (VN_BENCH_TWICE=1) 2.22 to 2.37: the
-// line sits between.
-constexpr double kTarget = 1.5;
+// Quiet runs read 1.05 to 1.25, and with twice the frames (VN_BENCH_TWICE=1) 2.22 to 2.44, where
+// a line of 1.5 sat only 1.2 times over the quiet top: the line sits between.
+constexpr double kTarget = 1.6;
 // The batch lists' buffers hold this many vertices; one draw each.
 constexpr uint32_t kDrawVertices = SPPD_BATCH_VERTICES / 4 * 4;
 
