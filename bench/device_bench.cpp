@@ -73,7 +73,8 @@ BENCHMARK(BM_Flip);
 constexpr int kFrames = 20;
 // The software device's flip is a millisecond, the driver's own work around it microseconds: the
 // ratio reads 0.8 to 1.05 from how the flips fall, whatever the driver does. The line is where the
-// driver's own work would add a quarter of a flip to every frame, which is what it guards.
+// driver's own work would add a quarter of a flip to every frame, which is what it guards. Quiet
+// runs read 1.00 to 1.01; with twice the scenes (VN_BENCH_TWICE=1), flips and all, 1.98 to 2.0.
 constexpr double kTarget = 1.25;
 
 void PrintGoal() {
@@ -92,10 +93,11 @@ void PrintGoal() {
     std::fprintf(stderr, "device_bench: an empty scene shows another picture than a flip\n");
     std::abort();
   }
+  const int frames = vnBENCH_Twice() ? 2 * kFrames : kFrames;  // twice the scenes, doubled
   const double ratio = vnBENCH_Compare(
       "20 empty scenes, 640x480",
       [&] {
-        for (int i = 0; i < kFrames; ++i) {
+        for (int i = 0; i < frames; ++i) {
           SPPD_BeginScene(&d.display);
           SPPD_EndScene(&d.display);
         }

@@ -46,7 +46,8 @@ BENCHMARK(BM_EmptyFrame);
 
 // A run is ten times 100 frames, the call log cleared after each hundred. Fifteen runs of 100
 // frames (60 us) a side read 1.43 to 2.24 from one loaded run to the next, the frames' least run
-// 52 to 67 us against the render pass's 32 to 44.
+// 52 to 67 us against the render pass's 32 to 44. Ten hundreds a run, quiet runs read 1.61 to
+// 1.64, and with twice the frames (VN_BENCH_TWICE=1) 3.28 to 3.32: the line sits between.
 constexpr int kFrames = 100;
 constexpr int kHundreds = 10;
 constexpr int kReps = 61;
@@ -74,10 +75,11 @@ void PrintGoal() {
                    frame.size(), render.size());
       std::abort();
     }
+    const int hundreds = vnBENCH_Twice() ? 2 * kHundreds : kHundreds;  // twice the frames, doubled
     ratio = vnBENCH_Compare(
         "1,000 empty frames",
         [&] {
-          for (int h = 0; h < kHundreds; ++h) {
+          for (int h = 0; h < hundreds; ++h) {
             for (int i = 0; i < kFrames; ++i) benchmark::DoNotOptimize(vnMAIN_Frame());
             reset();
           }

@@ -29,7 +29,8 @@ constexpr int kPasses = 20;  // a timed job
 constexpr float kDepth = 1.0f;
 // The driver turns each quad into screen vertices, batches them per texture and draws them at
 // the frame's end; the font code finds each glyph and builds its quad. Together they may cost
-// this many times the plain writing of the vertices.
+// this many times the plain writing of the vertices. Quiet runs read 8.2 to 8.6, and with twice
+// the passes (VN_BENCH_TWICE=1) 16.2 to 16.4.
 constexpr double kTarget = 11.0;
 
 // A font of 95 glyphs (codes 32 to 126) in one 256x64 sheet, cells 8x12.
@@ -172,15 +173,16 @@ void Goals() {
     std::abort();
   }
   std::vector<SPPD_VERTEX> out(4 * kGlyphsPerPass);
+  const int passes = vnBENCH_Twice() ? 2 * kPasses : kPasses;  // twice the passes, doubled
   auto draw = [&] {
-    for (int p = 0; p < kPasses; ++p) scene.DrawPass();
+    for (int p = 0; p < passes; ++p) scene.DrawPass();
   };
   auto write = [&] {
     for (int p = 0; p < kPasses; ++p) scene.WritePass(&out);
   };
   const double ratio = vnBENCH_Compare("text, 20 x 1,000 glyphs", draw,
                                        "plain quads, 20 x 1,000 glyphs", write, 30);
-  double perThousand = vnBENCH_Seconds(draw) / kPasses * 1e6;
+  double perThousand = vnBENCH_Seconds(draw) / passes * 1e6;
   std::printf("text drawing: %.1f us per 1,000 glyphs\n", perThousand);
   vnBENCH_GoalAtMost("text_glyphs_vs_plain_quads", ratio, kTarget);
 }

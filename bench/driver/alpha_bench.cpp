@@ -17,6 +17,7 @@ constexpr int kFrames = 10;
 constexpr int kReps = 15;
 // The buckets beat the plain sort (about 0.7); the line is where they would cost more than it,
 // about 1.55 times the measurement: the buckets' flushes vary with the pool's fill from run to run.
+// Quiet runs read 0.71 to 0.74, and with twice the frames (VN_BENCH_TWICE=1) 1.43 to 1.68.
 constexpr double kTarget = 1.1;
 
 // Four effects at their own distances, one texture each, their quads spread in depth.
@@ -123,8 +124,9 @@ int main() {
   CheckSameTriangles(DrawnTriangles(scene, [](Scene& s, void*) { AlphaFrame(s); }, nullptr),
                      DrawnTriangles(scene, [](Scene& s, void* p) { static_cast<Plain*>(p)->Frame(s); }, &plain),
                      false, "alpha_bench");
+  const int frames = vnBENCH_Twice() ? 2 * kFrames : kFrames;  // twice the frames, doubled
   auto alpha = [&] {
-    for (int f = 0; f < kFrames; ++f) AlphaFrame(scene);
+    for (int f = 0; f < frames; ++f) AlphaFrame(scene);
   };
   auto loop = [&] {
     for (int f = 0; f < kFrames; ++f) plain.Frame(scene);

@@ -55,8 +55,9 @@ int main() {
   }
   CheckSameTriangles(DrawnTriangles(scene, [](Scene& s, void*) { BatchFrame(s); }, nullptr), copied, true,
                      "batching_bench");
+  const int frames = vnBENCH_Twice() ? 2 * kFrames : kFrames;  // twice the frames, doubled
   auto batch = [&] {
-    for (int f = 0; f < kFrames; ++f) BatchFrame(scene);
+    for (int f = 0; f < frames; ++f) BatchFrame(scene);
   };
   auto plain = [&] {
     for (int f = 0; f < kFrames; ++f) CopyFrame(scene, &copy);
@@ -71,7 +72,8 @@ int main() {
                                        "plain copy into one array", plain, kReps);
   // Its own spread over quiet and loaded runs is 1.78 to 2.16 (the copy, a memory stream, moves
   // with the machine more than the lists), 2.5 to 2.6 under a load of 35; the lists run twice read
-  // 5.0 to 5.1. The line sits between.
+  // 5.0 to 5.1, and 3.76 to 3.77 quiet with twice the frames (VN_BENCH_TWICE=1). The line sits
+  // between.
   vnBENCH_GoalAtMost("batching_cost", ratio, 3.2);
   return 0;
 }

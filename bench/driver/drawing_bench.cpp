@@ -14,7 +14,9 @@ using namespace batchbench;
 
 constexpr int kFrames = 10;
 constexpr int kReps = 15;
-constexpr double kTarget = 1.5;
+// Quiet runs read 1.05 to 1.25, and with twice the frames (VN_BENCH_TWICE=1) 2.22 to 2.44, where
+// a line of 1.5 sat only 1.2 times over the quiet top: the line sits between.
+constexpr double kTarget = 1.6;
 // The batch lists' buffers hold this many vertices; one draw each.
 constexpr uint32_t kDrawVertices = SPPD_BATCH_VERTICES / 4 * 4;
 
@@ -65,8 +67,9 @@ int main() {
                      DrawnTriangles(scene, [](Scene& s, void* g) { PlainFrame(s, static_cast<Gathered*>(g)); },
                                     &gathered),
                      false, "drawing_bench");
+  const int frames = vnBENCH_Twice() ? 2 * kFrames : kFrames;  // twice the frames, doubled
   auto batch = [&] {
-    for (int f = 0; f < kFrames; ++f) BatchFrame(scene);
+    for (int f = 0; f < frames; ++f) BatchFrame(scene);
   };
   auto plain = [&] {
     for (int f = 0; f < kFrames; ++f) PlainFrame(scene, &gathered);

@@ -33,6 +33,8 @@ namespace {
 
 constexpr int kPoses = 8;  // camera positions, one a frame
 constexpr int kReps = 40;
+// Quiet runs read 1.54 to 1.63, and with every camera position drawn twice (VN_BENCH_TWICE=1)
+// 2.87 to 3.01: the line sits between.
 constexpr double kTarget = 2.0;
 constexpr uint32_t kPatches = 32;   // along each side
 constexpr int32_t kCell = 200;      // file units: cells of 2 engine units
@@ -434,7 +436,8 @@ int main() {
                         why);
   }
   auto render = [&] {
-    for (int p = 0; p < kPoses; ++p) scene.Frame(p);
+    for (int twice = vnBENCH_Twice() ? 2 : 1; twice > 0; --twice)
+      for (int p = 0; p < kPoses; ++p) scene.Frame(p);
   };
   auto plain = [&] {
     for (const Pose& p : scene.poses) plainFrame.Run(p);

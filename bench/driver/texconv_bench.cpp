@@ -30,10 +30,11 @@ constexpr int kReps = 41;
 constexpr int kJobsPerRun = 4;
 // The driver packs and writes 65,536 pixels at a time; the plain job streams blocks as large.
 constexpr size_t kBlockPixels = 65536;
-// Both sides stream blocks, four jobs a run: quiet runs read 0.83-0.87 (median 0.83), the
-// driver's word swap against the plain loop's byte stores with the file costs both share; the
-// line sits about 1.25 times that median (loaded runs read lower, 0.54-0.88).
-constexpr double k8888Target = 1.05;
+// Both sides stream blocks, four jobs a run: quiet runs read 0.83-0.88, the driver's word swap
+// against the plain loop's byte stores with the file costs both share (loaded runs read lower,
+// 0.54-0.88). With the driver's jobs made twice (VN_BENCH_TWICE=1) they read 1.51-1.64, and
+// 1.05 sat only 1.2 times over the quiet top: the line sits between.
+constexpr double k8888Target = 1.15;
 
 // Files in memory (tmpfs) where the machine has it: a disk's write-back would decide the ratio.
 fs::path MemoryFolder() {
@@ -165,10 +166,11 @@ double JobRatio(int kind, PLAT_GfxTexFormat format, const char* what) {
   vnBENCH_RequireSame(what, SameOutput(fx), why.c_str());
   const std::string driver = std::string(what) + " driver job";
   const std::string plain = std::string(what) + " plain job";
+  const int jobs = vnBENCH_Twice() ? 2 * kJobsPerRun : kJobsPerRun;  // twice the jobs, doubled
   return vnBENCH_Compare(
       driver.c_str(),
       [&] {
-        for (int i = 0; i < kJobsPerRun; ++i) benchmark::DoNotOptimize(fx.DriverJob());
+        for (int i = 0; i < jobs; ++i) benchmark::DoNotOptimize(fx.DriverJob());
       },
       plain.c_str(),
       [&] {
@@ -185,6 +187,11 @@ double PackShare(int kind, PLAT_GfxTexFormat format, const char* what) {
   const SPPD_TEXFORMATENTRY& f = fx.lists.texFormats[0];
   std::vector<uint8_t> copy(image.pixels.size());
   SPPD_TEXIMAGE packed;
+  // Packed again at once, the image and its output were still in the cache and a second 8888
+  // pack cost half the first: the doubled run packs a copy of its own into a buffer of its own.
+  SPPD_PPMIMAGE second;
+  if (vnBENCH_Twice()) second = image;
+  SPPD_TEXIMAGE packed2;
   const std::string pack = std::string(what) + " packing";
   const std::string memcpyLabel = std::string(what) + " memcpy of the source";
   const double packOverCopy = vnBENCH_Compare(
@@ -192,6 +199,10 @@ double PackShare(int kind, PLAT_GfxTexFormat format, const char* what) {
       [&] {
         SPPD_TexturePack(image, f, &packed);
         benchmark::DoNotOptimize(packed.pixels.data());
+        if (vnBENCH_Twice()) {
+          SPPD_TexturePack(second, f, &packed2);
+          benchmark::DoNotOptimize(packed2.pixels.data());
+        }
       },
       memcpyLabel.c_str(),
       [&] {
@@ -221,10 +232,14 @@ void PrintGoals() {
   const double job8888 = JobRatio(7, PLAT_GfxTexFormat::A8R8G8B8, "P7 to 8888");
   const double pack565 = PackShare(6, PLAT_GfxTexFormat::R5G6B5, "P6 to 565");
   const double pack8888 = PackShare(7, PLAT_GfxTexFormat::A8R8G8B8, "P7 to 8888");
-  // Runs read 0.63 to 0.84 quiet or loaded: the line sits at 1.3x their middle, 0.72.
+  // Runs read 0.63 to 0.84 quiet or loaded: the line sits at 1.3x their middle, 0.72. The
+  // driver's jobs made twice (VN_BENCH_TWICE=1) read 1.13 to 1.47.
   vnBENCH_GoalAtMost("texconv_565_vs_plain", job565, 0.95);
   vnBENCH_GoalAtMost("texconv_8888_vs_plain", job8888, k8888Target);
-  vnBENCH_GoalAtLeast("pack_565_vs_memcpy", pack565, 0.11);
+  // The packing keeps 0.17 to 0.21 of memcpy's throughput on a quiet machine, 0.09 to 0.12
+  // packed twice (VN_BENCH_TWICE=1), which a line of 0.11 let pass: the line sits between.
+  vnBENCH_GoalAtLeast("pack_565_vs_memcpy", pack565, 0.14);
+  // 0.99 to 1.21 quiet, 0.51 to 0.59 packed twice.
   vnBENCH_GoalAtLeast("pack_8888_vs_memcpy", pack8888, 0.7);
 }
 
