@@ -45,7 +45,9 @@ vnB2D_FILE FontSheet() {
   vnB2D_SET set{"Bench", {0, 0}, {}};
   for (int c = 32; c < 127; ++c) {
     const int cell = c - 32, x = (cell % 32) * 8, y = (cell / 32) * 12;
-    set.frames.push_back({"c" + std::to_string(c), 0, c, 0, 0, 8, 12, x / 256.0f, y / 64.0f,
+    std::string name = "c";  // appended, not "c" + ...: GCC 12's -O3 warns falsely on that
+    name += std::to_string(c);
+    set.frames.push_back({name, 0, c, 0, 0, 8, 12, x / 256.0f, y / 64.0f,
                           8 / 256.0f, 12 / 64.0f});
   }
   sheet.sets.push_back(set);
