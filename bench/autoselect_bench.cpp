@@ -147,7 +147,7 @@ namespace {
 
 constexpr int32_t kRuns = 200;  // a timed job
 // Quiet runs read 2.60 to 2.84 and loaded ones 2.65 to 2.76: the line sits at 1.3x the quiet
-// middle, 2.7.
+// middle, 2.7. Auto-select run twice as often (VN_BENCH_TWICE=1) read 5.30 to 5.43.
 constexpr double kTarget = 3.5;
 
 constexpr int32_t kMan = VN_UNIT_TYPE_TERRAN_ZR_0;
@@ -331,7 +331,10 @@ BENCHMARK(BM_ReplayedSwapsAndEquips)->Unit(benchmark::kMicrosecond);
 void Goals() {
   World& w = TheWorld();
   const double ratio = vnBENCH_Compare(
-      "auto-select, every rule in play", [&w] { for (int32_t i = 0; i < kRuns; ++i) w.AutoSelect(); },
+      "auto-select, every rule in play",
+      [&w] {
+        for (int32_t i = 0; i < (vnBENCH_Twice() ? 2 : 1) * kRuns; ++i) w.AutoSelect();
+      },
       "its swaps and equips replayed", [&w] { for (int32_t i = 0; i < kRuns; ++i) w.Replay(); }, 30);
   vnBENCH_GoalAtMost("autoselect_vs_replay", ratio, kTarget);
 }

@@ -1,7 +1,7 @@
 // Area damage through the unit manager's spatial grid against a plain scan of every unit doing
 // the same work, for 1,000 units spread over a 1,000 m square map and 200 blasts of radius 7 at
-// random points. The goal: the grid's time at most a twentieth of the scan's (about a
-// thirtieth).
+// random points. The goal: the grid's time well under a twentieth of the scan's (a thirtieth to
+// a fortieth).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -30,10 +30,11 @@ constexpr float kFullHealth = 1000.0f;  // no unit runs out within one round of 
 constexpr uint32_t kGridBytes = 2u << 20;  // the grid's cells and links beside the manager's pools
 constexpr int32_t kRoundsPerRun = 10;
 // The grid's share of the scan's time is about the share of the map a blast's cells cover, 0.021
-// to 0.031 from run to run: ten rounds through the grid are still only tens of microseconds, and
-// the cache state they meet moves them by a third. The line sits over the slowest, far below the
-// 1.0 of a grid that culls nothing.
-constexpr double kTarget = 0.04;
+// to 0.031 from run to run (0.023 to 0.030 today): ten rounds through the grid are still only
+// tens of microseconds, and the cache state they meet moves them by a third. With twenty rounds
+// through the grid a run (VN_BENCH_TWICE=1) it read 0.044 to 0.060. The line sits between, far
+// below the 1.0 of a grid that culls nothing.
+constexpr double kTarget = 0.038;
 
 float RandomCoord() { return static_cast<float>(PLAT_Rand()) * kMapSide / PLAT_RAND_MAX; }
 
@@ -156,7 +157,8 @@ void PrintGoals() {
   w.ResetHealth();
   const double ratio = vnBENCH_Compare(
       "10 rounds of 200 blasts through the grid",
-      [&] { for (int32_t r = 0; r < kRoundsPerRun; ++r) w.ByGrid(); },
+      // Doubled, the units still keep a third of their health at the end.
+      [&] { for (int32_t r = 0; r < (vnBENCH_Twice() ? 2 : 1) * kRoundsPerRun; ++r) w.ByGrid(); },
       "10 rounds of 200 blasts scanning 1,000 units",
       [&] { for (int32_t r = 0; r < kRoundsPerRun; ++r) w.ByScan(); }, 15);
   vnBENCH_GoalAtMost("combat_area_damage_grid_over_scan", ratio, kTarget);

@@ -38,6 +38,8 @@ constexpr int32_t kCols = 50, kRows = 40;  // 2,000 regions
 constexpr float kCell = 8.0f;
 constexpr int32_t kReps = 15;
 constexpr int32_t kFrames = 10;
+// The editor over the plain loop read 1.07 to 1.09 on a quiet machine and 2.17 to 2.18 with
+// twice the editor's frames a run (VN_BENCH_TWICE=1).
 constexpr double kTarget = 1.5;
 constexpr uint32_t kMissionSize = 32u << 20;
 constexpr uint32_t kNetworkSize = 16u << 20;
@@ -375,7 +377,7 @@ void Goals() {
   const double ratio = vnBENCH_Compare(
       "editor frame (10 frames)",
       [&] {
-        for (int32_t i = 0; i < kFrames; ++i) {
+        for (int32_t i = 0; i < (vnBENCH_Twice() ? 2 : 1) * kFrames; ++i) {
           EditorFrame(w);
           w.EndScene();
         }

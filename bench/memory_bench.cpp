@@ -251,7 +251,9 @@ void CheckSameChunks(BlockAlloc& block, PlainAlloc& plain, const Mix& mix, uint3
   }
 }
 
-// Each mix replays on a filled allocator of each kind, alternating between the two.
+// Each mix replays on a filled allocator of each kind, alternating between the two. All three
+// read 1.03 to 1.09 on a quiet machine and 2.07 to 2.13 with the block's replay made twice
+// (VN_BENCH_TWICE=1); the line of 1.3 sits between.
 void PrintGoals() {
   struct Case {
     uint32_t live, maxExtra;
@@ -277,9 +279,14 @@ void PrintGoals() {
       Prepare(a, mix, live);
       return vnBENCH_Seconds([&] { RunMix(a, mix, live); });
     };
-    const double ratio = vnBENCH_CompareTimed(
-        blockLabel, [&] { return timed(block, slots); }, plainLabel,
-        [&] { return timed(plain, slots); }, kReps);
+    // Doubled, the block replays twice, each from a heap prepared afresh as the first was.
+    auto blockTimed = [&] {
+      double seconds = 0;
+      for (int twice = vnBENCH_Twice() ? 2 : 1; twice > 0; --twice) seconds += timed(block, slots);
+      return seconds;
+    };
+    const double ratio = vnBENCH_CompareTimed(blockLabel, blockTimed, plainLabel,
+                                              [&] { return timed(plain, slots); }, kReps);
     vnBENCH_GoalAtMost(c.goal, ratio, c.target);
   }
 }

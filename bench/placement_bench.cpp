@@ -37,7 +37,8 @@ constexpr char kCommandFile[] = "units/guard.txt";
 constexpr char kCommands[] = "Label=Guard\nRank=2\n";
 // The import's own part over the plain reading's read 1.83 to 2.04 on a loaded machine (its lines
 // read by sscanf, the plain one's by strtof); the line sits between that and the import run twice
-// (3.2 to 5.9).
+// (3.2 to 5.9). Quiet it reads 1.78 to 1.80, and 3.39 to 3.64 with two imports a run
+// (VN_BENCH_TWICE=1).
 constexpr double kTarget = 2.6;
 // A soldier comes with his guns, their ammunition and rounds, each a unit of the manager's; the
 // last round's units wait for the messages that free them while the next round's are made.
@@ -255,8 +256,14 @@ void PrintGoals() {
   CheckSameUnits(w);
   // The pairs, each run back to back, are compared: a busy machine slows both alike.
   const double ratio = vnBENCH_CompareTimed(
-      "import of 1,000 units, its own part", [&w] { return w.Import(); }, "the plain reading, its own part",
-      [&w] { return w.CreateFromRecords(); }, 21);
+      "import of 1,000 units, its own part",
+      [&w] {
+        // Each import empties the map first: a second makes every unit again.
+        double seconds = 0;
+        for (int twice = vnBENCH_Twice() ? 2 : 1; twice > 0; --twice) seconds += w.Import();
+        return seconds;
+      },
+      "the plain reading, its own part", [&w] { return w.CreateFromRecords(); }, 21);
   vnBENCH_GoalAtMost("placement_import_vs_records", ratio, kTarget);
 }
 

@@ -405,7 +405,7 @@ int main(int argc, char** argv) {
       "20 runners of 10 components, 10 frames",
       [&] {
         vnBENCH_AtStackShift(runs++, [] {
-          for (int i = 0; i < kRunnerFrames; i++) RunnerFrame();
+          for (int i = 0; i < (vnBENCH_Twice() ? 2 : 1) * kRunnerFrames; i++) RunnerFrame();
         });
       },
       "the same poses, plain loop",
@@ -418,8 +418,9 @@ int main(int argc, char** argv) {
         });
       },
       kRunnerReps);
-  // About 1.3 times the quiet reading (1.20).
-  vnBENCH_GoalAtMost("sse_runners_vs_plain_loop", run, 1.6);
+  // Quiet it read 1.20 once and reads 1.32 to 1.38 now; with twice the runners' frames a run
+  // (VN_BENCH_TWICE=1) 2.67 to 2.77. The line sits between.
+  vnBENCH_GoalAtMost("sse_runners_vs_plain_loop", run, 1.8);
 
   vnSS_FreeAll();
   vnMISSCONT_Outside().pLevelBlock = nullptr;

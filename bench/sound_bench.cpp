@@ -168,14 +168,19 @@ void PrintGoals() {
   CheckSameMix(m);
   m.Start(kGoalSounds);
   const double ratio = vnBENCH_Compare(
-      "32 sounds mixed, 1 s of audio", [&] { m.MixSecond(); },
+      "32 sounds mixed, 1 s of audio",
+      [&] {
+        // The sounds loop: a second second mixes as many as the first.
+        for (int twice = vnBENCH_Twice() ? 2 : 1; twice > 0; --twice) m.MixSecond();
+      },
       "32 sounds, plain float loop, 1 s", [&] { m.PlainSecond(kGoalSounds); }, 11);
   m.StopAll();
   // Per sound the mixer resamples and pans in 3D through its ambisonic bus, more than the plain
   // loop's interpolation and multiply-add per ear; once per output frame it decodes that bus to
   // stereo, limits and dithers. Together it read 3.3 against the interpolating plain loop; the
   // line is about 1.3 times that, where the layer itself (its lock, the stream top-ups between
-  // mixing chunks) would be adding work.
+  // mixing chunks) would be adding work. Quiet, it reads 3.17 to 3.27; with two seconds mixed a
+  // run (VN_BENCH_TWICE=1) 6.53 to 6.56.
   vnBENCH_GoalAtMost("sound_mix_vs_plain_loop", ratio, 4.3);
 }
 

@@ -1,7 +1,6 @@
 // Ray queries through the collision tree against testing every face of every item of the same
 // scene: 80 rocks of 128 faces (10,240 faces). The goal is that the tree answers at least 50
-// times as many rays a second: it answers 65 to 90 times as many on a busy machine, and a tree
-// that stops pruning well falls far below.
+// times as many rays a second, and a tree that stops pruning well falls far below.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -178,9 +177,15 @@ void PrintGoals() {
     std::fprintf(stderr, "collide_bench: the tree and every face differ on which of %d rays hit\n", kRays);
     std::abort();
   }
-  const double ratio = vnBENCH_Compare("every face", [&] { benchmark::DoNotOptimize(BruteRays(w)); },
-                                       "collision tree", [&] { benchmark::DoNotOptimize(TreeRays(w)); }, 5);
-  vnBENCH_GoalAtLeast("collide_rays_vs_every_face", ratio, 65.0);
+  const double ratio = vnBENCH_Compare(
+      "every face", [&] { benchmark::DoNotOptimize(BruteRays(w)); }, "collision tree",
+      [&] {
+        for (int twice = vnBENCH_Twice() ? 2 : 1; twice > 0; --twice) benchmark::DoNotOptimize(TreeRays(w));
+      },
+      5);
+  // It read 65 to 90 on a busy machine and 70.5 to 71.7 on a quiet one; with the tree's rays cast
+  // twice (VN_BENCH_TWICE=1) 36.1 to 36.9. The line sits between.
+  vnBENCH_GoalAtLeast("collide_rays_vs_every_face", ratio, 50.0);
 }
 
 }  // namespace

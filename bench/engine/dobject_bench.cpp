@@ -22,7 +22,9 @@ namespace {
 
 constexpr int kObjects = 1000;
 constexpr float kFrameTicks = 160.0f;  // the default frame time of 1/30 second
-constexpr double kTarget = 5.0;        // engine over plain (about 4)
+// Engine over plain: about 4 once, 3.21 to 3.34 on a quiet machine, 6.38 to 6.46 with every timed
+// frame animated twice (VN_BENCH_TWICE=1).
+constexpr double kTarget = 5.0;
 
 struct World {
   SPW_SCENE* scene = nullptr;
@@ -167,8 +169,11 @@ BENCHMARK(BM_PlainInterpolation);
 void PrintGoals() {
   Plain plain(SPW_GetObjectType(g_world->slot));
   const double ratio = vnBENCH_Compare(
-      "engine, 1000 figures a frame", [&] { g_world->Frame(); }, "plain keys, 1000 figures a frame",
-      [&] { plain.Frame(); }, 21);
+      "engine, 1000 figures a frame",
+      [&] {
+        for (int twice = vnBENCH_Twice() ? 2 : 1; twice > 0; --twice) g_world->Frame();
+      },
+      "plain keys, 1000 figures a frame", [&] { plain.Frame(); }, 21);
   vnBENCH_GoalAtMost("dobject_animate_vs_plain_keys", ratio, kTarget);
 }
 

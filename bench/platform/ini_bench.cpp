@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
   const double ratio = vnBENCH_Compare(
       "locale table, key by key, 10 loads",
       [] {
-        for (int i = 0; i < kLoadsPerRun; ++i) {
+        for (int i = 0; i < (vnBENCH_Twice() ? 2 : 1) * kLoadsPerRun; ++i) {
           PLAT_IniFlushCache();  // the game reads the table once, from the file
           benchmark::DoNotOptimize(vnLOCALE_SetLanguage(0));
         }
@@ -115,6 +115,8 @@ int main(int argc, char** argv) {
         for (int i = 0; i < kLoadsPerRun; ++i) benchmark::DoNotOptimize(PlainParse("Locale/LocaleData.eng").size());
       },
       kReps);
+  // It read 1.08 to 1.15 on a quiet machine and 2.21 to 2.32 with twice the game's loads a run
+  // (VN_BENCH_TWICE=1); the line sits between.
   vnBENCH_GoalAtMost("locale_vs_plain_parse", ratio, 1.6);
 
   vnLOCALE_Free();
