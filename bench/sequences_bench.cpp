@@ -54,7 +54,8 @@ VNWRITE_SSE Sequence(const char* name, int32_t components, int32_t keys, bool lo
   VNWRITE_SSE sse{name, keys * 100, {}};
   for (int32_t c = 0; c < components; c++) {
     VNWRITE_SSE_COMPONENT comp;
-    comp.name = "C" + std::to_string(c);
+    comp.name = "C";  // appended, not "C" + ...: GCC 12's -O3 warns falsely on that
+    comp.name += std::to_string(c);
     for (int32_t k = 0; k < keys; k++) {
       const float f = float(k + c);
       comp.positions.push_back({k * 100, {f, 1, 2}, {3, f, 4}, {f * 10, f * 20, f * 30}});

@@ -45,7 +45,8 @@ struct Mixer {
       vnWAV_SOUND s;
       s.rate = kSoundRate;
       s.samples = vnWRITE_Tone(kSoundRate, 0.25f + 0.01f * static_cast<float>(i), Hz(i), kAmplitude);
-      const std::string name = "s" + std::to_string(i) + ".wav";
+      std::string name = "s";  // appended, not "s" + ...: GCC 12's -O3 warns falsely on that
+      name += std::to_string(i) + ".wav";
       vnWRITE_WavFile(dir.Path(), name, s);
       samples.push_back(PLAT_SoundLoadWav(dir.File(name).c_str(), PLAT_SOUND_3D | PLAT_SOUND_LOOP));
       pcm.push_back(s.samples);
