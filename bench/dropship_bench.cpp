@@ -42,6 +42,8 @@
 namespace {
 
 constexpr int32_t kFrames = 50;  // a timed job
+// Quiet runs read 1.63 to 1.66, and 3.18 to 3.39 with twice the frames (VN_BENCH_TWICE=1): the
+// line sits between.
 constexpr double kTarget = 2.0;
 constexpr uint32_t kFrameMs = 20;
 constexpr int32_t kKeys = 20;
@@ -471,7 +473,9 @@ void Goals() {
   World& w = TheWorld();
   const double ratio = vnBENCH_Compare(
       "a drop ship's frame: runner, both thruster passes, lights",
-      [&w] { for (int32_t i = 0; i < kFrames; ++i) w.Frame(); },
+      [&w, frames = vnBENCH_Twice() ? 2 * kFrames : kFrames] {
+        for (int32_t i = 0; i < frames; ++i) w.Frame();
+      },
       "the same key values, beam quads and lights, plain loop",
       [&w] { for (int32_t i = 0; i < kFrames; ++i) w.PlainDrawnFrame(); }, 30);
   vnBENCH_GoalAtMost("dropship_frame_vs_plain_loop", ratio, kTarget);

@@ -250,14 +250,18 @@ void PrintGoals() {
   }
   // Ten burns a run: one burn through the grid is a few microseconds, and a cache miss more or
   // less decided the ratio. The grid's share is about that of the units near the streams, 0.014
-  // to 0.02 from run to run (ten burns are still only tens of microseconds): the line sits over
-  // the slowest, far below the 1.0 of a grid that culls nothing.
+  // to 0.02 from run to run (ten burns are still only tens of microseconds), 0.028 to 0.032 with
+  // twice the burns (VN_BENCH_TWICE=1), which a line of 0.03 let pass: the line sits 1.2 times
+  // over the slowest quiet reading, under the doubled ones and far below the 1.0 of a grid that
+  // culls nothing.
   const double damage = vnBENCH_Compare(
       "10 burns of 4 streams through the grid",
-      [&] { for (int32_t r = 0; r < kBurnsPerRun; ++r) w.BurnByGrid(); },
+      [&, burns = vnBENCH_Twice() ? 2 * kBurnsPerRun : kBurnsPerRun] {
+        for (int32_t r = 0; r < burns; ++r) w.BurnByGrid();
+      },
       "10 burns of 4 streams against all 1,000 units",
       [&] { for (int32_t r = 0; r < kBurnsPerRun; ++r) w.BurnAllPairs(); }, kReps);
-  vnBENCH_GoalAtMost("flame_damage_grid_vs_all_pairs", damage, 0.03);
+  vnBENCH_GoalAtMost("flame_damage_grid_vs_all_pairs", damage, 0.024);
   Plain plain(w);
   for (int32_t f = 0; f < kWarmFrames; ++f) plain.Step(w);
   // Both warmed alike: every stream holds as many live particles in the plain arrays as in its
@@ -270,8 +274,12 @@ void PrintGoals() {
       std::abort();
     }
   }
+  // Quiet runs read 1.04 to 1.12, and 2.14 to 2.21 with twice the frames (VN_BENCH_TWICE=1).
   const double steps = vnBENCH_Compare(
-      "100 frames of 4 streams' particles", [&] { for (int32_t f = 0; f < kStepFrames; ++f) w.StepStreams(); },
+      "100 frames of 4 streams' particles",
+      [&, frames = vnBENCH_Twice() ? 2 * kStepFrames : kStepFrames] {
+        for (int32_t f = 0; f < frames; ++f) w.StepStreams();
+      },
       "the same steps and rays over arrays", [&] { for (int32_t f = 0; f < kStepFrames; ++f) plain.Step(w); },
       kReps);
   vnBENCH_GoalAtMost("flame_particle_steps_vs_plain", steps, 1.6);

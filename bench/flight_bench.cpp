@@ -38,6 +38,8 @@ constexpr int32_t kHoppers = 100;
 constexpr int32_t kFrames = 60;
 constexpr int32_t kReps = 9;
 constexpr uint32_t kFrameMs = 33;
+// Quiet runs read 1.11 to 1.13, and 2.21 to 2.25 with each run flown twice (VN_BENCH_TWICE=1):
+// the line sits between.
 constexpr double kTarget = 1.6;
 
 // What one step of one flier decided, recorded from the model for the replay: the rays it cast to
@@ -271,7 +273,12 @@ void Goals() {
   CheckSamePlaces(w);
   const std::vector<Decided>& steps = Steps();
   const double ratio = vnBENCH_Compare(
-      "100 hoppers, 60 flight steps", [&] { FlightFrames(w); }, "the same steps replayed plainly",
+      "100 hoppers, 60 flight steps",
+      [&] {
+        // Each run takes off afresh, so a second flies the same steps.
+        for (int twice = vnBENCH_Twice() ? 2 : 1; twice > 0; --twice) FlightFrames(w);
+      },
+      "the same steps replayed plainly",
       [&] { PlainFrames(w, steps); }, kReps);
   vnBENCH_GoalAtMost("flight_steps_vs_plain", ratio, kTarget);
 }

@@ -59,6 +59,8 @@ constexpr int kReps = 300;
 // shows no part of it the frame could do without. Under load 30 the outfitting page read 1.44 and
 // 1.65, and its line sits a tenth over that busy spread; a loaded run read the start screen at
 // 1.65 too (its plain loop met a lull the frame did not), so its line sits at 1.3x its quiet 1.46.
+// Today quiet runs read 1.50 to 1.53 and 1.40 to 1.43, and with twice the frames
+// (VN_BENCH_TWICE=1) 3.03 and 2.78 to 2.85.
 constexpr double kStartTarget = 1.9;
 constexpr double kMissionTarget = 1.8;
 constexpr uint32_t kFrameMs = 20;
@@ -423,7 +425,10 @@ BENCHMARK(BM_StartScreenPlainQuads)->Unit(benchmark::kMicrosecond);
 double Measure(World& w, const char* what, const char* plainWhat) {
   int runs = 0, plainRuns = 0;
   return vnBENCH_Compare(
-      what, [&] { vnBENCH_AtStackShift(runs++, [&w] { w.Frames(kFrames); }); },
+      what,
+      [&, frames = vnBENCH_Twice() ? 2 * kFrames : kFrames] {
+        vnBENCH_AtStackShift(runs++, [&w, frames] { w.Frames(frames); });
+      },
       plainWhat,
       [&] {
         vnBENCH_AtStackShift(plainRuns++, [&w] {

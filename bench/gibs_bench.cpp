@@ -39,7 +39,9 @@ constexpr float kCellSize = 10.0f, kMapSide = kPatches * 4 * kCellSize;
 constexpr uint32_t kFrameMs = 1;
 constexpr uint32_t kLayingMs = 50;  // the frame that lays the splats
 constexpr float kPieceHeight = 50.0f, kPieceSpeed = 3.0f;
-constexpr double kTarget = 1.6;
+// Quiet runs read 1.24 to 1.42, which a line of 1.6 held by only 1.13 times, and 2.55 to 2.64
+// with twice the frames (VN_BENCH_TWICE=1): the line sits between.
+constexpr double kTarget = 1.8;
 
 uint32_t g_clockMs = 0;
 uint32_t FixedClock() { return g_clockMs; }
@@ -218,7 +220,7 @@ void PrintGoals() {
   World& w = Gibs();
   CheckSameSteps(w);
   Plain plain(w);
-  auto passFrames = [&w] { w.Frames(kFrames); };
+  auto passFrames = [&w] { w.Frames(vnBENCH_Twice() ? 2 * kFrames : kFrames); };
   auto plainFrames = [&plain] {
     for (int32_t i = 0; i < kFrames; ++i) plain.Frame();
   };

@@ -35,9 +35,10 @@ constexpr uint32_t kFrameMs = 2;
 constexpr int64_t kCaseFrames = 2000;
 constexpr int32_t kType = VN_UNIT_TYPE_PROJECTILE_GRENADE_0;
 constexpr uint32_t kFlags = VNUNIT_F_PROJECTILE | VNUNIT_F_UPDATE | VNUNIT_F_POSITION | VNUNIT_F_FRAME_EXTRA;
-// Quiet runs read 1.67 to 1.94, loaded ones 1.69 to 1.82: the line sits at 1.3x that spread's
-// middle, 1.8.
-constexpr double kTarget = 2.4;
+// Quiet runs read 1.61 to 2.07 and loaded ones 1.69 to 1.82, which a line of 2.4 held by only
+// 1.16 times at the top, and 3.27 to 3.74 with twice the frames (VN_BENCH_TWICE=1, still none
+// burst): the line sits between.
+constexpr double kTarget = 2.6;
 
 float RandomCoord() { return static_cast<float>(PLAT_Rand()) * (kMapSide - 200.0f) / PLAT_RAND_MAX + 100.0f; }
 
@@ -215,7 +216,7 @@ void PrintGoals() {
   World& w = Grenades();
   CheckSameFlights(w);
   Plain plain(w.launches);
-  auto walkFrames = [&w] { w.Frames(kFrames); };
+  auto walkFrames = [&w] { w.Frames(vnBENCH_Twice() ? 2 * kFrames : kFrames); };
   auto plainFrames = [&plain] {
     for (int32_t i = 0; i < kFrames; ++i) plain.Frame();
   };

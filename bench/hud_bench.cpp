@@ -38,7 +38,8 @@ constexpr int32_t kFrames = 200;  // a timed job: fewer are too short to time st
 // Thirty runs a side read 1.34 to 1.43 from run to run: more, on stacks moved a run, meet more
 // quiet moments.
 constexpr int kReps = 100;
-// Quiet runs read 1.31 to 1.35, loaded ones up to 1.40: the line sits at 1.3x the quiet middle.
+// Quiet runs read 1.31 to 1.39, loaded ones up to 1.40, and 2.69 to 2.73 with twice the frames
+// (VN_BENCH_TWICE=1): the line sits at 1.3x the quiet middle, under the doubled readings.
 constexpr double kTarget = 1.75;
 
 // Soldiers' controllers as the HUD meets them: a weapon with a part-used magazine.
@@ -199,7 +200,9 @@ void Goals() {
   int runs = 0, plainRuns = 0;
   const double ratio = vnBENCH_Compare(
       "200 HUD frames, 21 soldiers",
-      [&] { vnBENCH_AtStackShift(runs++, [&w] { for (int32_t i = 0; i < kFrames; ++i) w.HudFrame(); }); },
+      [&, frames = vnBENCH_Twice() ? 2 * kFrames : kFrames] {
+        vnBENCH_AtStackShift(runs++, [&w, frames] { for (int32_t i = 0; i < frames; ++i) w.HudFrame(); });
+      },
       "the same quads, plain loop",
       [&] { vnBENCH_AtStackShift(plainRuns++, [&w] { for (int32_t i = 0; i < kFrames; ++i) w.PlainFrame(); }); },
       kReps);

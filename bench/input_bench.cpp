@@ -36,8 +36,8 @@ constexpr int32_t kSelections = 200;  // a timed job
 // time, and both minima came from whatever that slice left. Runs spread over a quarter second
 // give each side quiet moments to show.
 constexpr int kReps = 150;
-// Quiet runs read 1.25 to 1.36, loaded ones up to 1.48: the line sits at 1.3x the quiet middle
-// and over the busy spread.
+// Quiet runs read 1.23 to 1.36, loaded ones up to 1.48: the line sits at 1.3x the quiet middle
+// and over the busy spread, and under the 2.41 to 2.53 of twice the selections (VN_BENCH_TWICE=1).
 constexpr double kTarget = 1.8;
 
 float RandomCoord() { return static_cast<float>(PLAT_Rand()) * kMapSide / PLAT_RAND_MAX; }
@@ -148,7 +148,9 @@ void PrintGoals() {
   CheckSameSelections(w, plain);
   const double ratio = vnBENCH_Compare(
       "200 box selections among 1,000 units",
-      [&w] { for (int32_t i = 0; i < kSelections; ++i) w.Select(i & 1); },
+      [&w, selections = vnBENCH_Twice() ? 2 * kSelections : kSelections] {
+        for (int32_t i = 0; i < selections; ++i) w.Select(i & 1);
+      },
       "the same plane tests, plain loop",
       [&plain] { for (int32_t i = 0; i < kSelections; ++i) plain.Select(i & 1); }, kReps);
   vnBENCH_GoalAtMost("input_box_select_vs_plain_loop", ratio, kTarget);

@@ -40,9 +40,11 @@ constexpr int32_t kFrames = 20;  // a timed job
 // A job takes under a tenth of a millisecond, and thirty of each side read 1.2 to 1.45 from run
 // to run: spread over a tenth of a second, on stacks moved a run, they meet quiet moments and read
 // 1.35 or 1.36. While the whole machine runs a third slower, on every processor for seconds on
-// end, the panel's frame slows more than the plain loop and the ratio reads 1.4 to 1.65.
+// end, the panel's frame slows more than the plain loop and the ratio reads 1.4 to 1.65. Quiet
+// runs read 1.31 to 1.36 today, which a line of 1.5 held by only 1.1 times, and 2.58 to 2.61 with
+// twice the frames (VN_BENCH_TWICE=1): the line sits between, over the busy spread too.
 constexpr int kReps = 300;
-constexpr double kTarget = 1.5;
+constexpr double kTarget = 1.7;
 
 // The mission's controller as the panel meets it: a parent that takes what it is sent.
 SGE_RESULT Controller(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
@@ -173,7 +175,9 @@ void Goals() {
   int runs = 0, plainRuns = 0;
   const double ratio = vnBENCH_Compare(
       "paused frame, mission-failed panel",
-      [&] { vnBENCH_AtStackShift(runs++, [&w] { for (int32_t i = 0; i < kFrames; ++i) w.PanelFrame(); }); },
+      [&, frames = vnBENCH_Twice() ? 2 * kFrames : kFrames] {
+        vnBENCH_AtStackShift(runs++, [&w, frames] { for (int32_t i = 0; i < frames; ++i) w.PanelFrame(); });
+      },
       "the same quads, plain loop",
       [&] { vnBENCH_AtStackShift(plainRuns++, [&w] { for (int32_t i = 0; i < kFrames; ++i) w.PlainFrame(); }); },
       kReps);

@@ -34,6 +34,8 @@ constexpr float kRate = 40.0f, kLife = 2.5f;  // 100 live a jet
 constexpr uint32_t kFrameMs = 20;
 constexpr uint32_t kFlags = VNJET_F_LIFE | VNJET_F_WIND | VNJET_F_SPIN | VNJET_F_GROWTH | VNJET_F_FADE;
 constexpr float kSpin = 4.0f, kGrowth = 0.8f, kWindDrag = 1.0f, kSpeed = 10.0f, kSize = 0.7f;
+// Quiet runs read 1.27 to 1.28, and 2.53 to 2.54 with twice the frames (VN_BENCH_TWICE=1; the
+// jets stay as full, past their warm-up): the line sits between.
 constexpr double kTarget = 1.75;
 
 uint32_t g_clockMs = 0;
@@ -221,7 +223,7 @@ void PrintGoals() {
     std::abort();
   }
   const double ratio = vnBENCH_Compare(
-      "50 frames of 20 jets, 2,000 particles", [&w] { w.Frames(kFrames); },
+      "50 frames of 20 jets, 2,000 particles", [&w] { w.Frames(vnBENCH_Twice() ? 2 * kFrames : kFrames); },
       "the same steps into quads, plain loop", [&plain] { for (int32_t i = 0; i < kFrames; ++i) plain.Frame(); },
       kReps);
   vnBENCH_GoalAtMost("particlejet_frame_vs_plain_loop", ratio, kTarget);

@@ -36,6 +36,7 @@ constexpr int32_t kClass = VNTT_TERRAN_INFANTRY;
 constexpr uint32_t kFlags = VNUNIT_F_SOLDIER;
 constexpr float kHealth = 100.0f;
 // Maps over plain: 0.95 to 1.45 from run to run, median 1.2; the line sits about 1.3 times that.
+// Quiet runs read 1.07 to 1.18 today, and 2.57 to 2.62 with twice the frames (VN_BENCH_TWICE=1).
 constexpr double kTarget = 1.6;
 
 float RandomCoord() { return static_cast<float>(PLAT_Rand()) * (kMapSide - 20.0f) / PLAT_RAND_MAX + 10.0f; }
@@ -177,7 +178,7 @@ void PrintGoals() {
   SameBlips("big", bigList, plain.big);
   SameBlips("small", smallList, plain.small);
   const double ratio = vnBENCH_Compare(
-      "50 frames of both maps' blips", [&w] { w.Frames(kFrames); },
+      "50 frames of both maps' blips", [&w] { w.Frames(vnBENCH_Twice() ? 2 * kFrames : kFrames); },
       "the same blips, plain loop",
       [&plain] {
         // The blips are read by nobody here: keep the optimiser from dropping the frames.

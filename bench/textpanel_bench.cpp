@@ -21,8 +21,10 @@ constexpr int32_t kPasses = 20;  // a timed job
 constexpr int32_t kFont = 1;     // the texture id the glyphs are cut from
 constexpr float kDepth = 1.0f;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
-// Printing and drawing through the panel may cost this many times the plain loop.
-constexpr double kTarget = 2.0;
+// Printing and drawing through the panel may cost this many times the plain loop. Quiet runs
+// read 1.64 to 1.73, which a line of 2.0 held by only 1.16 times, and 3.25 to 3.42 with twice
+// the passes (VN_BENCH_TWICE=1): the line sits between.
+constexpr double kTarget = 2.2;
 
 std::vector<SPPD_VERTEX> g_drawn;
 
@@ -137,8 +139,8 @@ void Goals() {
   PanelScene scene;
   vnBENCH_RequireSame("text_panel_vs_plain_loop", scene.ok, "no panel was made");
   scene.CheckSame();
-  auto panel = [&] {
-    for (int p = 0; p < kPasses; ++p) scene.PanelPass();
+  auto panel = [&, passes = vnBENCH_Twice() ? 2 * kPasses : kPasses] {
+    for (int p = 0; p < passes; ++p) scene.PanelPass();
   };
   auto plain = [&] {
     for (int p = 0; p < kPasses; ++p) scene.PlainPass();

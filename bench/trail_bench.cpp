@@ -30,6 +30,8 @@ namespace {
 constexpr int32_t kTrails = 100;
 constexpr int32_t kPoints = 25;
 constexpr int32_t kReps = 15;
+// Quiet runs read 2.27 to 2.42, and 4.75 to 4.78 with each run two frames (VN_BENCH_TWICE=1):
+// the line sits between.
 constexpr double kTarget = 3.0;
 
 // A point of a missile's trail lives 1.1 s (its lifetime and the fade's grace): with a point a
@@ -308,7 +310,10 @@ void Goals() {
   // lists: a busy machine slows them unlike each other (minima 3.00 against 2.41 for the pairs'
   // median under load 39), so the pairs, each run back to back, are compared.
   const double ratio = vnBENCH_Compare(
-      "100 trails of 25 points, updated and swept", [&] { TrailFrame(w); },
+      "100 trails of 25 points, updated and swept",
+      [&] {
+        for (int twice = vnBENCH_Twice() ? 2 : 1; twice > 0; --twice) TrailFrame(w);
+      },
       "plain ring vertices into one array", [&] { PlainFrame<false>(w); }, kReps);
   vnBENCH_GoalAtMost("trail_sweep_vs_plain", ratio, kTarget);
 }

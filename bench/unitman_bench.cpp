@@ -36,7 +36,8 @@ constexpr int32_t kType = VN_UNIT_TYPE_TERRAN_ZR_0;
 constexpr int32_t kClass = VNTT_TERRAN_INFANTRY;
 constexpr uint32_t kFlags = VNUNIT_F_OBSERVER | VNUNIT_F_OBSERVABLE | VNUNIT_F_UPDATE | VNUNIT_F_POSITION;
 // Manager over plain: quiet runs read 2.39 to 2.78 and loaded ones up to 3.21, so the line sits
-// at 1.3x the quiet middle, 2.6.
+// at 1.3x the quiet middle, 2.6. Today quiet runs read 2.13 to 2.22, and 4.30 to 4.37 with twice
+// the frames (VN_BENCH_TWICE=1).
 constexpr double kTarget = 3.4;
 
 float RandomCoord() { return static_cast<float>(PLAT_Rand()) * (kMapSide - 20.0f) / PLAT_RAND_MAX + 10.0f; }
@@ -193,7 +194,8 @@ void PrintGoals() {
   World& w = TheWorld();
   Plain plain(w.starts);
   const double ratio = vnBENCH_Compare(
-      "50 frames of 1,000 units", [&w] { w.Frames(kFrames); }, "the same frames, plain loop",
+      "50 frames of 1,000 units", [&w] { w.Frames(vnBENCH_Twice() ? 2 * kFrames : kFrames); },
+      "the same frames, plain loop",
       [&plain] {
         for (int32_t i = 0; i < kFrames; ++i) plain.Frame();
       },
