@@ -333,7 +333,7 @@ void Goals() {
   const double ratio = vnBENCH_Compare(
       "auto-select, every rule in play",
       [&w] {
-        for (int32_t i = 0; i < (vnBENCH_Twice() ? 2 : 1) * kRuns; ++i) w.AutoSelect();
+        for (int32_t i = 0; i < vnBENCH_Doubled(kRuns); ++i) w.AutoSelect();
       },
       "its swaps and equips replayed", [&w] { for (int32_t i = 0; i < kRuns; ++i) w.Replay(); }, 30);
   vnBENCH_GoalAtMost("autoselect_vs_replay", ratio, kTarget);

@@ -262,7 +262,7 @@ void PrintGoals() {
       "the script's steps, 1,000 s of frames",
       [&w, &record] {
         const double seconds =
-            vnBENCH_Seconds([&w] { ScriptSteps(w, vnBENCH_Twice() ? 2 * kStepFrames : kStepFrames); });
+            vnBENCH_Seconds([&w] { ScriptSteps(w, vnBENCH_Doubled(kStepFrames)); });
         *w.state = record;
         return seconds;
       },

@@ -158,7 +158,7 @@ void PrintGoals() {
   const double ratio = vnBENCH_Compare(
       "10 rounds of 200 blasts through the grid",
       // Doubled, the units still keep a third of their health at the end.
-      [&] { for (int32_t r = 0; r < (vnBENCH_Twice() ? 2 : 1) * kRoundsPerRun; ++r) w.ByGrid(); },
+      [&] { for (int32_t r = 0; r < vnBENCH_Doubled(kRoundsPerRun); ++r) w.ByGrid(); },
       "10 rounds of 200 blasts scanning 1,000 units",
       [&] { for (int32_t r = 0; r < kRoundsPerRun; ++r) w.ByScan(); }, 15);
   vnBENCH_GoalAtMost("combat_area_damage_grid_over_scan", ratio, kTarget);

@@ -93,7 +93,7 @@ void PrintGoal() {
     std::fprintf(stderr, "device_bench: an empty scene shows another picture than a flip\n");
     std::abort();
   }
-  const int frames = vnBENCH_Twice() ? 2 * kFrames : kFrames;  // twice the scenes, doubled
+  const int frames = vnBENCH_Doubled(kFrames);  // twice the scenes, doubled
   const double ratio = vnBENCH_Compare(
       "20 empty scenes, 640x480",
       [&] {

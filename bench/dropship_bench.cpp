@@ -473,7 +473,7 @@ void Goals() {
   World& w = TheWorld();
   const double ratio = vnBENCH_Compare(
       "a drop ship's frame: runner, both thruster passes, lights",
-      [&w, frames = vnBENCH_Twice() ? 2 * kFrames : kFrames] {
+      [&w, frames = vnBENCH_Doubled(kFrames)] {
         for (int32_t i = 0; i < frames; ++i) w.Frame();
       },
       "the same key values, beam quads and lights, plain loop",

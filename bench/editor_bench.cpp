@@ -377,7 +377,7 @@ void Goals() {
   const double ratio = vnBENCH_Compare(
       "editor frame (10 frames)",
       [&] {
-        for (int32_t i = 0; i < (vnBENCH_Twice() ? 2 : 1) * kFrames; ++i) {
+        for (int32_t i = 0; i < vnBENCH_Doubled(kFrames); ++i) {
           EditorFrame(w);
           w.EndScene();
         }

@@ -286,7 +286,7 @@ void PrintGoals() {
   Replay replay = CheckedReplay(w);
   const double steps = vnBENCH_Compare(
       "the script's steps, 5,000 s of frames",
-      [&w] { ScriptSteps(w, vnBENCH_Twice() ? 2 * kStepFrames : kStepFrames); }, "the same steps, plain replay",
+      [&w] { ScriptSteps(w, vnBENCH_Doubled(kStepFrames)); }, "the same steps, plain replay",
       [&replay] { replay.Steps(kStepFrames); }, kStepReps);
   vnBENCH_GoalAtMost("c2m6_eruption_steps_vs_plain_replay", steps, kStepsTarget);
 }

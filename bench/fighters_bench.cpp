@@ -547,7 +547,7 @@ void PrintGoals() {
   std::vector<double> tBig, tSmall, tFloor;
   floor.Seconds(floorReads);
   // A doubled run runs the big battle's frames twice over: the scale and floor lines must miss.
-  const int32_t bigFrames = vnBENCH_Twice() ? 2 * kFrames : kFrames;
+  const int32_t bigFrames = vnBENCH_Doubled(kFrames);
   for (int32_t r = 0; r < vnBENCH_Reps(kReps); ++r) {
     tBig.push_back(w.Time(big, false, bigFrames));
     tFloor.push_back(floor.Seconds(floorReads));

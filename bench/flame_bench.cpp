@@ -256,7 +256,7 @@ void PrintGoals() {
   // culls nothing.
   const double damage = vnBENCH_Compare(
       "10 burns of 4 streams through the grid",
-      [&, burns = vnBENCH_Twice() ? 2 * kBurnsPerRun : kBurnsPerRun] {
+      [&, burns = vnBENCH_Doubled(kBurnsPerRun)] {
         for (int32_t r = 0; r < burns; ++r) w.BurnByGrid();
       },
       "10 burns of 4 streams against all 1,000 units",
@@ -277,7 +277,7 @@ void PrintGoals() {
   // Quiet runs read 1.04 to 1.12, and 2.14 to 2.21 with twice the frames (VN_BENCH_TWICE=1).
   const double steps = vnBENCH_Compare(
       "100 frames of 4 streams' particles",
-      [&, frames = vnBENCH_Twice() ? 2 * kStepFrames : kStepFrames] {
+      [&, frames = vnBENCH_Doubled(kStepFrames)] {
         for (int32_t f = 0; f < frames; ++f) w.StepStreams();
       },
       "the same steps and rays over arrays", [&] { for (int32_t f = 0; f < kStepFrames; ++f) plain.Step(w); },

@@ -276,7 +276,7 @@ void Goals() {
       "100 hoppers, 60 flight steps",
       [&] {
         // Each run takes off afresh, so a second flies the same steps.
-        for (int twice = vnBENCH_Twice() ? 2 : 1; twice > 0; --twice) FlightFrames(w);
+        for (int twice = vnBENCH_Doubled(1); twice > 0; --twice) FlightFrames(w);
       },
       "the same steps replayed plainly",
       [&] { PlainFrames(w, steps); }, kReps);

@@ -75,7 +75,7 @@ void PrintGoal() {
                    frame.size(), render.size());
       std::abort();
     }
-    const int hundreds = vnBENCH_Twice() ? 2 * kHundreds : kHundreds;  // twice the frames, doubled
+    const int hundreds = vnBENCH_Doubled(kHundreds);  // twice the frames, doubled
     ratio = vnBENCH_Compare(
         "1,000 empty frames",
         [&] {

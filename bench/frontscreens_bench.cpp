@@ -426,7 +426,7 @@ double Measure(World& w, const char* what, const char* plainWhat) {
   int runs = 0, plainRuns = 0;
   return vnBENCH_Compare(
       what,
-      [&, frames = vnBENCH_Twice() ? 2 * kFrames : kFrames] {
+      [&, frames = vnBENCH_Doubled(kFrames)] {
         vnBENCH_AtStackShift(runs++, [&w, frames] { w.Frames(frames); });
       },
       plainWhat,

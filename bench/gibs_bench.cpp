@@ -220,7 +220,7 @@ void PrintGoals() {
   World& w = Gibs();
   CheckSameSteps(w);
   Plain plain(w);
-  auto passFrames = [&w] { w.Frames(vnBENCH_Twice() ? 2 * kFrames : kFrames); };
+  auto passFrames = [&w] { w.Frames(vnBENCH_Doubled(kFrames)); };
   auto plainFrames = [&plain] {
     for (int32_t i = 0; i < kFrames; ++i) plain.Frame();
   };

@@ -29,6 +29,12 @@ inline bool vnBENCH_Twice() {
   return on;
 }
 
+// A count of jobs, twice as many in a doubled run: how most goals make their code twice as costly.
+template <typename N>
+N vnBENCH_Doubled(N n) {
+  return vnBENCH_Twice() ? 2 * n : n;
+}
+
 // The repetitions a comparison makes: one in a quick run.
 inline int vnBENCH_Reps(int reps) { return vnBENCH_Quick() ? 1 : reps; }
 

@@ -216,7 +216,7 @@ void PrintGoals() {
   World& w = Grenades();
   CheckSameFlights(w);
   Plain plain(w.launches);
-  auto walkFrames = [&w] { w.Frames(vnBENCH_Twice() ? 2 * kFrames : kFrames); };
+  auto walkFrames = [&w] { w.Frames(vnBENCH_Doubled(kFrames)); };
   auto plainFrames = [&plain] {
     for (int32_t i = 0; i < kFrames; ++i) plain.Frame();
   };

@@ -200,7 +200,7 @@ void Goals() {
   int runs = 0, plainRuns = 0;
   const double ratio = vnBENCH_Compare(
       "200 HUD frames, 21 soldiers",
-      [&, frames = vnBENCH_Twice() ? 2 * kFrames : kFrames] {
+      [&, frames = vnBENCH_Doubled(kFrames)] {
         vnBENCH_AtStackShift(runs++, [&w, frames] { for (int32_t i = 0; i < frames; ++i) w.HudFrame(); });
       },
       "the same quads, plain loop",

@@ -148,7 +148,7 @@ void PrintGoals() {
   CheckSameSelections(w, plain);
   const double ratio = vnBENCH_Compare(
       "200 box selections among 1,000 units",
-      [&w, selections = vnBENCH_Twice() ? 2 * kSelections : kSelections] {
+      [&w, selections = vnBENCH_Doubled(kSelections)] {
         for (int32_t i = 0; i < selections; ++i) w.Select(i & 1);
       },
       "the same plane tests, plain loop",

@@ -178,7 +178,7 @@ void PrintGoals() {
   const double postRatio = vnBENCH_Compare(
       "1,000 messages posted and dispatched",
       [&] {
-        for (int twice = vnBENCH_Twice() ? 2 : 1; twice > 0; --twice) {
+        for (int twice = vnBENCH_Doubled(1); twice > 0; --twice) {
           for (int n = 0; n < kMessages; ++n) {
             SGE_Post(w.tasks[post], kWork, n, 0);
             post = (post + 7919) % w.tasks.size();
@@ -228,7 +228,7 @@ void PrintGoals() {
     std::abort();
   }
   auto timedTicks = [&ticks] {
-    for (int twice = vnBENCH_Twice() ? 2 : 1; twice > 0; --twice) ticks();
+    for (int twice = vnBENCH_Doubled(1); twice > 0; --twice) ticks();
   };
   const double tickRatio = vnBENCH_Compare("12 frame-timer ticks, 10,000 timers", timedTicks,
                                            "the same messages sent to the same tasks",

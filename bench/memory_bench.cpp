@@ -282,7 +282,7 @@ void PrintGoals() {
     // Doubled, the block replays twice, each from a heap prepared afresh as the first was.
     auto blockTimed = [&] {
       double seconds = 0;
-      for (int twice = vnBENCH_Twice() ? 2 : 1; twice > 0; --twice) seconds += timed(block, slots);
+      for (int twice = vnBENCH_Doubled(1); twice > 0; --twice) seconds += timed(block, slots);
       return seconds;
     };
     const double ratio = vnBENCH_CompareTimed(blockLabel, blockTimed, plainLabel,

@@ -175,7 +175,7 @@ void Goals() {
   int runs = 0, plainRuns = 0;
   const double ratio = vnBENCH_Compare(
       "paused frame, mission-failed panel",
-      [&, frames = vnBENCH_Twice() ? 2 * kFrames : kFrames] {
+      [&, frames = vnBENCH_Doubled(kFrames)] {
         vnBENCH_AtStackShift(runs++, [&w, frames] { for (int32_t i = 0; i < frames; ++i) w.PanelFrame(); });
       },
       "the same quads, plain loop",

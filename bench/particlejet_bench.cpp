@@ -223,7 +223,7 @@ void PrintGoals() {
     std::abort();
   }
   const double ratio = vnBENCH_Compare(
-      "50 frames of 20 jets, 2,000 particles", [&w] { w.Frames(vnBENCH_Twice() ? 2 * kFrames : kFrames); },
+      "50 frames of 20 jets, 2,000 particles", [&w] { w.Frames(vnBENCH_Doubled(kFrames)); },
       "the same steps into quads, plain loop", [&plain] { for (int32_t i = 0; i < kFrames; ++i) plain.Frame(); },
       kReps);
   vnBENCH_GoalAtMost("particlejet_frame_vs_plain_loop", ratio, kTarget);

@@ -260,7 +260,7 @@ void PrintGoals() {
       [&w] {
         // Each import empties the map first: a second makes every unit again.
         double seconds = 0;
-        for (int twice = vnBENCH_Twice() ? 2 : 1; twice > 0; --twice) seconds += w.Import();
+        for (int twice = vnBENCH_Doubled(1); twice > 0; --twice) seconds += w.Import();
         return seconds;
       },
       "the plain reading, its own part", [&w] { return w.CreateFromRecords(); }, 21);

@@ -361,7 +361,7 @@ int main(int argc, char** argv) {
   const double load = vnBENCH_Compare(
       "SSE of 50 x 200 keys, loader",
       [&] {
-        for (int i = vnBENCH_Twice() ? 2 : 1; i > 0; --i) {
+        for (int i = vnBENCH_Doubled(1); i > 0; --i) {
           PLAT_IniFlushCache();
           benchmark::DoNotOptimize(vnSS_LoadDefinition("big.sse"));
           vnSS_FreeAll();
@@ -406,7 +406,7 @@ int main(int argc, char** argv) {
       "20 runners of 10 components, 10 frames",
       [&] {
         vnBENCH_AtStackShift(runs++, [] {
-          for (int i = 0; i < (vnBENCH_Twice() ? 2 : 1) * kRunnerFrames; i++) RunnerFrame();
+          for (int i = 0; i < vnBENCH_Doubled(kRunnerFrames); i++) RunnerFrame();
         });
       },
       "the same poses, plain loop",

@@ -172,7 +172,7 @@ void PrintGoals() {
       "32 sounds mixed, 1 s of audio",
       [&] {
         // The sounds loop: a second second mixes as many as the first.
-        for (int twice = vnBENCH_Twice() ? 2 : 1; twice > 0; --twice) m.MixSecond();
+        for (int twice = vnBENCH_Doubled(1); twice > 0; --twice) m.MixSecond();
       },
       "32 sounds, plain float loop, 1 s", [&] { m.PlainSecond(kGoalSounds); }, 11);
   m.StopAll();

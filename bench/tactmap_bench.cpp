@@ -178,7 +178,7 @@ void PrintGoals() {
   SameBlips("big", bigList, plain.big);
   SameBlips("small", smallList, plain.small);
   const double ratio = vnBENCH_Compare(
-      "50 frames of both maps' blips", [&w] { w.Frames(vnBENCH_Twice() ? 2 * kFrames : kFrames); },
+      "50 frames of both maps' blips", [&w] { w.Frames(vnBENCH_Doubled(kFrames)); },
       "the same blips, plain loop",
       [&plain] {
         // The blips are read by nobody here: keep the optimiser from dropping the frames.

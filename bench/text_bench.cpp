@@ -175,7 +175,7 @@ void Goals() {
     std::abort();
   }
   std::vector<SPPD_VERTEX> out(4 * kGlyphsPerPass);
-  const int passes = vnBENCH_Twice() ? 2 * kPasses : kPasses;  // twice the passes, doubled
+  const int passes = vnBENCH_Doubled(kPasses);  // twice the passes, doubled
   auto draw = [&] {
     for (int p = 0; p < passes; ++p) scene.DrawPass();
   };

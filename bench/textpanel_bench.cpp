@@ -139,7 +139,7 @@ void Goals() {
   PanelScene scene;
   vnBENCH_RequireSame("text_panel_vs_plain_loop", scene.ok, "no panel was made");
   scene.CheckSame();
-  auto panel = [&, passes = vnBENCH_Twice() ? 2 * kPasses : kPasses] {
+  auto panel = [&, passes = vnBENCH_Doubled(kPasses)] {
     for (int p = 0; p < passes; ++p) scene.PanelPass();
   };
   auto plain = [&] {

@@ -312,7 +312,7 @@ void Goals() {
   const double ratio = vnBENCH_Compare(
       "100 trails of 25 points, updated and swept",
       [&] {
-        for (int twice = vnBENCH_Twice() ? 2 : 1; twice > 0; --twice) TrailFrame(w);
+        for (int twice = vnBENCH_Doubled(1); twice > 0; --twice) TrailFrame(w);
       },
       "plain ring vertices into one array", [&] { PlainFrame<false>(w); }, kReps);
   vnBENCH_GoalAtMost("trail_sweep_vs_plain", ratio, kTarget);

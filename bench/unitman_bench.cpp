@@ -194,7 +194,7 @@ void PrintGoals() {
   World& w = TheWorld();
   Plain plain(w.starts);
   const double ratio = vnBENCH_Compare(
-      "50 frames of 1,000 units", [&w] { w.Frames(vnBENCH_Twice() ? 2 * kFrames : kFrames); },
+      "50 frames of 1,000 units", [&w] { w.Frames(vnBENCH_Doubled(kFrames)); },
       "the same frames, plain loop",
       [&plain] {
         for (int32_t i = 0; i < kFrames; ++i) plain.Frame();

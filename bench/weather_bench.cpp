@@ -254,7 +254,7 @@ void Goals() {
   std::printf("the weather's drops alive: %zu, in view: %d\n", w.drops.size(), w.sent);
   const double ratio = vnBENCH_Compare(
       "100 frames, weather with 500 drops and the flare",
-      [&] { w.Weather(vnBENCH_Twice() ? 2 * kFrames : kFrames); },
+      [&] { w.Weather(vnBENCH_Doubled(kFrames)); },
       "the same drops, plain quads to the driver", [&] { w.Plain(kFrames); }, kReps);
   vnBENCH_GoalAtMost("weather_rain_vs_plain", ratio, kTarget);
 }

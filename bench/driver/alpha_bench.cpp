@@ -124,7 +124,7 @@ int main() {
   CheckSameTriangles(DrawnTriangles(scene, [](Scene& s, void*) { AlphaFrame(s); }, nullptr),
                      DrawnTriangles(scene, [](Scene& s, void* p) { static_cast<Plain*>(p)->Frame(s); }, &plain),
                      false, "alpha_bench");
-  const int frames = vnBENCH_Twice() ? 2 * kFrames : kFrames;  // twice the frames, doubled
+  const int frames = vnBENCH_Doubled(kFrames);  // twice the frames, doubled
   auto alpha = [&] {
     for (int f = 0; f < frames; ++f) AlphaFrame(scene);
   };

@@ -55,7 +55,7 @@ int main() {
   }
   CheckSameTriangles(DrawnTriangles(scene, [](Scene& s, void*) { BatchFrame(s); }, nullptr), copied, true,
                      "batching_bench");
-  const int frames = vnBENCH_Twice() ? 2 * kFrames : kFrames;  // twice the frames, doubled
+  const int frames = vnBENCH_Doubled(kFrames);  // twice the frames, doubled
   auto batch = [&] {
     for (int f = 0; f < frames; ++f) BatchFrame(scene);
   };

@@ -67,7 +67,7 @@ int main() {
                      DrawnTriangles(scene, [](Scene& s, void* g) { PlainFrame(s, static_cast<Gathered*>(g)); },
                                     &gathered),
                      false, "drawing_bench");
-  const int frames = vnBENCH_Twice() ? 2 * kFrames : kFrames;  // twice the frames, doubled
+  const int frames = vnBENCH_Doubled(kFrames);  // twice the frames, doubled
   auto batch = [&] {
     for (int f = 0; f < frames; ++f) BatchFrame(scene);
   };

@@ -296,7 +296,7 @@ int main() {
   vnBENCH_RequireSame("node_submission", triangles > 0, "a frame drew no triangles");
   vnBENCH_RequireSame("node_submission", SameTriangles(scene, &out, &scratch),
                       "the driver's triangles differ from the plain loop's (printed above)");
-  const int frames = vnBENCH_Twice() ? 2 * kFrames : kFrames;  // twice the frames, doubled
+  const int frames = vnBENCH_Doubled(kFrames);  // twice the frames, doubled
   auto render = [&] {
     for (int f = 0; f < frames; ++f) scene.Frame();
   };

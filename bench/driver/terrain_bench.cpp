@@ -436,7 +436,7 @@ int main() {
                         why);
   }
   auto render = [&] {
-    for (int twice = vnBENCH_Twice() ? 2 : 1; twice > 0; --twice)
+    for (int twice = vnBENCH_Doubled(1); twice > 0; --twice)
       for (int p = 0; p < kPoses; ++p) scene.Frame(p);
   };
   auto plain = [&] {

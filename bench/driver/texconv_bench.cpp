@@ -166,7 +166,7 @@ double JobRatio(int kind, PLAT_GfxTexFormat format, const char* what) {
   vnBENCH_RequireSame(what, SameOutput(fx), why.c_str());
   const std::string driver = std::string(what) + " driver job";
   const std::string plain = std::string(what) + " plain job";
-  const int jobs = vnBENCH_Twice() ? 2 * kJobsPerRun : kJobsPerRun;  // twice the jobs, doubled
+  const int jobs = vnBENCH_Doubled(kJobsPerRun);  // twice the jobs, doubled
   return vnBENCH_Compare(
       driver.c_str(),
       [&] {

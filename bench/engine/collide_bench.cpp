@@ -180,7 +180,7 @@ void PrintGoals() {
   const double ratio = vnBENCH_Compare(
       "every face", [&] { benchmark::DoNotOptimize(BruteRays(w)); }, "collision tree",
       [&] {
-        for (int twice = vnBENCH_Twice() ? 2 : 1; twice > 0; --twice) benchmark::DoNotOptimize(TreeRays(w));
+        for (int twice = vnBENCH_Doubled(1); twice > 0; --twice) benchmark::DoNotOptimize(TreeRays(w));
       },
       5);
   // It read 65 to 90 on a busy machine and 70.5 to 71.7 on a quiet one; with the tree's rays cast

@@ -171,7 +171,7 @@ void PrintGoals() {
   const double ratio = vnBENCH_Compare(
       "engine, 1000 figures a frame",
       [&] {
-        for (int twice = vnBENCH_Twice() ? 2 : 1; twice > 0; --twice) g_world->Frame();
+        for (int twice = vnBENCH_Doubled(1); twice > 0; --twice) g_world->Frame();
       },
       "plain keys, 1000 figures a frame", [&] { plain.Frame(); }, 21);
   vnBENCH_GoalAtMost("dobject_animate_vs_plain_keys", ratio, kTarget);

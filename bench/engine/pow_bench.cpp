@@ -90,7 +90,7 @@ int main() {
   vnBENCH_RequireSame("pow_load_throughput", pow.ok, "no engine, or the file did not load or read");
   std::printf("%zu bytes a file, %d loads a run\n", pow.Read(), kLoads);
   bool failed = false;
-  const int loads = vnBENCH_Twice() ? 2 * kLoads : kLoads;  // each file loaded twice, doubled
+  const int loads = vnBENCH_Doubled(kLoads);  // each file loaded twice, doubled
   auto load = [&] {
     for (int i = 0; i < loads; ++i) failed |= !pow.Load();
   };

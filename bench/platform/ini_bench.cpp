@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
   const double ratio = vnBENCH_Compare(
       "locale table, key by key, 10 loads",
       [] {
-        for (int i = 0; i < (vnBENCH_Twice() ? 2 : 1) * kLoadsPerRun; ++i) {
+        for (int i = 0; i < vnBENCH_Doubled(kLoadsPerRun); ++i) {
           PLAT_IniFlushCache();  // the game reads the table once, from the file
           benchmark::DoNotOptimize(vnLOCALE_SetLanguage(0));
         }
