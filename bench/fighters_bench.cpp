@@ -76,10 +76,11 @@ constexpr double kScaleTarget = 3.0;
 // and the pairs of a run all met the same neighbour. The classes' own code moves with the
 // walkers' frame more nearly, and doubles where the frame grows by half. Each side of a pair
 // is its least of kCodeTries runs, the walkers' frame being short enough for one slice taken
-// from it to move it a third; the order alternates between pairs. It read 3.20 to 4.64 in eight
-// runs under loads of 1 to 2.5, the highest on the quietest; with the classes' calls doubled
-// (VN_BENCH_TWICE=1) 7.94 to 10.06 in four.
-constexpr double kCodeTarget = 6.0;
+// from it to move it a third; the order alternates between pairs. It read 2.73 to 4.64 in
+// fifteen runs under loads of 1 to 2.5, the highest on the quietest; with the classes' calls
+// taking as long again (VN_BENCH_TWICE=1) 5.53 to 10.06 in seven, the lowest in a process whose
+// undoubled run read 2.7. The line sits between.
+constexpr double kCodeTarget = 5.0;
 constexpr int32_t kCodeReps = 5;
 constexpr int32_t kCodeTries = 2;
 // The frame is bound by scattered reads: about 91 lines a fighter missed the caches where the
