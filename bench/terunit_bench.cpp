@@ -36,14 +36,15 @@ constexpr uint32_t kFrameMs = 33;
 // to 2.94 in three with every call into it made to take as long again (VN_BENCH_TWICE=1); the
 // line sits between.
 constexpr double kFightTarget = 1.7;
-// Idle: 0.25 to 0.35 in seven runs, and 0.38 to 0.62 (mostly 0.40 to 0.53) in eleven taken in
-// an hour when the soldiers' code, fighting too (1.31 to 1.50), ran up to twice as slow while the
+// Idle: 0.25 to 0.35 in eight runs, and 0.38 to 0.62 (mostly 0.40 to 0.54) in fourteen taken in
+// hours when the soldiers' code, fighting too (1.31 to 1.52), ran up to twice as slow while the
 // walkers' frame did not, the same in a process run without address randomisation: the host's,
-// not the process's. Doubled (VN_BENCH_TWICE=1), 0.58 to 0.67 in the first state, 0.89 in the
-// second. The line sits over all but the slow state's highest readings and under the doubled
-// ones. (The whole idle frame over the walkers' read 1.29 to 1.59, and its code doubled would
-// have read about 1.6 against a line of 1.75.)
-constexpr double kIdleTarget = 0.56;
+// not the process's. Doubled (VN_BENCH_TWICE=1), 0.54 to 0.67 in the first state, 0.89 in the
+// second. No line holds the second state's readings and fails the first state's doubled ones:
+// this one sits between the first state's two, and misses now and then in the second. (The
+// whole idle frame over the walkers' read 1.29 to 1.64, and its code doubled would have read
+// about 1.6 against a line of 1.75.)
+constexpr double kIdleTarget = 0.5;
 // The demo network: 12 x 12 regions of 8 m centred on the landing area. The soldiers stand on a
 // lattice inside it, 3 m apart and never on a region's edge, and the walkers keep to it.
 constexpr float kNetworkHalf = 48.0f;
