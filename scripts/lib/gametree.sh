@@ -2,6 +2,8 @@
 # scripts/start-runs), from the repository's top: they build what a run needs the same way and
 # copy the same game folder for each run.
 
+source scripts/lib/jobs.sh
+
 # The game, its driver, Setup, the tool that records the driver as Setup does, and the demo tree
 # the tests write.
 gametree_targets=(Vantoria Setup gfxdrv demosetup demotree)
@@ -10,15 +12,16 @@ gametree_targets=(Vantoria Setup gfxdrv demosetup demotree)
 # given) up to date with JOBS compile jobs (all cores unless set); a folder not configured yet is
 # named, with the command that configures it.
 gametree_build() {
-  local who=$1 build=$2
+  local who=$1 build=$2 jobs
   shift 2
+  jobs=$(build_jobs "$who") || return 2
   if [[ ! -f $build/CMakeCache.txt ]]; then
     echo "$who: $build is not a configured build; \"bash scripts/run-game\" configures build/, or" \
       "cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo" >&2
     return 2
   fi
   echo "$who: building ${gametree_targets[*]}${*:+ $*} in $build"
-  cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "${gametree_targets[@]}" "$@" ||
+  cmake --build "$build" -j "$jobs" --target "${gametree_targets[@]}" "$@" ||
     { echo "$who: the build in $build failed" >&2; return 2; }
 }
 
